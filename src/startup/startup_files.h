@@ -1,0 +1,40 @@
+// The start-up files: the control start-up command file, the interface set-up
+// command file, the protocol manager file, and the entries in other programs'
+// start-up files.
+#pragma once
+
+#include <string_view>
+
+#include "platform/os2def.h"
+
+// ProductDir\BIN\QELSTART.CMD. 0 when written or nothing to write, 100 when it
+// cannot be created.
+USHORT WriteControlStartupFile(std::string_view productDrive, USHORT startFileMode,
+                               std::string_view tcpipProductDrive,
+                               std::string_view tcpipProductDir);
+
+// ProductDir\BIN\SETUP.CMD. 0 or 100.
+USHORT WriteInterfaceSetupFile();
+
+// InstallDir\PROTOCOL.INI with a [PROT_MAN] section, when missing.
+void EnsureProtocolManagerFile(std::string_view installDir);
+
+struct ProtocolIniFacts {
+  bool namesZeklxcfg = false;
+  bool namesTcpbeui = false;
+};
+ProtocolIniFacts ProbeProtocolIni(std::string_view directory, std::string_view fileName);
+
+// The product's TCPSTART.CMD gets its own SETUP.CMD call commented out. 0.
+USHORT CommentOutProductSetupCall(std::string_view tcpipProductDrive,
+                                  std::string_view tcpipProductDir);
+
+// InstallDir\FENUOBJ.EXE: 0 when it cannot be started, 1 when it ended with 0
+// (the icon is then copied), else its result code.
+USHORT RunObjectTool(std::string_view installDir);
+USHORT CopyStartupIcon(std::string_view productDrive, std::string_view installDir);
+
+// STARTUP.CMD on the boot drive calls the control start-up file. The product
+// location is given (both non-null) or not (both null). 0.
+USHORT AddStartupCall(std::string_view productDrive, const char* tcpipProductDrive,
+                      const char* tcpipProductDir);
