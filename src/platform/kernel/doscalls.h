@@ -111,7 +111,7 @@ struct GINFOSEG {  // global information segment, as far as it is used here
   UCHAR day, month;
   USHORT year;
   UCHAR weekday;
-  UCHAR uchMajorVersion;  // 10 for version 1.x, 20 for 2.x, as machine.toml's os-major * 10
+  UCHAR uchMajorVersion;  // machine.toml os-major
   UCHAR uchMinorVersion;
   UCHAR chRevisionLetter;
   UCHAR sgCurrent;
