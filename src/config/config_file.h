@@ -1,0 +1,31 @@
+// The configuration file \BIN\QELCONFG.INI below the product directory:
+// the reader that fills the model from it and the writer that rebuilds it.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "config/model.h"
+#include "platform/os2def.h"
+
+// Largest text the writer produces; the reader reads one byte more at most.
+constexpr std::size_t kConfigFileMaxText = 3071;
+constexpr std::size_t kConfigFileReadLimit = 3072;
+
+// Reads Run().ProductDir + "\BIN\QELCONFG.INI" into Model(). 0 when the file
+// was read and looked complete or could not be opened (model untouched);
+// 100 when it was inconsistent or did not end where its sections should.
+USHORT ReadConfigFile();
+
+// The same on a text already in memory (the bytes of the file, at most
+// kConfigFileReadLimit of them are looked at; a zero byte ends the text).
+USHORT ParseConfigText(std::string_view fileText, ConfigModel& model);
+
+// The file's text for a model, CR LF line ends, byte for byte as written.
+std::string FormatConfigFile(const ConfigModel& model);
+
+// Rebuilds Run().ProductDir + "\BIN\QELCONFG.INI" from Model(). 0 when the
+// file was created (write errors are not reported); 100 when it could not be
+// created or the text would be longer than the reader can read back, in
+// which case the old file stays as it was.
+USHORT WriteConfigFile();
