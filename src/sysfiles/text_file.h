@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 
 #include "platform/os2def.h"
 
@@ -59,6 +60,13 @@ USHORT FindLine(TextFile* file, char* keyword, USHORT* position,
 USHORT NextLine(TextFile* file, USHORT* position,
                 char* lineText = nullptr, std::size_t lineCapacity = 0);
 
+// The whole text of the line at position, without its line end (callers that
+// rewrite a line need all of it, whatever its length).
+std::string LineText(const TextFile* file, USHORT position);
+
+// Makes the text empty: a save then cuts the file to length 0.
+void EmptyText(TextFile* file);
+
 // The edits shift the rest of the text (end-of-file mark and terminator
 // included). Each returns 0, or 111 when the text would outgrow the segment:
 // then nothing changes.
@@ -69,7 +77,8 @@ USHORT InsertLineBefore(TextFile* file, USHORT position, const char* line);
 USHORT InsertLineAfter(TextFile* file, USHORT position, const char* line);
 // Removes everything from position up to the start of the next line.
 USHORT DeleteLine(TextFile* file, USHORT position);
-// Inserts line and carriage return, line feed just before the end-of-file mark.
+// Inserts line and carriage return, line feed just before the end-of-file mark
+// (the Ctrl-Z where line scanning ends), so the line is the last one seen.
 USHORT AppendLine(TextFile* file, const char* line);
 // DeleteLine at position, then InsertLineBefore at the same position.
 USHORT ReplaceLine(TextFile* file, USHORT position, const char* line);
