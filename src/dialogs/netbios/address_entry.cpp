@@ -1,0 +1,181 @@
+#include "dialogs/netbios/address_entry.h"
+
+#include "config/model.h"
+#include "dialogs/netbios/address_table.h"
+#include "dialogs/netbios/address_table_ops.h"
+#include "dialogs/netbios/dialog_ids.h"
+#include "dialogs/netbios/dialog_items.h"
+#include "dialogs/netbios/netbios_lines.h"
+#include "dialogs/tcpip/field_checks.h"
+#include "entry/messages.h"
+#include "entry/run_state.h"
+
+namespace {
+
+constexpr ULONG kNameNumber = 807;
+constexpr ULONG kName = 406;
+constexpr ULONG kBroadcastName = 404;
+constexpr ULONG kUaddr = 902;
+constexpr ULONG kUaddrBroadcast = 903;
+constexpr ULONG kSubnetMask = 812;
+constexpr ULONG kComment = 817;
+
+constexpr LONG kNameNumberMax = 15;
+constexpr LONG kCommentLimit = 60;
+constexpr char kNoComment[] = "(none)";
+
+// Names are read with room beyond the longest valid name, so that the name
+// check sees (and refuses) a name that is too long instead of a cut one.
+constexpr LONG kNameBuffer = 64;
+
+enum class Variant { Add, Change };
+
+struct EntryDialogState {
+  Variant variant;
+  int slot;
+  BoundedText<20> oldPaddr;  // change variant: the protocol address at opening
+};
+
+EntryDialogState& State() {
+  static EntryDialogState state{};
+  return state;
+}
+
+AddressEntry& Slot() { return Model().Netbios.Addresses.Entries[State().slot]; }
+
+void Open(HWND dialog, Variant variant) {
+  EntryDialogState& state = State();
+  state = EntryDialogState{};
+  state.variant = variant;
+  WinSendDlgItemMsg(dialog, kNameNumber, SPBM_SETLIMITS, MPFROMLONG(kNameNumberMax), MPFROMLONG(0));
+  WinSendDlgItemMsg(dialog, kNameNumber, EM_SETTEXTLIMIT, MPFROMSHORT(2), MPVOID);
+  WinSendDlgItemMsg(dialog, kComment, EM_SETTEXTLIMIT, MPFROMSHORT(kCommentLimit), MPVOID);
+  state.slot = AddressEdit().Slot < kTableSlots ? AddressEdit().Slot : kTableSlots - 1;
+
+  const AddressEntry& entry = Slot();
+  if (variant == Variant::Change && entry.InUse == 1) {
+    state.oldPaddr = entry.Paddr;
+    ProtocolAddressParts paddr = SplitProtocolAddress(entry.Paddr.view());
+    WinSendDlgItemMsg(dialog, kNameNumber, SPBM_SETCURRENTVALUE,
+                      MPFROMLONG(ReadDecimal(paddr.number)), MPVOID);
+    SetItemText(dialog, kName, paddr.name);
+    SetItemText(dialog, kBroadcastName, SplitProtocolAddress(entry.PaddrBcast.view()).name);
+    SetItemText(dialog, kUaddr, entry.Uaddr.view());
+    SetItemText(dialog, kUaddrBroadcast, entry.UaddrBcast.view());
+    SetItemText(dialog, kSubnetMask, entry.Smask.view());
+    SetItemText(dialog, kComment, entry.Comments == kNoComment ? "" : entry.Comments.view());
+  }
+  CentreDialog(dialog, Run().OwnerWindow);
+}
+
+// Reads an optional address field and checks it when it is not empty.
+bool ReadOptionalAddress(HWND dialog, ULONG id, BoundedText<20>& value) {
+  QueryItemText(dialog, id, value.chars, value.capacity);
+  return value.empty() || AddressCheck(value.view(), dialog) == 0;
+}
+
+// Runs the checks in their fixed order; the first failure shows its message
+// and leaves the dialog open with nothing stored.
+void Store(HWND dialog) {
+  EntryDialogState& state = State();
+
+  LONG nameNumber = 0;
+  WinSendDlgItemMsg(dialog, kNameNumber, SPBM_QUERYVALUE, MPFROMP(&nameNumber),
+                    MPFROM2SHORT(0, SPBQ_DONOTUPDATE));
+  if (nameNumber > kNameNumberMax || nameNumber < 0) {
+    ShowErrorBox(dialog, kMsgNameNumberRange);
+    return;
+  }
+
+  char name[kNameBuffer];
+  QueryItemText(dialog, kName, name, sizeof name);
+  if (name[0] == '\0') {
+    ShowErrorBox(dialog, kMsgFieldEmpty);
+    return;
+  }
+  if (NetbiosNameCheck(name, dialog) != 0) return;
+
+  BoundedText<20> paddr = FormProtocolAddress(nameNumber, name);
+  // Keeping its own protocol address never makes an entry a duplicate.
+  bool renamed = state.variant == Variant::Add || !(paddr == state.oldPaddr);
+  if (renamed && PaddrInUse(Model().Netbios.Addresses, paddr.view())) {
+    ShowErrorBox(dialog, kMsgDuplicatePaddr);
+    return;
+  }
+
+  char broadcastName[kNameBuffer];
+  QueryItemText(dialog, kBroadcastName, broadcastName, sizeof broadcastName);
+  BoundedText<20> paddrBcast;
+  if (broadcastName[0] != '\0') {
+    if (NetbiosNameCheck(broadcastName, dialog) != 0) return;
+    paddrBcast = FormProtocolAddress(nameNumber, broadcastName);
+  }
+
+  BoundedText<20> uaddr;
+  QueryItemText(dialog, kUaddr, uaddr.chars, uaddr.capacity);
+  if (uaddr.empty()) {
+    ShowErrorBox(dialog, kMsgFieldEmpty);
+    return;
+  }
+  if (AddressCheck(uaddr.view(), dialog) != 0) return;
+
+  BoundedText<20> uaddrBcast;
+  if (!ReadOptionalAddress(dialog, kUaddrBroadcast, uaddrBcast)) return;
+  BoundedText<20> smask;
+  if (!ReadOptionalAddress(dialog, kSubnetMask, smask)) return;
+
+  BoundedText<kCommentLimit + 1> comment;
+  QueryItemText(dialog, kComment, comment.chars, comment.capacity);
+
+  AddressEntry& entry = Slot();
+  entry.InUse = 1;
+  entry.Agn = 1;
+  entry.PaddrAf = "nb";
+  entry.Paddr = paddr.view();
+  entry.PaddrBcast = paddrBcast.view();
+  entry.UaddrAf = "inet";
+  entry.Uaddr = uaddr.view();
+  entry.UaddrBcast = uaddrBcast.view();
+  entry.Smask = smask.view();
+  entry.Aaf = "inet";
+  entry.Comments = comment.empty() ? std::string_view(kNoComment) : comment.view();
+
+  AddressEdit().Paddr = entry.Paddr;
+  AddressEdit().Comments = entry.Comments;
+
+  if (state.variant == Variant::Change) {
+    ReplaceProtocolListReferences(Model().Netbios.ProtocolList, state.oldPaddr.view(),
+                                  paddr.view());
+  }
+  WinDismissDlg(dialog, DID_OK);
+}
+
+MRESULT EntryProc(Variant variant, HWND dialog, ULONG message, MPARAM mp1, MPARAM mp2) {
+  switch (message) {
+    case WM_INITDLG:
+      Open(dialog, variant);
+      return 0;
+    case WM_COMMAND:
+      switch (CommandId(mp1)) {
+        case DID_OK: Store(dialog); break;
+        case DID_CANCEL: WinDismissDlg(dialog, DID_CANCEL); break;
+        default: break;
+      }
+      return 0;
+    case WM_HELP:
+      DisplayHelp(kAddressEntryPanel);
+      return 0;
+    default:
+      return WinDefDlgProc(dialog, message, mp1, mp2);
+  }
+}
+
+}  // namespace
+
+MRESULT AddressEntryAddProc(HWND dialog, ULONG message, MPARAM mp1, MPARAM mp2) {
+  return EntryProc(Variant::Add, dialog, message, mp1, mp2);
+}
+
+MRESULT AddressEntryChangeProc(HWND dialog, ULONG message, MPARAM mp1, MPARAM mp2) {
+  return EntryProc(Variant::Change, dialog, message, mp1, mp2);
+}

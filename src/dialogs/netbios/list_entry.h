@@ -1,0 +1,15 @@
+// The list entry dialog (template 600): one entry of the protocol list, its
+// type, user address and protocol addresses. The add variant fills the free
+// slot at the end of the list; the change variant edits an entry in use and
+// keeps its type. Both take the slot from the entry summary and, on OK
+// (result 1), leave the stored type word and Uaddr there.
+#pragma once
+
+#include "config/model.h"
+#include "platform/pm/pmwin.h"
+
+// The protocol address handed to and from the protocol address dialog.
+PlistElement& CurrentProtocolAddress();
+
+MRESULT ListEntryAddProc(HWND dialog, ULONG message, MPARAM mp1, MPARAM mp2);
+MRESULT ListEntryChangeProc(HWND dialog, ULONG message, MPARAM mp1, MPARAM mp2);

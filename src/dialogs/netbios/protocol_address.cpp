@@ -1,0 +1,149 @@
+#include "dialogs/netbios/protocol_address.h"
+
+#include "dialogs/netbios/address_table_ops.h"
+#include "dialogs/netbios/dialog_ids.h"
+#include "dialogs/netbios/dialog_items.h"
+#include "dialogs/netbios/list_entry.h"
+#include "dialogs/tcpip/field_checks.h"
+#include "entry/messages.h"
+#include "entry/run_state.h"
+
+namespace {
+
+constexpr ULONG kFamily = 1009;
+constexpr ULONG kAddress = 1010;
+
+constexpr char kNetbiosFamily[] = "nb";
+constexpr char kInternetFamily[] = "inet";
+
+enum class Variant { Add, Change };
+
+struct AddressDialogState {
+  Variant variant;
+  // The family the dialog opened with (change variant); the switches of the
+  // family list decide by it whether a shown address still fits.
+  BoundedText<10> openingFamily;
+};
+
+AddressDialogState& State() {
+  static AddressDialogState state{};
+  return state;
+}
+
+void FillNames(HWND dialog) {
+  const AddressTable& table = Model().Netbios.Addresses;
+  for (const AddressEntry& entry : table.Entries) {
+    if (entry.InUse != 1) break;
+    ListInsert(dialog, kAddress, LIT_END, entry.Paddr.c_str());
+  }
+}
+
+void FamilyChanged(HWND dialog) {
+  const AddressDialogState& state = State();
+  BoundedText<10> family;
+  QueryItemText(dialog, kFamily, family.chars, family.capacity);
+  if (family == kInternetFamily) {
+    ListClear(dialog, kAddress);
+    if (state.variant == Variant::Add || state.openingFamily == kNetbiosFamily) {
+      SetItemText(dialog, kAddress, "");
+    }
+  } else if (family == kNetbiosFamily) {
+    ListClear(dialog, kAddress);
+    FillNames(dialog);
+    if (state.variant == Variant::Change && state.openingFamily == kInternetFamily) {
+      SetItemText(dialog, kAddress, "");
+    }
+  }
+}
+
+void Open(HWND dialog, Variant variant) {
+  AddressDialogState& state = State();
+  state = AddressDialogState{};
+  state.variant = variant;
+  if (variant == Variant::Add) {
+    ListInsert(dialog, kFamily, LIT_END, kNetbiosFamily);
+    ListInsert(dialog, kFamily, LIT_END, kInternetFamily);
+    FillNames(dialog);
+  } else {
+    const PlistElement& current = CurrentProtocolAddress();
+    state.openingFamily = current.Af;
+    ListInsert(dialog, kFamily, LIT_END, current.Af.c_str());
+    if (!(current.Af == kNetbiosFamily)) ListInsert(dialog, kFamily, LIT_END, kNetbiosFamily);
+    if (!(current.Af == kInternetFamily)) ListInsert(dialog, kFamily, LIT_END, kInternetFamily);
+    FillNames(dialog);
+    SetItemText(dialog, kAddress, current.Addr.view());
+  }
+  ListSelect(dialog, kFamily, 0);
+  CentreDialog(dialog, Run().OwnerWindow);
+}
+
+void Store(HWND dialog) {
+  BoundedText<10> family;
+  QueryItemText(dialog, kFamily, family.chars, family.capacity);
+  if (family.empty()) {
+    ShowErrorBox(dialog, kMsgFamilyEmpty);
+    return;
+  }
+  bool netbios = family == kNetbiosFamily;
+  if (!netbios && !(family == kInternetFamily)) {
+    ShowErrorBox(dialog, kMsgFamilyUnknown);
+    return;
+  }
+  BoundedText<20> address;
+  QueryItemText(dialog, kAddress, address.chars, address.capacity);
+  if (address.empty()) {
+    ShowErrorBox(dialog, kMsgFieldEmpty);
+    return;
+  }
+  if (netbios) {
+    if (KnownNameCheck(Model().Netbios.Addresses, address.view()) != kKnownName) {
+      ShowErrorBox(dialog, kMsgUnknownName);
+      return;
+    }
+  } else if (AddressCheck(address.view(), dialog) != 0) {
+    return;
+  }
+  // Stored only now, so that a refused OK leaves the current protocol
+  // address as the dialog found it.
+  CurrentProtocolAddress().Af = family;
+  CurrentProtocolAddress().Addr = address;
+  WinDismissDlg(dialog, DID_OK);
+}
+
+MRESULT AddressProc(Variant variant, HWND dialog, ULONG message, MPARAM mp1, MPARAM mp2) {
+  switch (message) {
+    case WM_INITDLG:
+      Open(dialog, variant);
+      return 0;
+    case WM_CONTROL:
+      if (CommandId(mp1) == kFamily) FamilyChanged(dialog);
+      return 0;
+    case WM_COMMAND:
+      switch (CommandId(mp1)) {
+        case DID_OK: Store(dialog); break;
+        case DID_CANCEL: WinDismissDlg(dialog, DID_CANCEL); break;
+        default: break;
+      }
+      return 0;
+    case WM_HELP:
+      DisplayHelp(variant == Variant::Add ? kProtocolAddressAddPanel
+                                          : kProtocolAddressChangePanel);
+      return 0;
+    default:
+      return WinDefDlgProc(dialog, message, mp1, mp2);
+  }
+}
+
+}  // namespace
+
+USHORT KnownNameCheck(const AddressTable& table, std::string_view addr) {
+  return PaddrInUse(table, addr) ? kKnownName : kUnknownName;
+}
+
+MRESULT ProtocolAddressAddProc(HWND dialog, ULONG message, MPARAM mp1, MPARAM mp2) {
+  return AddressProc(Variant::Add, dialog, message, mp1, mp2);
+}
+
+MRESULT ProtocolAddressChangeProc(HWND dialog, ULONG message, MPARAM mp1, MPARAM mp2) {
+  return AddressProc(Variant::Change, dialog, message, mp1, mp2);
+}
