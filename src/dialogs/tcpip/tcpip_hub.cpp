@@ -1,5 +1,140 @@
 #include "dialogs/tcpip/tcpip_hub.h"
 
+#include <string>
+
+#include "config/model.h"
+#include "dialogs/tcpip/interface_dialog.h"
+#include "dialogs/tcpip/name_resolution.h"
+#include "dialogs/tcpip/route_dialog.h"
+#include "entry/environment.h"
+#include "entry/messages.h"
+#include "entry/run_state.h"
+#include "platform/kernel/doscalls.h"
+
+namespace {
+
+constexpr ULONG kChooseInterfaces = 305;
+constexpr ULONG kChooseRoutes = 302;
+constexpr ULONG kChooseNames = 304;
+constexpr ULONG kInterfacesStatus = 308;
+constexpr ULONG kRoutesStatus = 307;
+constexpr ULONG kNamesStatus = 310;
+constexpr ULONG kOpen = DID_OK;
+constexpr ULONG kCancel = DID_CANCEL;
+constexpr ULONG kClose = 303;
+constexpr ULONG kHubPanel = 10060;
+// Creation parameter of the re-initialisation after a chosen dialog ended.
+constexpr MPARAM kReinitialise = 1;
+
+bool ResolverFilePresent() {
+  std::string name = Run().ProductDir.str() + "\\ETC\\RESOLV";
+  HFILE handle = 0;
+  USHORT action = 0;
+  USHORT rc = DosOpen(name.c_str(), &handle, &action, 0, FILE_NORMAL,
+                      OPEN_ACTION_OPEN_IF_EXISTS | OPEN_ACTION_FAIL_IF_NEW,
+                      OPEN_ACCESS_READONLY | OPEN_SHARE_DENYNONE, 0);
+  if (rc != NO_ERROR) return false;
+  DosClose(handle);
+  return true;
+}
+
+void ShowStatus(HWND dialog, ULONG id, bool configured) {
+  const StatusTexts& texts = Run().Texts;
+  WinSetDlgItemText(dialog, id, configured ? texts.Configured.c_str() : texts.NotConfigured.c_str());
+}
+
+// The status texts and flags; a flag is only ever raised here, the resolver
+// flag follows the file.
+void RefreshStatus(HWND dialog) {
+  ConfigModel& model = Model();
+  const InterfaceEntry& firstInterface = model.Interfaces.Entries[0];
+  bool interfaces = firstInterface.InUse == 1 && !firstInterface.Interface.empty();
+  ShowStatus(dialog, kInterfacesStatus, interfaces);
+  if (interfaces) model.InterfacesConfigured = 1;
+
+  const RouteEntry& firstRoute = model.Routes.Entries[0];
+  bool routes = firstRoute.InUse == 1 && !firstRoute.Type.empty();
+  ShowStatus(dialog, kRoutesStatus, routes);
+  if (routes) model.RoutesConfigured = 1;
+
+  bool resolver = ResolverFilePresent();
+  ShowStatus(dialog, kNamesStatus, resolver);
+  model.ResolverPresent = resolver ? 1 : 0;
+}
+
+void Initialise(HWND dialog, MPARAM creation) {
+  if (creation != kReinitialise) WinAssociateHelpInstance(Run().HelpInstance, dialog);
+  RefreshStatus(dialog);
+  USHORT remembered = Model().Hub.SelectedId;
+  ULONG choice = remembered == kChooseRoutes  ? kChooseRoutes
+                 : remembered == kChooseNames ? kChooseNames
+                                              : kChooseInterfaces;
+  WinSendDlgItemMsg(dialog, choice, BM_CLICK, MPVOID, MPVOID);
+  CentreDialog(dialog, Run().OwnerWindow);
+}
+
+void Choose(ULONG id) {
+  HubSelection& hub = Model().Hub;
+  hub.Interfaces = id == kChooseInterfaces ? 1 : 0;
+  hub.Routes = id == kChooseRoutes ? 1 : 0;
+  hub.NameResolution = id == kChooseNames ? 1 : 0;
+  hub.SelectedId = static_cast<USHORT>(id);
+}
+
+void OpenChosen(HWND dialog) {
+  const HubSelection& hub = Model().Hub;
+  RunState& run = Run();
+  WinShowWindow(dialog, FALSE);
+  if (hub.Interfaces == 1) {
+    WinDlgBox(HWND_DESKTOP, dialog, InterfaceDialogProc, run.ResourceModule, kInterfaceDialogId, nullptr);
+  } else if (hub.Routes == 1) {
+    WinDlgBox(HWND_DESKTOP, dialog, RouteDialogProc, run.ResourceModule, kRouteDialogId, nullptr);
+  } else if (hub.NameResolution == 1) {
+    char bootDrive[3] = "";
+    GetBootDrive(bootDrive);
+    EditNameResolution(run.AnchorBlock, run.OwnerWindow, dialog, run.ResourceModule,
+                       run.ProductDir.c_str(), bootDrive, run.HelpInstance);
+  }
+  WinShowWindow(dialog, TRUE);
+  WinSendMsg(dialog, WM_INITDLG, MPVOID, kReinitialise);
+}
+
+void Leave(HWND dialog, ULONG result) {
+  Model().Hub = HubSelection{};
+  WinDismissDlg(dialog, result);
+}
+
+}  // namespace
+
 MRESULT TcpipHubProc(HWND dialog, ULONG message, MPARAM mp1, MPARAM mp2) {
+  switch (message) {
+    case WM_INITDLG:
+      Initialise(dialog, mp2);
+      return 0;
+    case WM_CONTROL: {
+      ULONG id = SHORT1FROMMP(mp1);
+      if (id == kChooseInterfaces || id == kChooseRoutes || id == kChooseNames) {
+        Choose(id);
+        return 0;
+      }
+      break;
+    }
+    case WM_COMMAND:
+      switch (SHORT1FROMMP(mp1)) {
+        case kOpen:
+          OpenChosen(dialog);
+          return 0;
+        case kCancel:
+          Leave(dialog, kCancel);
+          return 0;
+        case kClose:
+          Leave(dialog, kClose);
+          return 0;
+      }
+      break;
+    case WM_HELP:
+      DisplayHelp(kHubPanel);
+      return 0;
+  }
   return WinDefDlgProc(dialog, message, mp1, mp2);
 }

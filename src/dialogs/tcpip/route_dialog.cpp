@@ -1,0 +1,200 @@
+#include "dialogs/tcpip/route_dialog.h"
+
+#include <string>
+
+#include "config/model.h"
+#include "dialogs/tcpip/decimal_text.h"
+#include "dialogs/tcpip/dialog_controls.h"
+#include "dialogs/tcpip/field_checks.h"
+#include "dialogs/tcpip/route_line.h"
+#include "entry/messages.h"
+#include "entry/run_state.h"
+
+using namespace tcpip;
+
+namespace {
+
+constexpr ULONG kRouteList = 711;
+constexpr ULONG kAdd = 707;
+constexpr ULONG kAddAfter = 708;
+constexpr ULONG kChange = 710;
+constexpr ULONG kDelete = 709;
+constexpr ULONG kOk = DID_OK;
+constexpr ULONG kCancel = DID_CANCEL;
+constexpr ULONG kRoutePanel = 10020;
+
+constexpr ULONG kEditCaption = 4040;
+constexpr ULONG kDeleteCaption = 4070;
+constexpr ULONG kMsgNoLineSelected = 4887;
+constexpr ULONG kMsgConfirmDelete = 4888;
+
+RouteRecord editRecord;
+// The removed route as it was when the dialog opened: Cancel puts it back,
+// so that a route deleted and then kept by Cancel is not deleted at
+// start-up.
+RouteRecord removedAtOpen;
+
+void EnableLineCommands(HWND dialog, bool enable) {
+  EnableItem(dialog, kAddAfter, enable);
+  EnableItem(dialog, kChange, enable);
+  EnableItem(dialog, kDelete, enable);
+}
+
+RouteRecord LineRoute(HWND dialog, LONG line) {
+  char text[kRouteLineLength + 1];
+  ListLineText(dialog, kRouteList, line, text, sizeof text);
+  return ReadRouteLine(text);
+}
+
+void Initialise(HWND dialog) {
+  EnableLineCommands(dialog, false);
+  SetMonospacedFont(dialog, kRouteList);
+  WinSendDlgItemMsg(dialog, kRouteList, LM_DELETEALL, MPVOID, MPVOID);
+  ClearRouteRecord(editRecord);
+  removedAtOpen = RemovedRoute();
+  const RouteTable& table = Model().Routes;
+  for (const RouteEntry& slot : table.Entries) {
+    if (slot.InUse != 1) break;
+    if (slot.Action != 1) continue;  // routes to delete are not shown
+    RouteRecord route;
+    route.Type = slot.Type.view();
+    route.Dest = slot.Dest.view();
+    route.Router = slot.Router.view();
+    route.Metric = slot.Metric.view();
+    InsertListLine(dialog, kRouteList, LIT_END, BuildRouteLine(route).text);
+    EnableLineCommands(dialog, true);
+  }
+  ClearRouteRecord(editRecord);
+  SelectListLine(dialog, kRouteList, 0);
+  CentreDialog(dialog, Run().OwnerWindow);
+}
+
+bool RunEntryDialog(HWND dialog, PFNWP procedure, ULONG id) {
+  return WinDlgBox(HWND_DESKTOP, dialog, procedure, Run().ResourceModule, id, nullptr) == DID_OK;
+}
+
+void Add(HWND dialog) {
+  LONG line = ListSelection(dialog, kRouteList);
+  if (line == LIT_NONE) {
+    line = 0;
+    SelectListLine(dialog, kRouteList, 0);
+  }
+  if (!RunEntryDialog(dialog, RouteAddDialogProc, kRouteAddDialogId)) return;
+  InsertListLine(dialog, kRouteList, line, BuildRouteLine(editRecord).text);
+  SelectListLine(dialog, kRouteList, line);
+  ClearRouteRecord(editRecord);
+  EnableLineCommands(dialog, true);
+}
+
+void AddAfter(HWND dialog) {
+  LONG line = ListSelection(dialog, kRouteList);
+  if (line == LIT_NONE) {
+    ShowErrorBox(dialog, kMsgNoLineSelected, kEditCaption);
+    return;
+  }
+  if (!RunEntryDialog(dialog, RouteAddDialogProc, kRouteAddDialogId)) return;
+  InsertListLine(dialog, kRouteList, line + 1, BuildRouteLine(editRecord).text);
+  SelectListLine(dialog, kRouteList, line);
+  ClearRouteRecord(editRecord);
+}
+
+void Change(HWND dialog) {
+  LONG line = ListSelection(dialog, kRouteList);
+  if (line == LIT_NONE) {
+    ShowErrorBox(dialog, kMsgNoLineSelected, kEditCaption);
+    return;
+  }
+  ClearRouteRecord(editRecord);
+  editRecord = LineRoute(dialog, line);
+  if (!RunEntryDialog(dialog, RouteChangeDialogProc, kRouteChangeDialogId)) return;
+  DeleteListLine(dialog, kRouteList, line);
+  InsertListLine(dialog, kRouteList, line, BuildRouteLine(editRecord).text);
+  SelectListLine(dialog, kRouteList, line);
+  ClearRouteRecord(editRecord);
+}
+
+void Delete(HWND dialog) {
+  LONG line = ListSelection(dialog, kRouteList);
+  if (line == LIT_NONE) {
+    ShowErrorBox(dialog, kMsgNoLineSelected, kDeleteCaption);
+    return;
+  }
+  if (ShowMessage(dialog, kDeleteCaption, kMsgConfirmDelete, MB_YESNO | MB_ICONQUESTION) != MBID_YES)
+    return;
+  RouteRecord& removed = RemovedRoute();
+  ClearRouteRecord(removed);
+  removed = LineRoute(dialog, line);
+  DeleteListLine(dialog, kRouteList, line);
+  if (ListCount(dialog, kRouteList) == 0) EnableLineCommands(dialog, false);
+  ClearListSelection(dialog, kRouteList);
+}
+
+// The list becomes the route table: at most its first fifteen lines.
+void Confirm(HWND dialog) {
+  ConfigModel& model = Model();
+  for (RouteEntry& slot : model.Routes.Entries) {
+    if (slot.InUse != 1) break;
+    slot.InUse = 0;
+  }
+  model.RouteCount = 0;
+  SelectListLine(dialog, kRouteList, 0);
+  for (int i = 0; i < kTableSlots; ++i) {
+    char text[kRouteLineLength + 1];
+    if (ListLineText(dialog, kRouteList, i, text, sizeof text) == 0 || text[0] == '\0') break;
+    RouteRecord route = ReadRouteLine(text);
+    RouteEntry& slot = model.Routes.Entries[i];
+    slot.Type = route.Type.view();
+    slot.Dest = route.Dest.view();
+    slot.Router = route.Router.view();
+    slot.Metric = route.Metric.view();
+    slot.Action = 1;
+    slot.InUse = 1;
+    ++model.RouteCount;
+  }
+  ClearRouteRecord(editRecord);
+  WinDismissDlg(dialog, kOk);
+}
+
+void Discard(HWND dialog) {
+  ClearRouteRecord(editRecord);
+  RemovedRoute() = removedAtOpen;
+  WinDismissDlg(dialog, kCancel);
+}
+
+}  // namespace
+
+RouteRecord& RouteEditRecord() { return editRecord; }
+
+MRESULT RouteDialogProc(HWND dialog, ULONG message, MPARAM mp1, MPARAM mp2) {
+  switch (message) {
+    case WM_INITDLG:
+      Initialise(dialog);
+      return 0;
+    case WM_COMMAND:
+      switch (SHORT1FROMMP(mp1)) {
+        case kAdd:
+          Add(dialog);
+          return 0;
+        case kAddAfter:
+          AddAfter(dialog);
+          return 0;
+        case kChange:
+          Change(dialog);
+          return 0;
+        case kDelete:
+          Delete(dialog);
+          return 0;
+        case kOk:
+          Confirm(dialog);
+          return 0;
+        case kCancel:
+          Discard(dialog);
+          return 0;
+      }
+      break;
+    case WM_HELP:
+      DisplayHelp(kRoutePanel);
+      return 0;
+  }
+  return WinDefDlgProc(dialog, message, mp1, mp2);
+}

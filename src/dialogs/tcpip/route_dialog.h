@@ -1,0 +1,20 @@
+// The route dialog (template 700) and its route entry dialog (templates
+// 1300 to add a route, 1400 to change one). The list is the dialog's working
+// copy: only OK turns it into the route table.
+#pragma once
+
+#include "config/route_record.h"
+#include "platform/pm/pmwin.h"
+
+constexpr ULONG kRouteDialogId = 700;
+constexpr ULONG kRouteAddDialogId = 1300;
+constexpr ULONG kRouteChangeDialogId = 1400;
+
+MRESULT RouteDialogProc(HWND dialog, ULONG message, MPARAM mp1, MPARAM mp2);
+MRESULT RouteAddDialogProc(HWND dialog, ULONG message, MPARAM mp1, MPARAM mp2);
+MRESULT RouteChangeDialogProc(HWND dialog, ULONG message, MPARAM mp1, MPARAM mp2);
+
+// The route passed between the route dialog and the route entry dialog: the
+// route to change before the change variant opens, the confirmed values
+// after either variant ended with 1.
+RouteRecord& RouteEditRecord();
