@@ -38,3 +38,11 @@ USHORT CopyStartupIcon(std::string_view productDrive, std::string_view installDi
 // location is given (both non-null) or not (both null). 0.
 USHORT AddStartupCall(std::string_view productDrive, const char* tcpipProductDrive,
                       const char* tcpipProductDir);
+
+// Whether WriteControlStartupFile or WriteInterfaceSetupFile left out a line
+// since the last reset, because a value from the configuration holds a
+// character that the command processor could take for a command of its own.
+// The save sequence resets the flag before the writers run and shows its one
+// error box (text 4974, caption 4975) after them when it is set.
+bool StartupFilesLeftOutLines();
+void ResetStartupFilesLeftOutLines();

@@ -1,0 +1,46 @@
+#include "startup/command_text.h"
+
+#include "platform/kernel/doscalls.h"
+#include "startup/startup_files.h"
+
+namespace startup {
+
+namespace {
+unsigned linesLeftOut = 0;
+}
+
+bool IsSafeCommandValue(std::string_view value) {
+  for (char c : value) {
+    bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+    bool digit = c >= '0' && c <= '9';
+    if (!letter && !digit && c != '.' && c != '-' && c != '_') return false;
+  }
+  return true;
+}
+
+USHORT RebuildCommandFile(const std::string& path, std::string_view text) {
+  DosDelete(path.c_str(), 0);
+  HFILE handle = 0;
+  USHORT action = 0;
+  if (DosOpen(path.c_str(), &handle, &action, 0, FILE_NORMAL,
+              OPEN_ACTION_CREATE_IF_NEW | OPEN_ACTION_FAIL_IF_EXISTS,
+              OPEN_ACCESS_WRITEONLY | OPEN_SHARE_DENYWRITE, 0) != NO_ERROR)
+    return 100;
+  // One write in the normal case; a text beyond what one call takes goes in
+  // further pieces rather than being cut.
+  while (!text.empty()) {
+    USHORT piece = text.size() > 0xFFFF ? 0xFFFF : static_cast<USHORT>(text.size());
+    USHORT written = 0;
+    if (DosWrite(handle, text.data(), piece, &written) != NO_ERROR || written == 0) break;
+    text.remove_prefix(written);
+  }
+  DosClose(handle);
+  return 0;
+}
+
+void NoteLinesLeftOut(USHORT count) { linesLeftOut += count; }
+
+}  // namespace startup
+
+bool StartupFilesLeftOutLines() { return startup::linesLeftOut != 0; }
+void ResetStartupFilesLeftOutLines() { startup::linesLeftOut = 0; }
