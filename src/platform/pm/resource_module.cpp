@@ -3,6 +3,7 @@
 // at fault, so that a translator or a layout change finds it at once.
 #include "platform/pm/resource_module.h"
 
+#include <algorithm>
 #include <charconv>
 #include <fstream>
 #include <memory>
@@ -219,6 +220,8 @@ ResourceModule ReadModule(const toml::table& root) {
         ULONG panelId = static_cast<ULONG>(IntegerValue(panel, "panel id", 1, kLargestId));
         entries.push_back({dialogId, panelId});
       }
+      std::sort(entries.begin(), entries.end(),
+                [](const HelpSubtableEntry& x, const HelpSubtableEntry& y) { return x.dialogId < y.dialogId; });
     }
   }
   if (const toml::node* dialogs = root.get("dialog")) {
