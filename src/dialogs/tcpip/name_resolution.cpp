@@ -1,0 +1,290 @@
+#include "dialogs/tcpip/name_resolution.h"
+
+#include <cstring>
+#include <string_view>
+
+#include "dialogs/tcpip/dialog_controls.h"
+#include "dialogs/tcpip/field_checks.h"
+#include "dialogs/tcpip/name_checks.h"
+#include "entry/messages.h"
+#include "sysfiles/host_name.h"
+#include "sysfiles/resolver.h"
+#include "sysfiles/text_file.h"
+
+using namespace tcpip;
+
+namespace {
+
+constexpr ULONG kHostNameField = 6103;
+constexpr ULONG kDomainField = 6104;
+constexpr ULONG kServerList = 6107;
+constexpr ULONG kAdd = 6108;
+constexpr ULONG kAddAfter = 6109;
+constexpr ULONG kChange = 6110;
+constexpr ULONG kDelete = 6111;
+constexpr ULONG kServerField = 7201;
+constexpr ULONG kNamesPanel = 10040;
+constexpr ULONG kServerPanel = 10041;
+
+// The host name field holds what the host name can hold; the domain field
+// what the domain can hold, so that nothing typed is cut off unseen.
+using DomainText = decltype(ResolverSettings::Domain);
+using ServerText = BoundedText<64>;  // as the resolver settings hold each name server
+
+constexpr USHORT kHostNameLimit = HostName::max_length;  // 63
+constexpr USHORT kDomainLimit = DomainText::max_length;  // 255
+constexpr USHORT kServerLimit = ServerText::max_length;  // 63
+
+constexpr ULONG kHostNameCaption = 4077;
+constexpr ULONG kMsgBadHostName = 4941;
+constexpr ULONG kDomainCaption = 4078;
+constexpr ULONG kMsgBadDomain = 4942;
+constexpr ULONG kServersCaption = 6050;
+constexpr ULONG kMsgTooManyServers = 4944;
+constexpr ULONG kDeleteCaption = 6030;
+constexpr ULONG kMsgConfirmDelete = 4943;
+constexpr ULONG kMsgNoServer = 4897;
+
+enum class ServerMode { AddBefore = 1, AddAfter = 2, Change = 3 };
+
+// Titles of the name server dialog, by mode.
+constexpr ULONG kAddTitle = 6000;
+constexpr ULONG kAddAfterTitle = 6010;
+constexpr ULONG kChangeTitle = 6020;
+
+// What one call of EditNameResolution works on.
+struct Session {
+  HAB anchorBlock = 0;
+  HWND ownerWindow = NULLHANDLE;
+  HMODULE resourceModule = 0;
+  HostName hostName;
+  bool hostNameFound = false;
+  bool configSysLoaded = false;
+  TextFile configSys;
+  ResolverSettings resolver;
+  bool resolverLoaded = false;
+  TextFile resolverFile;
+  ServerMode mode = ServerMode::AddBefore;
+  ServerText serverText;
+};
+Session session;
+
+void EnableLineCommands(HWND dialog, bool enable) {
+  EnableItem(dialog, kAddAfter, enable);
+  EnableItem(dialog, kChange, enable);
+  EnableItem(dialog, kDelete, enable);
+}
+
+void InitialiseNames(HWND dialog) {
+  WinSetFocus(HWND_DESKTOP, dialog);
+  const ResolverSettings& resolver = session.resolver;
+  if (resolver.NameServerCount != 0) {
+    for (USHORT i = 0; i < resolver.NameServerCount && i < kMaxNameServers; ++i)
+      InsertListLine(dialog, kServerList, LIT_END, resolver.NameServers[i].c_str());
+    SelectListLine(dialog, kServerList, 0);
+  } else {
+    EnableLineCommands(dialog, false);
+  }
+  SetTextLimit(dialog, kHostNameField, kHostNameLimit);
+  if (session.hostNameFound) WinSetDlgItemText(dialog, kHostNameField, session.hostName.c_str());
+  SetTextLimit(dialog, kDomainField, kDomainLimit);
+  WinSetDlgItemText(dialog, kDomainField, resolver.Domain.c_str());
+  CentreDialog(dialog, session.ownerWindow);
+}
+
+bool RunServerDialog(HWND dialog, ServerMode mode) {
+  session.mode = mode;
+  return WinDlgBox(HWND_DESKTOP, dialog, NameServerDialogProc, session.resourceModule,
+                   kNameServerDialogId, nullptr) == DID_OK;
+}
+
+void InsertServer(HWND dialog, LONG line) {
+  InsertListLine(dialog, kServerList, line, session.serverText.c_str());
+  SelectListLine(dialog, kServerList, line);
+  EnableLineCommands(dialog, true);
+}
+
+void AddServer(HWND dialog) {
+  LONG line = 0;
+  if (ListCount(dialog, kServerList) > 0) {
+    line = ListSelection(dialog, kServerList);
+    if (line == LIT_NONE) return;
+  }
+  if (ListCount(dialog, kServerList) >= kMaxNameServers) {
+    ShowErrorBox(dialog, kMsgTooManyServers, kServersCaption);
+    return;
+  }
+  if (RunServerDialog(dialog, ServerMode::AddBefore)) InsertServer(dialog, line);
+}
+
+void AddServerAfter(HWND dialog) {
+  if (ListCount(dialog, kServerList) >= kMaxNameServers) {
+    ShowErrorBox(dialog, kMsgTooManyServers, kServersCaption);
+    return;
+  }
+  LONG line = ListSelection(dialog, kServerList);
+  if (line == LIT_NONE) return;
+  if (RunServerDialog(dialog, ServerMode::AddAfter)) InsertServer(dialog, line + 1);
+}
+
+void ChangeServer(HWND dialog) {
+  LONG line = ListSelection(dialog, kServerList);
+  if (line == LIT_NONE) return;
+  char text[ServerText::capacity];
+  ListLineText(dialog, kServerList, line, text, sizeof text);
+  session.serverText = text;
+  if (RunServerDialog(dialog, ServerMode::Change))
+    WinSendDlgItemMsg(dialog, kServerList, LM_SETITEMTEXT, MPFROMLONG(line),
+                      MPFROMP(session.serverText.c_str()));
+}
+
+void DeleteServer(HWND dialog) {
+  LONG line = ListSelection(dialog, kServerList);
+  if (line == LIT_NONE) return;
+  if (ShowMessage(dialog, kDeleteCaption, kMsgConfirmDelete, MB_YESNO | MB_ICONQUESTION) != MBID_YES)
+    return;
+  DeleteListLine(dialog, kServerList, line);
+  LONG left = ListCount(dialog, kServerList);
+  if (left == 0) {
+    EnableLineCommands(dialog, false);
+  } else if (line < left) {
+    SelectListLine(dialog, kServerList, line);
+  }
+}
+
+void ConfirmNames(HWND dialog) {
+  char host[HostName::capacity];
+  FieldText(dialog, kHostNameField, host, sizeof host);
+  if (!HostNameAccepted(host)) {
+    ShowErrorBox(dialog, kMsgBadHostName, kHostNameCaption);
+    return;
+  }
+  char domain[DomainText::capacity];
+  FieldText(dialog, kDomainField, domain, sizeof domain);
+  if (!DomainAccepted(domain)) {
+    ShowErrorBox(dialog, kMsgBadDomain, kDomainCaption);
+    return;
+  }
+  session.hostName = host;
+  ResolverSettings& resolver = session.resolver;
+  resolver.Domain = domain;
+  LONG lines = ListCount(dialog, kServerList);
+  resolver.NameServerCount = 0;
+  for (LONG i = 0; i < lines && i < kMaxNameServers; ++i) {
+    char text[ServerText::capacity];
+    ListLineText(dialog, kServerList, i, text, sizeof text);
+    resolver.NameServers[i] = text;
+    ++resolver.NameServerCount;
+  }
+  WinDismissDlg(dialog, DID_OK);
+}
+
+void InitialiseServer(HWND dialog) {
+  ULONG title = session.mode == ServerMode::AddBefore  ? kAddTitle
+                : session.mode == ServerMode::AddAfter ? kAddAfterTitle
+                                                       : kChangeTitle;
+  char text[64];
+  WinLoadString(session.anchorBlock, session.resourceModule, title, sizeof text, text);
+  WinSetWindowText(dialog, text);
+  SetTextLimit(dialog, kServerField, kServerLimit);
+  if (session.mode == ServerMode::Change) WinSetDlgItemText(dialog, kServerField, session.serverText.c_str());
+  CentreDialog(dialog, session.ownerWindow);
+}
+
+void ConfirmServer(HWND dialog) {
+  char text[ServerText::capacity];
+  FieldText(dialog, kServerField, text, sizeof text);
+  session.serverText = text;
+  if (session.serverText.empty()) {
+    ShowErrorBox(dialog, kMsgNoServer);
+    return;
+  }
+  if (AddressCheck(session.serverText.view(), dialog) != 0) return;
+  WinDismissDlg(dialog, DID_OK);
+}
+
+}  // namespace
+
+USHORT EditNameResolution(HAB anchorBlock, HWND ownerWindow, HWND dialogOwner,
+                          HMODULE resourceModule, const char* productDir,
+                          const char* bootDrive, HWND /*helpInstance: the run's, as DisplayHelp uses*/) {
+  session = Session{};
+  session.anchorBlock = anchorBlock;
+  session.ownerWindow = ownerWindow;
+  session.resourceModule = resourceModule;
+
+  session.hostNameFound =
+      ReadHostName(bootDrive ? bootDrive : "", &session.hostName, &session.configSys, &session.configSysLoaded) == 1;
+  session.resolver = ResolverSettings{};
+  ReadResolver(productDir ? productDir : "", &session.resolver, &session.resolverFile, &session.resolverLoaded);
+
+  bool confirmed = WinDlgBox(HWND_DESKTOP, dialogOwner, NameResolutionDialogProc, resourceModule,
+                             kNameResolutionDialogId, nullptr) == DID_OK;
+  if (session.configSysLoaded) {
+    if (confirmed) {
+      WriteHostName(session.hostName, &session.configSys);
+    } else {
+      SaveTextFile(&session.configSys);
+    }
+  }
+  // After Cancel the settings are those read: the file gets its lines back,
+  // and a file that the read created is deleted again.
+  if (session.resolverLoaded) WriteResolver(session.resolver, &session.resolverFile);
+  return confirmed ? 0 : 1;
+}
+
+MRESULT NameResolutionDialogProc(HWND dialog, ULONG message, MPARAM mp1, MPARAM mp2) {
+  switch (message) {
+    case WM_INITDLG:
+      InitialiseNames(dialog);
+      return 0;
+    case WM_COMMAND:
+      switch (SHORT1FROMMP(mp1)) {
+        case kAdd:
+          AddServer(dialog);
+          return 0;
+        case kAddAfter:
+          AddServerAfter(dialog);
+          return 0;
+        case kChange:
+          ChangeServer(dialog);
+          return 0;
+        case kDelete:
+          DeleteServer(dialog);
+          return 0;
+        case DID_OK:
+          ConfirmNames(dialog);
+          return 0;
+        case DID_CANCEL:
+          WinDismissDlg(dialog, DID_CANCEL);
+          return 0;
+      }
+      break;
+    case WM_HELP:
+      DisplayHelp(kNamesPanel);
+      return 0;
+  }
+  return WinDefDlgProc(dialog, message, mp1, mp2);
+}
+
+MRESULT NameServerDialogProc(HWND dialog, ULONG message, MPARAM mp1, MPARAM mp2) {
+  switch (message) {
+    case WM_INITDLG:
+      InitialiseServer(dialog);
+      return 0;
+    case WM_COMMAND:
+      switch (SHORT1FROMMP(mp1)) {
+        case DID_OK:
+          ConfirmServer(dialog);
+          return 0;
+        case DID_CANCEL:
+          WinDismissDlg(dialog, DID_CANCEL);
+          return 0;
+      }
+      break;
+    case WM_HELP:
+      DisplayHelp(kServerPanel);
+      return 0;
+  }
+  return WinDefDlgProc(dialog, message, mp1, mp2);
+}
