@@ -24,6 +24,9 @@ namespace nls {
 // Reads the lead-byte ranges of the current country and code page once
 // (DosGetDBCSEv); later helpers use them until the next call.
 void LoadLeadByteRanges();
+// The same for a given code page (0 = the machine's), for text of another
+// code page than the machine's.
+void LoadLeadByteRanges(USHORT codepage);
 bool IsLeadByte(unsigned char byte);
 
 // Length of the next character at text (1 or 2; a lead byte at the end of

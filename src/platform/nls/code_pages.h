@@ -1,0 +1,32 @@
+// What the national-language services know of a code page: its lead-byte
+// ranges and whether the system converters can map it. Internal to nls.
+#pragma once
+
+#include <array>
+#include <cstddef>
+
+#include "platform/os2def.h"
+
+namespace nls::detail {
+
+struct LeadByteRange {
+  unsigned char first;
+  unsigned char last;
+};
+
+// At most two ranges per code page, unused ones {0, 0}.
+using LeadByteRanges = std::array<LeadByteRange, 2>;
+
+// The lead-byte ranges of a code page; single-byte code pages have none.
+LeadByteRanges LeadBytesOf(USHORT codepage);
+bool IsDoubleByteCodePage(USHORT codepage);
+
+// The code page and country a COUNTRYCODE names, 0 meaning the machine's
+// (850 and country 1 when no machine is mounted).
+struct ResolvedCountry {
+  USHORT country;
+  USHORT codepage;
+};
+ResolvedCountry Resolve(USHORT country, USHORT codepage);
+
+}  // namespace nls::detail

@@ -1,0 +1,115 @@
+// Searches and cuts that keep a lead byte and its trail byte together.
+// Positions passed in as a start ("from") are taken to be character
+// boundaries, as every position these helpers return is.
+#include <cstring>
+
+#include "platform/nls/nls.h"
+
+namespace nls {
+
+std::size_t CharLength(std::string_view text, std::size_t at) {
+  if (at >= text.size()) return 0;
+  if (IsLeadByte(static_cast<unsigned char>(text[at])) && at + 1 < text.size()) return 2;
+  return 1;
+}
+
+std::size_t FitLength(std::string_view text, std::size_t maxBytes) {
+  std::size_t at = 0;
+  while (at < text.size()) {
+    // A lead byte whose trail byte is missing is never kept at the end.
+    if (IsLeadByte(static_cast<unsigned char>(text[at])) && at + 1 >= text.size()) break;
+    const std::size_t next = at + CharLength(text, at);
+    if (next > maxBytes) break;
+    at = next;
+  }
+  return at;
+}
+
+std::size_t FindChar(std::string_view text, char wanted, std::size_t from) {
+  for (std::size_t at = from; at < text.size(); at += CharLength(text, at)) {
+    if (CharLength(text, at) == 1 && text[at] == wanted) return at;
+  }
+  return npos;
+}
+
+std::size_t FindLastChar(std::string_view text, char wanted) {
+  std::size_t found = npos;
+  for (std::size_t at = 0; at < text.size(); at += CharLength(text, at)) {
+    if (CharLength(text, at) == 1 && text[at] == wanted) found = at;
+  }
+  return found;
+}
+
+std::size_t FindAnyOf(std::string_view text, std::string_view set, std::size_t from) {
+  for (std::size_t at = from; at < text.size(); at += CharLength(text, at)) {
+    if (CharLength(text, at) == 1 && set.find(text[at]) != std::string_view::npos) return at;
+  }
+  return npos;
+}
+
+namespace {
+
+// True when at is a character boundary of text (or its end).
+bool IsBoundary(std::string_view text, std::size_t at, std::size_t boundaryFrom) {
+  std::size_t pos = boundaryFrom;
+  while (pos < at) pos += CharLength(text, pos);
+  return pos == at;
+}
+
+}  // namespace
+
+std::size_t FindText(std::string_view text, std::string_view wanted, std::size_t from) {
+  if (from > text.size()) return npos;
+  if (wanted.empty()) return from;
+  for (std::size_t at = from; at + wanted.size() <= text.size(); at += CharLength(text, at)) {
+    if (text.compare(at, wanted.size(), wanted) != 0) continue;
+    // The match must not end in the middle of a double-byte character.
+    if (IsBoundary(text, at + wanted.size(), at)) return at;
+  }
+  return npos;
+}
+
+const char* FindChar(const char* text, char wanted) {
+  if (text == nullptr) return nullptr;
+  std::string_view view(text);
+  const std::size_t at = FindChar(view, wanted);
+  return at == npos ? nullptr : text + at;
+}
+
+const char* FindAnyOf(const char* text, const char* set) {
+  if (text == nullptr || set == nullptr) return nullptr;
+  std::string_view view(text);
+  const std::size_t at = FindAnyOf(view, std::string_view(set));
+  return at == npos ? nullptr : text + at;
+}
+
+const char* FindText(const char* text, const char* wanted) {
+  if (text == nullptr || wanted == nullptr) return nullptr;
+  std::string_view view(text);
+  const std::size_t at = FindText(view, std::string_view(wanted));
+  return at == npos ? nullptr : text + at;
+}
+
+void CopyBounded(char* target, std::size_t capacity, std::string_view source) {
+  if (target == nullptr || capacity == 0) return;
+  const std::size_t n = FitLength(source, capacity - 1);
+  std::memmove(target, source.data(), n);
+  target[n] = '\0';
+}
+
+void UpperCase(char* text) {
+  if (text == nullptr) return;
+  COUNTRYCODE current{0, 0};
+  std::size_t length = std::strlen(text);
+  // DosCaseMap takes a 16-bit length; longer texts go in pieces that end on
+  // character boundaries.
+  while (length > 0) {
+    std::size_t piece = length <= 0xFFFF ? length : FitLength(std::string_view(text, length), 0xFFFF);
+    if (piece == 0) piece = 1;
+    DosCaseMap(static_cast<USHORT>(piece), &current, text);
+    text += piece;
+    length -= piece;
+  }
+}
+
+}  // namespace nls
