@@ -407,6 +407,25 @@ TEST(Strings, NameServerTitlesFitTheirDialog) {
   }
 }
 
+TEST(Strings, AllTextIsPlainAsciiSoThatEveryCodePageShowsIt) {
+  // The files are UTF-8 while the module shows text in the machine's code
+  // page; text outside ASCII would show differently in each.
+  auto ascii = [](const std::string& text) {
+    return std::all_of(text.begin(), text.end(), [](char ch) {
+      auto byte = static_cast<unsigned char>(ch);
+      return byte < 0x80 && (byte >= 0x20 || ch == '\n');
+    });
+  };
+  for (const auto& [id, text] : Module().strings) EXPECT_TRUE(ascii(text)) << "string " << id;
+  for (const auto& [id, dialog] : Module().dialogs) {
+    EXPECT_TRUE(ascii(dialog.title)) << "dialog " << id;
+    for (const pm::ControlTemplate& c : dialog.controls) EXPECT_TRUE(ascii(c.text)) << "dialog " << id;
+  }
+  for (const auto& [id, panel] : Library().panels) {
+    EXPECT_TRUE(ascii(panel.title) && ascii(panel.text)) << "panel " << id;
+  }
+}
+
 // ---- Help -----------------------------------------------------------------
 
 TEST(Help, TableSendsEveryDialogToItsPanel) {
