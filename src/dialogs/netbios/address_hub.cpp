@@ -135,6 +135,10 @@ MRESULT AddressHubProc(HWND dialog, ULONG message, MPARAM mp1, MPARAM mp2) {
         default: break;
       }
       return 0;
+    case WM_CLOSE:
+      // Closing the window is a Cancel, with its question and its undo.
+      Discard(dialog);
+      return 0;
     case WM_HELP:
       DisplayHelp(kAddressHubPanel);
       return 0;

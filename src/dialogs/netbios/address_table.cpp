@@ -162,6 +162,10 @@ MRESULT AddressTableProc(HWND dialog, ULONG message, MPARAM mp1, MPARAM mp2) {
         default: break;
       }
       return 0;
+    case WM_CLOSE:
+      // Closing the window is a Cancel, with its question and its undo.
+      Discard(dialog);
+      return 0;
     case WM_HELP:
       DisplayHelp(kAddressTablePanel);
       return 0;

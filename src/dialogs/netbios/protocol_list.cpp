@@ -146,6 +146,10 @@ MRESULT ProtocolListProc(HWND dialog, ULONG message, MPARAM mp1, MPARAM mp2) {
         default: break;
       }
       return 0;
+    case WM_CLOSE:
+      // Closing the window is a Cancel, with its question and its undo.
+      Discard(dialog);
+      return 0;
     case WM_HELP:
       DisplayHelp(kProtocolListPanel);
       return 0;
