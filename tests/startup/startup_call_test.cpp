@@ -1,0 +1,59 @@
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "startup/startup_files.h"
+#include "sysfiles/local_machine.h"
+
+namespace {
+
+struct StartupCase {
+  const char* name;
+  const char* before;  // nullptr: no STARTUP.CMD
+  const char* productDrive;
+  bool withProduct;    // D: \TCPIP\BIN given
+  const char* after;
+};
+
+TEST(StartupCall, Cases) {
+  const StartupCase cases[] = {
+      {"no file: created with the call alone", nullptr, "C:", false,
+       "CALL C:\\VORN\\BIN\\QELSTART.CMD\r\n\x1A"},
+      {"a commented call counts: nothing is written",
+       "REM call c:\\vorn\\bin\\qelstart.cmd\r\n\r\n  ", "C:", false,
+       "REM call c:\\vorn\\bin\\qelstart.cmd\r\n\r\n  "},
+      {"a call on another drive is replaced",
+       "@ECHO OFF\r\nCALL D:\\VORN\\BIN\\QELSTART.CMD\r\nEXIT\r\n", "C:", false,
+       "@ECHO OFF\r\nCALL C:\\VORN\\BIN\\QELSTART.CMD\r\nEXIT\r\n\x1A"},
+      {"the product's start-up call is commented out and followed",
+       "@ECHO OFF\r\ncall d:\\tcpip\\bin\\tcpstart.cmd\r\nEXIT\r\n", "C:", true,
+       "@ECHO OFF\r\nREM CALL D:\\TCPIP\\BIN\\TCPSTART.CMD\r\nCALL C:\\VORN\\BIN\\QELSTART.CMD\r\n"
+       "EXIT\r\n\x1A"},
+      {"product call already commented: before the NetBIOS start line",
+       "REM CALL D:\\TCPIP\\BIN\\TCPSTART.CMD\r\nSTART \"NetBIOS/TCP\" C:\\ZEKCOM\\PROTOCOL\\NBTCP.EXE\r\n"
+       "EXIT\r\n",
+       "C:", true,
+       "REM CALL D:\\TCPIP\\BIN\\TCPSTART.CMD\r\nCALL C:\\VORN\\BIN\\QELSTART.CMD\r\n"
+       "START \"NetBIOS/TCP\" C:\\ZEKCOM\\PROTOCOL\\NBTCP.EXE\r\nEXIT\r\n\x1A"},
+      {"without product information its call is left alone",
+       "CALL D:\\TCPIP\\BIN\\TCPSTART.CMD\r\nexit\r\n", "C:", false,
+       "CALL D:\\TCPIP\\BIN\\TCPSTART.CMD\r\nCALL C:\\VORN\\BIN\\QELSTART.CMD\r\nexit\r\n\x1A"},
+      {"EXIT inside a longer word counts", "@ECHO OFF\r\nCALL NEXITY.CMD\r\nEXIT\r\n", "C:", false,
+       "@ECHO OFF\r\nCALL C:\\VORN\\BIN\\QELSTART.CMD\r\nCALL NEXITY.CMD\r\nEXIT\r\n\x1A"},
+      {"nothing to go before: appended", "@ECHO OFF\r\nDIR", "C:", true,
+       "@ECHO OFF\r\nDIR\r\nCALL C:\\VORN\\BIN\\QELSTART.CMD\r\n\x1A"},
+      {"the call goes in upper case", "@ECHO OFF\r\n", "c:", false,
+       "@ECHO OFF\r\nCALL C:\\VORN\\BIN\\QELSTART.CMD\r\n\x1A"},
+  };
+  for (const StartupCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    LocalMachine machine;
+    if (c.before) machine.Write("C/STARTUP.CMD", c.before);
+    EXPECT_EQ(AddStartupCall(c.productDrive, c.withProduct ? "D:" : nullptr,
+                             c.withProduct ? "\\TCPIP\\BIN" : nullptr),
+              0);
+    EXPECT_EQ(machine.Read("C/STARTUP.CMD"), c.after);
+  }
+}
+
+}  // namespace
