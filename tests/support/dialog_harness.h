@@ -1,0 +1,73 @@
+// Message-level tests of the module's dialogs: a machine with the installed
+// resource module and help library, the run state a configuration run would
+// have, a host frame window as owner, and the script front end playing a
+// script given inline.
+//
+//   kadetest::DialogHarness harness(R"(
+//     dialog 300
+//     press 303
+//   )");
+//   EXPECT_EQ(harness.RunDialog(TcpipHubProc, 300), 303u);
+//   EXPECT_THAT(harness.transcript(), Contains(R"({"event":"end","dialog":300,"result":303})"));
+//
+// The constructor clears the configuration model and resets the run state
+// and the window system; it needs FENUMRES.DLL and KADEHELP.HLP in
+// KADE_BUILD_DIR/share (the resources target) and throws, failing the test,
+// when they are missing.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "frontends/script/script_frontend.h"
+#include "platform/pm/window_system.h"
+#include "support/temp_machine.h"
+
+namespace kadetest {
+
+class DialogHarness {
+ public:
+  // The machine: kDefaultMachineToml with C:\KADE (DLL\FENUMRES.DLL,
+  // KADEHELP.HLP), C:\VORN\BIN and C:\VORN\ETC. Add files with machine()
+  // before running a dialog.
+  explicit DialogHarness(std::string_view script = {});
+  ~DialogHarness();
+  DialogHarness(const DialogHarness&) = delete;
+  DialogHarness& operator=(const DialogHarness&) = delete;
+
+  TempMachine& machine() { return machine_; }
+  const pm::HostFrame& host() const { return host_; }
+
+  // Replaces the script (and starts a new transcript).
+  void UseScript(std::string_view script);
+
+  // Runs a dialog of the resource module: parent the desktop, owner
+  // Run().OwnerWindow unless given. A script mismatch propagates as
+  // script::ScriptMismatch.
+  ULONG RunDialog(PFNWP proc, ULONG dialogId, void* createParams = nullptr,
+                  HWND owner = NULLHANDLE);
+  // Runs a dialog that must end with a script mismatch; returns its message
+  // (empty, with a test failure, when the dialog ended normally).
+  std::string RunDialogExpectingMismatch(PFNWP proc, ULONG dialogId, void* createParams = nullptr);
+
+  const std::vector<std::string>& transcript() const { return transcript_->lines(); }
+  bool StepsRemain() const { return frontEnd_->StepsRemain(); }
+
+  // Dialogs and their controls as they were when the dialog last ended.
+  const pm::DialogState* DialogAtEnd(ULONG dialogId) const;
+  std::optional<pm::ControlState> ControlAtEnd(ULONG dialogId, ULONG controlId) const;
+
+  // Messages posted with WinPostMsg since the last call.
+  std::vector<pm::PostedMessage> TakePosted() { return pm::TakePostedMessages(); }
+
+ private:
+  TempMachine machine_;
+  pm::HostFrame host_;
+  std::unique_ptr<script::Transcript> transcript_;
+  std::unique_ptr<script::ScriptFrontEnd> frontEnd_;
+};
+
+}  // namespace kadetest
