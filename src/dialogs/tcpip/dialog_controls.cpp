@@ -6,6 +6,10 @@ void SetMonospacedFont(HWND dialog, ULONG listId) {
   WinSetPresParam(WinWindowFromID(dialog, listId), PP_FONTNAMESIZE, sizeof kListFont, kListFont);
 }
 
+MRESULT CloseAsCancel(HWND dialog) {
+  return WinSendMsg(dialog, WM_COMMAND, MPFROMSHORT(DID_CANCEL), MPFROM2SHORT(CMDSRC_OTHER, FALSE));
+}
+
 void EnableItem(HWND dialog, ULONG id, bool enable) {
   WinEnableWindow(WinWindowFromID(dialog, id), enable ? TRUE : FALSE);
 }

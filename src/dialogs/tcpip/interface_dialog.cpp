@@ -331,6 +331,8 @@ MRESULT InterfaceDialogProc(HWND dialog, ULONG message, MPARAM mp1, MPARAM mp2) 
           return 0;
       }
       break;
+    case WM_CLOSE:
+      return CloseAsCancel(dialog);
     case WM_HELP:
       DisplayHelp(kInterfacePanel);
       return 0;

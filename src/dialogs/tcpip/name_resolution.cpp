@@ -260,6 +260,8 @@ MRESULT NameResolutionDialogProc(HWND dialog, ULONG message, MPARAM mp1, MPARAM 
           return 0;
       }
       break;
+    case WM_CLOSE:
+      return CloseAsCancel(dialog);
     case WM_HELP:
       DisplayHelp(kNamesPanel);
       return 0;
@@ -282,6 +284,8 @@ MRESULT NameServerDialogProc(HWND dialog, ULONG message, MPARAM mp1, MPARAM mp2)
           return 0;
       }
       break;
+    case WM_CLOSE:
+      return CloseAsCancel(dialog);
     case WM_HELP:
       DisplayHelp(kServerPanel);
       return 0;

@@ -192,6 +192,8 @@ MRESULT RouteDialogProc(HWND dialog, ULONG message, MPARAM mp1, MPARAM mp2) {
           return 0;
       }
       break;
+    case WM_CLOSE:
+      return CloseAsCancel(dialog);
     case WM_HELP:
       DisplayHelp(kRoutePanel);
       return 0;

@@ -123,6 +123,8 @@ MRESULT EntryProc(const Variant& v, HWND dialog, ULONG message, MPARAM mp1, MPAR
           return 0;
       }
       break;
+    case WM_CLOSE:
+      return CloseAsCancel(dialog);
     case WM_HELP:
       DisplayHelp(v.helpPanel);
       return 0;

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "config/model.h"
+#include "dialogs/tcpip/dialog_controls.h"
 #include "dialogs/tcpip/interface_dialog.h"
 #include "dialogs/tcpip/name_resolution.h"
 #include "dialogs/tcpip/route_dialog.h"
@@ -10,6 +11,8 @@
 #include "entry/messages.h"
 #include "entry/run_state.h"
 #include "platform/kernel/doscalls.h"
+
+using tcpip::CloseAsCancel;
 
 namespace {
 
@@ -132,6 +135,8 @@ MRESULT TcpipHubProc(HWND dialog, ULONG message, MPARAM mp1, MPARAM mp2) {
           return 0;
       }
       break;
+    case WM_CLOSE:
+      return CloseAsCancel(dialog);
     case WM_HELP:
       DisplayHelp(kHubPanel);
       return 0;
