@@ -13,7 +13,7 @@
 #include "startup/interface_setup_text.h"
 #include "startup/sample_models.h"
 #include "startup/startup_files.h"
-#include "sysfiles/local_machine.h"
+#include "sysfiles/file_test_machine.h"
 
 namespace {
 
@@ -125,8 +125,8 @@ TEST(CommandSafety, ControlStartupLeavesTheLineOut) {
 }
 
 TEST(CommandSafety, WritersReportLeftOutLinesUntilReset) {
-  LocalMachine machine;
-  machine.MakeDirectory("C/VORN/BIN");
+  FileTestMachine machine;
+  machine.Dir("C:\\VORN\\BIN");
   ::Run().ProductDir = "C:\\VORN";
   ClearModel();
   for (DriveEntry& d : Drives().Entries) d = DriveEntry{};
@@ -140,7 +140,7 @@ TEST(CommandSafety, WritersReportLeftOutLinesUntilReset) {
 
   Model().Routes.Entries[0].Router = "9.1.2.1&del";
   EXPECT_EQ(WriteInterfaceSetupFile(), 0);  // the save still completes
-  EXPECT_EQ(machine.Read("C/VORN/BIN/SETUP.CMD"),
+  EXPECT_EQ(machine.Read("C:\\VORN\\BIN\\SETUP.CMD"),
             Without(Fixture("setup_full.cmd"), "route add default 9.1.2.1 1\r\n"));
   EXPECT_TRUE(StartupFilesLeftOutLines());
   ResetStartupFilesLeftOutLines();

@@ -10,7 +10,7 @@
 #include "startup/protocol_ini_probe.h"
 #include "startup/sample_models.h"
 #include "startup/startup_files.h"
-#include "sysfiles/local_machine.h"
+#include "sysfiles/file_test_machine.h"
 
 namespace {
 
@@ -137,13 +137,13 @@ TEST(ControlStartupText, LargestConfigurationIsWrittenWhole) {
 
   // The writer passes all of it through in one file (no product set-up and
   // no PROTOCOL.INI on this machine).
-  LocalMachine machine;
-  machine.MakeDirectory("C/VORN/BIN");
+  FileTestMachine machine;
+  machine.Dir("C:\\VORN\\BIN");
   ::Run().ProductDir = "C:\\VORN";
   Model() = m;
   for (DriveEntry& d : Drives().Entries) d = DriveEntry{};
   ASSERT_EQ(WriteControlStartupFile("C:", 1, "D:", "\\TCPIP\\BIN"), 0);
-  EXPECT_EQ(machine.Read("C/VORN/BIN/QELSTART.CMD"), body + "\x1A");
+  EXPECT_EQ(machine.Read("C:\\VORN\\BIN\\QELSTART.CMD"), body + "\x1A");
   ClearModel();
 }
 
@@ -166,7 +166,7 @@ TEST(ProtocolIniProbe, ScanText) {
        true},
       {"empty", "", false, false},
   };
-  LocalMachine machine;
+  FileTestMachine machine;
   for (const ProbeCase& c : cases) {
     SCOPED_TRACE(c.name);
     std::string text = c.text;
@@ -177,44 +177,44 @@ TEST(ProtocolIniProbe, ScanText) {
 }
 
 TEST(ProtocolIniProbe, File) {
-  LocalMachine machine;
+  FileTestMachine machine;
   ProtocolIniFacts missing = ProbeProtocolIni("C:\\ZEKCOM", "\\PROTOCOL.INI");
   EXPECT_FALSE(missing.namesZeklxcfg || missing.namesTcpbeui);
-  machine.Write("C/ZEKCOM/PROTOCOL.INI", "[A]\r\n zeklxcfg\r\n tcpbeui$\r\n");
+  machine.File("C:\\ZEKCOM\\PROTOCOL.INI", "[A]\r\n zeklxcfg\r\n tcpbeui$\r\n");
   ProtocolIniFacts present = ProbeProtocolIni("C:\\ZEKCOM", "\\PROTOCOL.INI");
   EXPECT_TRUE(present.namesZeklxcfg);
   EXPECT_TRUE(present.namesTcpbeui);
-  EXPECT_EQ(machine.Read("C/ZEKCOM/PROTOCOL.INI"), "[A]\r\n zeklxcfg\r\n tcpbeui$\r\n");
+  EXPECT_EQ(machine.Read("C:\\ZEKCOM\\PROTOCOL.INI"), "[A]\r\n zeklxcfg\r\n tcpbeui$\r\n");
 }
 
 class ControlStartupFile : public ::testing::Test {
  protected:
   void SetUp() override {
-    machine.MakeDirectory("C/VORN/BIN");
+    machine.Dir("C:\\VORN\\BIN");
     ClearModel();
     ::Run().ProductDir = "C:\\VORN";
     ::Run().LocalStartFlag = 0;
     for (DriveEntry& d : Drives().Entries) d = DriveEntry{};
   }
   void TearDown() override { ClearModel(); }
-  LocalMachine machine;
+  FileTestMachine machine;
 };
 
 TEST_F(ControlStartupFile, AllSwitchesOffDeletesTheFile) {
-  machine.Write("C/VORN/BIN/QELSTART.CMD", "old");
+  machine.File("C:\\VORN\\BIN\\QELSTART.CMD", "old");
   EXPECT_EQ(WriteControlStartupFile("C:", 1, "D:", "\\TCPIP\\BIN"), 0);
-  EXPECT_FALSE(machine.Exists("C/VORN/BIN/QELSTART.CMD"));
+  EXPECT_FALSE(machine.Exists("C:\\VORN\\BIN\\QELSTART.CMD"));
 }
 
 TEST_F(ControlStartupFile, RebuiltFromTheModelAndTheDrives) {
-  machine.Write("C/VORN/BIN/QELSTART.CMD", "old text that must go");
-  machine.Write("C/ZEKCOM/PROTOCOL.INI", "ZEKLXCFG\r\nTCPBEUI$\r\n");
+  machine.File("C:\\VORN\\BIN\\QELSTART.CMD", "old text that must go");
+  machine.File("C:\\ZEKCOM\\PROTOCOL.INI", "ZEKLXCFG\r\nTCPBEUI$\r\n");
   Model().Control = {1, 1, 1};
   FillAddressing(Model());
   Drives().Entries[1].Name = "D:";
   Drives().Entries[1].TcpipSetupFound = 1;
   EXPECT_EQ(WriteControlStartupFile("C:", 1, "D:", "\\TCPIP\\BIN"), 0);
-  EXPECT_EQ(machine.Read("C/VORN/BIN/QELSTART.CMD"), Fixture("qelstart_full.cmd"));
+  EXPECT_EQ(machine.Read("C:\\VORN\\BIN\\QELSTART.CMD"), Fixture("qelstart_full.cmd"));
 }
 
 TEST_F(ControlStartupFile, NotCreatableGives100) {

@@ -8,7 +8,7 @@
 #include "startup/interface_setup_text.h"
 #include "startup/sample_models.h"
 #include "startup/startup_files.h"
-#include "sysfiles/local_machine.h"
+#include "sysfiles/file_test_machine.h"
 
 namespace {
 
@@ -62,13 +62,13 @@ TEST(InterfaceSetupText, Cases) {
 }
 
 TEST(InterfaceSetupFile, WrittenFromTheModelAndTheRemovedRoute) {
-  LocalMachine machine;
-  machine.Write("C/VORN/BIN/SETUP.CMD", "old text that must go");
+  FileTestMachine machine;
+  machine.File("C:\\VORN\\BIN\\SETUP.CMD", "old text that must go");
   ::Run().ProductDir = "C:\\VORN";
   ClearModel();
   FillInterfacesAndRoutes(Model(), RemovedRoute());
   EXPECT_EQ(WriteInterfaceSetupFile(), 0);
-  EXPECT_EQ(machine.Read("C/VORN/BIN/SETUP.CMD"), Fixture("setup_full.cmd"));
+  EXPECT_EQ(machine.Read("C:\\VORN\\BIN\\SETUP.CMD"), Fixture("setup_full.cmd"));
   // Writing does not clear the removed route.
   EXPECT_EQ(RemovedRoute().Type.str(), "host");
 

@@ -5,13 +5,13 @@
 
 #include "entry/run_state.h"
 #include "startup/startup_files.h"
-#include "sysfiles/local_machine.h"
+#include "sysfiles/file_test_machine.h"
 
 namespace {
 
-void WriteTool(const LocalMachine& machine, int exitCode) {
-  machine.Write("C/KADE/FENUOBJ.EXE", "#!/bin/sh\nexit " + std::to_string(exitCode) + "\n");
-  std::filesystem::permissions(machine.Host("C/KADE/FENUOBJ.EXE"),
+void WriteTool(FileTestMachine& machine, int exitCode) {
+  machine.File("C:\\KADE\\FENUOBJ.EXE", "#!/bin/sh\nexit " + std::to_string(exitCode) + "\n");
+  std::filesystem::permissions(machine.HostPath("C:\\KADE\\FENUOBJ.EXE"),
                                std::filesystem::perms::owner_all);
 }
 
@@ -30,24 +30,24 @@ TEST(ObjectTool, ResultAndIcon) {
   };
   for (const ToolCase& c : cases) {
     SCOPED_TRACE(c.name);
-    LocalMachine machine;
-    machine.Write("C/KADE/KADE.ICO", "icon");
-    machine.MakeDirectory("C/VORN/BIN");
+    FileTestMachine machine;
+    machine.File("C:\\KADE\\KADE.ICO", "icon");
+    machine.Dir("C:\\VORN\\BIN");
     if (c.exitCode >= 0) WriteTool(machine, c.exitCode);
     ::Run().ProductDrive = "C:";
     EXPECT_EQ(RunObjectTool("C:\\KADE"), c.result);
-    EXPECT_EQ(machine.Exists("C/VORN/BIN/QELSTART.ICO"), c.iconCopied);
+    EXPECT_EQ(machine.Exists("C:\\VORN\\BIN\\QELSTART.ICO"), c.iconCopied);
   }
 }
 
 TEST(ObjectTool, IconCopyReplacesAndReports) {
-  LocalMachine machine;
-  machine.MakeDirectory("C/VORN/BIN");
+  FileTestMachine machine;
+  machine.Dir("C:\\VORN\\BIN");
   EXPECT_EQ(CopyStartupIcon("C:", "C:\\KADE"), 0);
-  machine.Write("C/KADE/KADE.ICO", "new icon");
-  machine.Write("C/VORN/BIN/QELSTART.ICO", "old");
+  machine.File("C:\\KADE\\KADE.ICO", "new icon");
+  machine.File("C:\\VORN\\BIN\\QELSTART.ICO", "old");
   EXPECT_EQ(CopyStartupIcon("C:", "C:\\KADE"), 1);
-  EXPECT_EQ(machine.Read("C/VORN/BIN/QELSTART.ICO"), "new icon");
+  EXPECT_EQ(machine.Read("C:\\VORN\\BIN\\QELSTART.ICO"), "new icon");
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 
 #include "startup/product_setup_call.h"
 #include "startup/startup_files.h"
-#include "sysfiles/local_machine.h"
+#include "sysfiles/file_test_machine.h"
 
 namespace {
 
@@ -43,37 +43,37 @@ TEST(ProductSetupCall, CommentOut) {
 }
 
 TEST(ProductSetupCall, FileRewrittenWithTheCallCommentedOut) {
-  LocalMachine machine;
-  machine.Write("D/TCPIP/BIN/TCPSTART.CMD", std::string("@ECHO OFF\r\n") + kCall + "\r\nINETD\r\n\x1A");
+  FileTestMachine machine;
+  machine.File("D:\\TCPIP\\BIN\\TCPSTART.CMD", std::string("@ECHO OFF\r\n") + kCall + "\r\nINETD\r\n\x1A");
   EXPECT_EQ(CommentOutProductSetupCall("D:", "\\TCPIP\\BIN"), 0);
-  EXPECT_EQ(machine.Read("D/TCPIP/BIN/TCPSTART.CMD"),
+  EXPECT_EQ(machine.Read("D:\\TCPIP\\BIN\\TCPSTART.CMD"),
             std::string("@ECHO OFF\r\nREM ") + kCall + "\r\nINETD\r\n\x1A");
 }
 
 TEST(ProductSetupCall, LongFileLosesNothing) {
-  LocalMachine machine;
+  FileTestMachine machine;
   std::string before;
   for (int i = 0; before.size() < 3000; ++i) before += "REM filler line " + std::to_string(i) + "\r\n";
   std::string after;
   for (int i = 0; after.size() < 2000; ++i) after += "START job" + std::to_string(i) + "\r\n";
-  machine.Write("D/TCPIP/BIN/TCPSTART.CMD", before + kCall + "\r\n" + after);
+  machine.File("D:\\TCPIP\\BIN\\TCPSTART.CMD", before + kCall + "\r\n" + after);
   CommentOutProductSetupCall("D:", "\\TCPIP\\BIN");
-  EXPECT_EQ(machine.Read("D/TCPIP/BIN/TCPSTART.CMD"), before + "REM " + kCall + "\r\n" + after);
+  EXPECT_EQ(machine.Read("D:\\TCPIP\\BIN\\TCPSTART.CMD"), before + "REM " + kCall + "\r\n" + after);
 }
 
 TEST(ProductSetupCall, NoMatchLeavesTheFileAsItIs) {
-  LocalMachine machine;
-  machine.Write("D/TCPIP/BIN/TCPSTART.CMD", "call d:\\tcpip\\bin\\setup.cmd\r\n");
+  FileTestMachine machine;
+  machine.File("D:\\TCPIP\\BIN\\TCPSTART.CMD", "call d:\\tcpip\\bin\\setup.cmd\r\n");
   CommentOutProductSetupCall("D:", "\\TCPIP\\BIN");
-  EXPECT_EQ(machine.Read("D/TCPIP/BIN/TCPSTART.CMD"), "call d:\\tcpip\\bin\\setup.cmd\r\n");
+  EXPECT_EQ(machine.Read("D:\\TCPIP\\BIN\\TCPSTART.CMD"), "call d:\\tcpip\\bin\\setup.cmd\r\n");
 }
 
 TEST(ProductSetupCall, MissingFileIsCreatedEmpty) {
-  LocalMachine machine;
-  machine.MakeDirectory("D/TCPIP/BIN");
+  FileTestMachine machine;
+  machine.Dir("D:\\TCPIP\\BIN");
   EXPECT_EQ(CommentOutProductSetupCall("D:", "\\TCPIP\\BIN"), 0);
-  ASSERT_TRUE(machine.Exists("D/TCPIP/BIN/TCPSTART.CMD"));
-  EXPECT_EQ(machine.Read("D/TCPIP/BIN/TCPSTART.CMD"), "");
+  ASSERT_TRUE(machine.Exists("D:\\TCPIP\\BIN\\TCPSTART.CMD"));
+  EXPECT_EQ(machine.Read("D:\\TCPIP\\BIN\\TCPSTART.CMD"), "");
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "startup/startup_files.h"
-#include "sysfiles/local_machine.h"
+#include "sysfiles/file_test_machine.h"
 
 namespace {
 
@@ -47,12 +47,12 @@ TEST(StartupCall, Cases) {
   };
   for (const StartupCase& c : cases) {
     SCOPED_TRACE(c.name);
-    LocalMachine machine;
-    if (c.before) machine.Write("C/STARTUP.CMD", c.before);
+    FileTestMachine machine;
+    if (c.before) machine.File("C:\\STARTUP.CMD", c.before);
     EXPECT_EQ(AddStartupCall(c.productDrive, c.withProduct ? "D:" : nullptr,
                              c.withProduct ? "\\TCPIP\\BIN" : nullptr),
               0);
-    EXPECT_EQ(machine.Read("C/STARTUP.CMD"), c.after);
+    EXPECT_EQ(machine.Read("C:\\STARTUP.CMD"), c.after);
   }
 }
 

@@ -7,7 +7,7 @@
 
 #include "platform/kernel/doscalls.h"
 #include "sysfiles/host_name.h"
-#include "sysfiles/local_machine.h"
+#include "sysfiles/file_test_machine.h"
 
 namespace {
 
@@ -32,8 +32,8 @@ TEST(HostName, Read) {
   };
   for (const ReadCase& c : cases) {
     SCOPED_TRACE(c.name);
-    LocalMachine machine;
-    machine.Write("C/CONFIG.SYS", c.config);
+    FileTestMachine machine;
+    machine.File("C:\\CONFIG.SYS", c.config);
     HostName name;
     name = "stale";
     TextFile file;
@@ -46,13 +46,13 @@ TEST(HostName, Read) {
 }
 
 TEST(HostName, MissingConfigIsNotLoaded) {
-  LocalMachine machine;
+  FileTestMachine machine;
   HostName name;
   TextFile file;
   bool loaded = true;
   EXPECT_EQ(ReadHostName("C:", &name, &file, &loaded), 0);
   EXPECT_FALSE(loaded);
-  EXPECT_FALSE(machine.Exists("C/CONFIG.SYS"));
+  EXPECT_FALSE(machine.Exists("C:\\CONFIG.SYS"));
 }
 
 struct WriteCase {
@@ -71,8 +71,8 @@ TEST(HostName, Write) {
   };
   for (const WriteCase& c : cases) {
     SCOPED_TRACE(c.name);
-    LocalMachine machine;
-    machine.Write("C/CONFIG.SYS", Fixture(c.input));
+    FileTestMachine machine;
+    machine.File("C:\\CONFIG.SYS", Fixture(c.input));
     HostName name;
     TextFile file;
     bool loaded = false;
@@ -81,25 +81,25 @@ TEST(HostName, Write) {
     HostName written;
     written = c.hostName;
     EXPECT_EQ(WriteHostName(written, &file), 0);
-    EXPECT_EQ(machine.Read("C/CONFIG.SYS"), Fixture(c.expected));
+    EXPECT_EQ(machine.Read("C:\\CONFIG.SYS"), Fixture(c.expected));
   }
 }
 
 TEST(HostName, CancelWritesTheTextAsLoaded) {
-  LocalMachine machine;
-  machine.Write("C/CONFIG.SYS", Fixture("config.sys"));
+  FileTestMachine machine;
+  machine.File("C:\\CONFIG.SYS", Fixture("config.sys"));
   HostName name;
   TextFile file;
   bool loaded = false;
   ASSERT_EQ(ReadHostName("C:", &name, &file, &loaded), 1);
   EXPECT_EQ(name.str(), "alpha");
   SaveTextFile(&file);
-  EXPECT_EQ(machine.Read("C/CONFIG.SYS"), Fixture("config_cancel.sys"));
+  EXPECT_EQ(machine.Read("C:\\CONFIG.SYS"), Fixture("config_cancel.sys"));
 }
 
 TEST(HostName, ConfigIsKeptFromOtherProcessesWhileLoaded) {
-  LocalMachine machine;
-  machine.Write("C/CONFIG.SYS", Fixture("config.sys"));
+  FileTestMachine machine;
+  machine.File("C:\\CONFIG.SYS", Fixture("config.sys"));
   HostName name;
   TextFile file;
   bool loaded = false;
@@ -123,7 +123,7 @@ TEST(HostName, ConfigIsKeptFromOtherProcessesWhileLoaded) {
   HostName beta;
   beta = "beta";
   WriteHostName(beta, &file);
-  EXPECT_EQ(machine.Read("C/CONFIG.SYS"), Fixture("config_beta.sys"));
+  EXPECT_EQ(machine.Read("C:\\CONFIG.SYS"), Fixture("config_beta.sys"));
 }
 
 }  // namespace

@@ -3,12 +3,12 @@
 
 #include <gtest/gtest.h>
 
-#include "sysfiles/local_machine.h"
+#include "sysfiles/file_test_machine.h"
 #include "sysfiles/resolver.h"
 
 namespace {
 
-constexpr const char* kResolv = "C/VORN/ETC/RESOLV";
+constexpr const char* kResolv = "C:\\VORN\\ETC\\RESOLV";
 
 std::vector<std::string> NameServers(const ResolverSettings& settings) {
   std::vector<std::string> servers;
@@ -44,8 +44,8 @@ TEST(Resolver, Read) {
   };
   for (const ReadCase& c : cases) {
     SCOPED_TRACE(c.name);
-    LocalMachine machine;
-    machine.Write(kResolv, c.file);
+    FileTestMachine machine;
+    machine.File(kResolv, c.file);
     ResolverSettings settings;
     TextFile file;
     bool loaded = false;
@@ -59,8 +59,8 @@ TEST(Resolver, Read) {
 }
 
 TEST(Resolver, DomainMovesFirstAndNameServersLast) {
-  LocalMachine machine;
-  machine.Write(kResolv, Fixture("resolv"));
+  FileTestMachine machine;
+  machine.File(kResolv, Fixture("resolv"));
   ResolverSettings settings;
   TextFile file;
   bool loaded = false;
@@ -78,8 +78,8 @@ TEST(Resolver, DomainMovesFirstAndNameServersLast) {
 }
 
 TEST(Resolver, FourNameServerLinesAreWrittenBackAsThree) {
-  LocalMachine machine;
-  machine.Write(kResolv,
+  FileTestMachine machine;
+  machine.File(kResolv,
                 "nameserver 1.1.1.1\r\nnameserver 2.2.2.2\r\nnameserver 3.3.3.3\r\nnameserver 4.4.4.4\r\n");
   ResolverSettings settings;
   TextFile file;
@@ -91,8 +91,8 @@ TEST(Resolver, FourNameServerLinesAreWrittenBackAsThree) {
 }
 
 TEST(Resolver, MissingFileIsCreatedAndWritten) {
-  LocalMachine machine;
-  machine.MakeDirectory("C/VORN/ETC");
+  FileTestMachine machine;
+  machine.Dir("C:\\VORN\\ETC");
   ResolverSettings settings;
   TextFile file;
   bool loaded = false;
@@ -111,9 +111,9 @@ TEST(Resolver, EmptySettingsDeleteTheFile) {
   const char* files[] = {nullptr, "domain example.com\r\nnameserver 9.1.2.3\r\n"};
   for (const char* before : files) {
     SCOPED_TRACE(before ? "existing file" : "file the read created");
-    LocalMachine machine;
-    machine.MakeDirectory("C/VORN/ETC");
-    if (before) machine.Write(kResolv, before);
+    FileTestMachine machine;
+    machine.Dir("C:\\VORN\\ETC");
+    if (before) machine.File(kResolv, before);
     ResolverSettings settings;
     TextFile file;
     bool loaded = false;
@@ -128,8 +128,8 @@ TEST(Resolver, EmptySettingsDeleteTheFile) {
 }
 
 TEST(Resolver, UnloadableFileIsReportedAndLeftAlone) {
-  LocalMachine machine;
-  machine.Write(kResolv, "");
+  FileTestMachine machine;
+  machine.File(kResolv, "");
   ResolverSettings settings;
   settings.Domain = "stale";
   TextFile file;

@@ -5,14 +5,13 @@
 #include <gtest/gtest.h>
 
 #include "platform/kernel/doscalls.h"
-#include "sysfiles/local_machine.h"
+#include "sysfiles/file_test_machine.h"
 #include "sysfiles/text_file.h"
 
 namespace {
 
 constexpr USHORT kMode = OPEN_ACCESS_READWRITE | OPEN_SHARE_DENYREADWRITE;
 constexpr const char* kPath = "C:\\TEST.TXT";
-constexpr const char* kHostPath = "C/TEST.TXT";
 
 struct LoadCase {
   const char* name;
@@ -23,14 +22,14 @@ struct LoadCase {
 class TextFileLoad : public ::testing::TestWithParam<LoadCase> {};
 
 TEST_P(TextFileLoad, NormalisesTheEndAndSavesItBack) {
-  LocalMachine machine;
-  machine.Write(kHostPath, GetParam().file);
+  FileTestMachine machine;
+  machine.File(kPath, GetParam().file);
   TextFile file;
   ASSERT_EQ(LoadTextFile(kPath, kMode, 0, &file), 0);
   EXPECT_EQ(std::string(file.text), GetParam().text);
   EXPECT_EQ(file.size, GetParam().file.size());
   EXPECT_EQ(SaveTextFile(&file), 0);
-  EXPECT_EQ(machine.Read(kHostPath), GetParam().text);
+  EXPECT_EQ(machine.Read(kPath), GetParam().text);
   EXPECT_EQ(file.text, nullptr);
 }
 
@@ -66,8 +65,8 @@ TEST(TextFile, LoadResults) {
   };
   for (const LoadFailure& c : cases) {
     SCOPED_TRACE(c.name);
-    LocalMachine machine;
-    if (c.file) machine.Write(kHostPath, *c.file);
+    FileTestMachine machine;
+    if (c.file) machine.File(kPath, *c.file);
     TextFile file;
     EXPECT_EQ(LoadTextFile(kPath, kMode, c.create, &file), c.result);
     if (c.result == 0) {
@@ -88,7 +87,7 @@ TEST(TextFile, LoadResults) {
 }
 
 TEST(TextFile, CreatedFileIsCtrlZAloneAndAppendGivesOneLine) {
-  LocalMachine machine;
+  FileTestMachine machine;
   TextFile file;
   ASSERT_EQ(LoadTextFile(kPath, kMode, 1, &file), 0);
   EXPECT_EQ(std::string(file.text), "\x1A");
@@ -96,28 +95,28 @@ TEST(TextFile, CreatedFileIsCtrlZAloneAndAppendGivesOneLine) {
   EXPECT_EQ(AppendLine(&file, "CALL X"), 0);
   EXPECT_EQ(std::string(file.text), "CALL X\r\n\x1A");
   EXPECT_EQ(SaveTextFile(&file), 0);
-  EXPECT_EQ(machine.Read(kHostPath), "CALL X\r\n\x1A");
+  EXPECT_EQ(machine.Read(kPath), "CALL X\r\n\x1A");
 }
 
 TEST(TextFile, SavingAnEmptyTextTruncatesTheFile) {
-  LocalMachine machine;
-  machine.Write(kHostPath, "A\r\nB\r\n");
+  FileTestMachine machine;
+  machine.File(kPath, "A\r\nB\r\n");
   TextFile file;
   ASSERT_EQ(LoadTextFile(kPath, kMode, 0, &file), 0);
   EmptyText(&file);
   EXPECT_EQ(SaveTextFile(&file), 0);
-  EXPECT_TRUE(machine.Exists(kHostPath));
-  EXPECT_EQ(machine.Read(kHostPath), "");
+  EXPECT_TRUE(machine.Exists(kPath));
+  EXPECT_EQ(machine.Read(kPath), "");
 }
 
 TEST(TextFile, ReleaseLeavesTheFileAsItWas) {
-  LocalMachine machine;
-  machine.Write(kHostPath, "A\r\n\r\n  ");
+  FileTestMachine machine;
+  machine.File(kPath, "A\r\n\r\n  ");
   TextFile file;
   ASSERT_EQ(LoadTextFile(kPath, kMode, 0, &file), 0);
   AppendLine(&file, "B");
   ReleaseTextFile(&file);
-  EXPECT_EQ(machine.Read(kHostPath), "A\r\n\r\n  ");
+  EXPECT_EQ(machine.Read(kPath), "A\r\n\r\n  ");
 }
 
 // A text loaded into a TextFile without a file: the edits work on memory only.
@@ -158,7 +157,7 @@ TEST(TextFile, FindLine) {
       {"letters above 127 by the case map", "x=\x82t\x82\r\n\x1A", "\x90T\x90", 1, 0,
        "x=\x82t\x82"},
   };
-  LocalMachine machine;
+  FileTestMachine machine;
   for (const FindCase& c : cases) {
     SCOPED_TRACE(c.name);
     MemoryText memory(c.text);
@@ -176,7 +175,7 @@ TEST(TextFile, FindLine) {
 }
 
 TEST(TextFile, FindLineUpperCasesTheKeywordInPlace) {
-  LocalMachine machine;
+  FileTestMachine machine;
   MemoryText memory("nothing\r\n\x1A");
   char keyword[] = "\\vorn\\bin\\qelstart.cmd";
   USHORT position = 0;
@@ -185,7 +184,7 @@ TEST(TextFile, FindLineUpperCasesTheKeywordInPlace) {
 }
 
 TEST(TextFile, NextLineVisitsNoEmptyLineAndStopsAtTheEnd) {
-  LocalMachine machine;
+  FileTestMachine machine;
   MemoryText memory("A\r\n\r\n\nB\r\r\nC\r\n\x1A");
   USHORT position = 0;
   char line[8];
@@ -223,7 +222,7 @@ TEST(TextFile, Edits) {
       {"replace", "A\r\nBB\r\n\r\nC\r\n\x1A", "BB", EditCase::Replace, "N",
        "A\r\nN\r\nC\r\n\x1A"},
   };
-  LocalMachine machine;
+  FileTestMachine machine;
   for (const EditCase& c : cases) {
     SCOPED_TRACE(c.name);
     MemoryText memory(c.text);
@@ -247,7 +246,7 @@ TEST(TextFile, Edits) {
 }
 
 TEST(TextFile, GrowthBeyondTheSegmentIsRefusedAndChangesNothing) {
-  LocalMachine machine;
+  FileTestMachine machine;
   // Room for "A\r\n\x1A", its zero and 5 more bytes.
   MemoryText memory("A\r\n\x1A", 6);
   memory.bytes.push_back('#');  // a guard byte just past the segment
@@ -261,7 +260,7 @@ TEST(TextFile, GrowthBeyondTheSegmentIsRefusedAndChangesNothing) {
 }
 
 TEST(TextFile, DoubleByteText) {
-  LocalMachine machine(932);
+  FileTestMachine machine(932);
   // 0x82 0x41 is one character whose trail byte is 'A'.
   MemoryText memory("\x82\x41\x82\x41\r\nXA\r\n\x1A");
   char keyword[] = "A";
@@ -278,7 +277,7 @@ TEST(TextFile, DoubleByteText) {
 }
 
 TEST(TextFile, LineTextIsTheWholeLine) {
-  LocalMachine machine;
+  FileTestMachine machine;
   std::string longLine(3000, 'L');
   MemoryText memory("A\r\n" + longLine + "\r\n\x1A");
   EXPECT_EQ(LineText(&memory.file, 3), longLine);
