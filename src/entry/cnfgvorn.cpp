@@ -1,0 +1,101 @@
+#include "entry/cnfgvorn.h"
+
+#include <cstring>
+
+#include "config/config_file.h"
+#include "config/model.h"
+#include "entry/entry_ids.h"
+#include "entry/environment.h"
+#include "entry/main_dialog.h"
+#include "entry/run_lock.h"
+#include "entry/run_startup.h"
+#include "entry/run_state.h"
+#include "entry/save_sequence.h"
+#include "platform/nls/nls.h"
+#include "platform/pm/pmwin.h"
+
+using namespace entry_ids;
+
+namespace {
+
+constexpr USHORT kBatchMode = 1;
+constexpr USHORT kBatchStartupFailed = 1;
+constexpr USHORT kInteractiveStartupFailed = 2;
+constexpr std::size_t kDirectoryMaxLength = 19;
+
+USHORT FlagOf(USHORT argument) { return argument == 1 ? 1 : 0; }
+
+// A directory the run state cannot hold whole is refused: a cut path would
+// put files in the wrong place.
+bool UsableDirectory(const char* directory) {
+  return directory != nullptr && strnlen(directory, kDirectoryMaxLength + 1) <= kDirectoryMaxLength;
+}
+
+USHORT RunBatch() {
+  RunState& run = Run();
+  ConfigModel& model = Model();
+  run.ReaderResult = ReadConfigFile();
+  BuildDriveTable(kDriveSlots);
+  if (FindTcpipOnPath(run.TcpipProductDrive, run.TcpipProductDir) == 1) {
+    model.Control.INETAccess = 1;
+  } else {
+    RunTcpipStep(run.OwnerWindow, false);
+    const InterfaceEntry& interface0 = model.Interfaces.Entries[0];
+    const RouteEntry& route0 = model.Routes.Entries[0];
+    model.InterfacesConfigured = (interface0.InUse == 1 && !interface0.Interface.empty()) ? 1 : 0;
+    model.RoutesConfigured = (route0.InUse == 1 && !route0.Type.empty()) ? 1 : 0;
+    model.Control.INETAccess = (model.InterfacesConfigured == 1 || model.RoutesConfigured == 1 ||
+                                model.ResolverPresent == 1)
+                                   ? 1
+                                   : 0;
+  }
+  SaveConfiguration(run.OwnerWindow, 0);
+  DestroyRunHelp();
+  ReleaseWorkSegments();
+  return 0;
+}
+
+USHORT RunInteractive(USHORT netbios, USHORT tcpip, USHORT tcpipExpected, USHORT item212,
+                      USHORT* settingsTouched, USHORT mode) {
+  RunState& run = Run();
+  run.NetbiosAvailable = FlagOf(netbios);
+  run.TcpipAvailable = FlagOf(tcpip);
+  run.TcpipExpected = FlagOf(tcpipExpected);
+  run.Item212Configured = FlagOf(item212);
+  BuildDriveTable(kDriveSlots);
+
+  USHORT dialogMode = mode;
+  ULONG result = WinDlgBox(HWND_DESKTOP, run.OwnerWindow, MainDialogProc, run.ResourceModule,
+                           kMainDialog, &dialogMode);
+  // A main dialog that could not be made showed nothing: report it as a
+  // start-up failure rather than whatever an earlier run left in ExitCode.
+  if (result == DID_ERROR) run.ExitCode = kInteractiveStartupFailed;
+
+  DestroyRunHelp();
+  if (result != kHandOffA && result != kHandOffB) ReleaseWorkSegments();
+  if (settingsTouched != nullptr) *settingsTouched = run.SettingsTouched;
+  run.SettingsTouched = 0;
+  return run.ExitCode;
+}
+
+}  // namespace
+
+extern "C" USHORT CNFGVORN(ULONG anchorBlock, HWND owner, const char* installDir,
+                           const char* productDir, USHORT netbios, USHORT tcpip,
+                           USHORT tcpipExpected, USHORT item212, USHORT* settingsTouched,
+                           USHORT mode) {
+  const USHORT startupFailed = mode == kBatchMode ? kBatchStartupFailed : kInteractiveStartupFailed;
+  if (!UsableDirectory(installDir) || !UsableDirectory(productDir)) return startupFailed;
+
+  RunLock lock;
+  if (!lock.Acquire()) return startupFailed;
+
+  nls::LoadLeadByteRanges();
+  SetRunDirectories(installDir, productDir);
+  if (PrepareRun(anchorBlock, owner, mode) != NO_ERROR) {
+    ReleaseWorkSegments();
+    return startupFailed;
+  }
+  if (mode == kBatchMode) return RunBatch();
+  return RunInteractive(netbios, tcpip, tcpipExpected, item212, settingsTouched, mode);
+}

@@ -1,0 +1,93 @@
+#include "entry/save_sequence.h"
+
+#include "config/config_file.h"
+#include "config/model.h"
+#include "entry/entry_ids.h"
+#include "entry/environment.h"
+#include "entry/messages.h"
+#include "entry/run_state.h"
+#include "platform/pm/pmwin.h"
+#include "startup/startup_files.h"
+
+using namespace entry_ids;
+
+namespace {
+
+constexpr USHORT kNoSetupFile = 0;
+constexpr USHORT kOwnSetupFile = 1;
+constexpr USHORT kProductSetupFile = 2;
+constexpr LONG kStatusTextBuffer = 60;
+
+// True when the user wants to stay in the dialog rather than save while
+// TCP/IP shows the expected-but-off text.
+bool UserStaysToConfigureTcpip(HWND dialog) {
+  char status[kStatusTextBuffer] = {};
+  WinQueryDlgItemText(dialog, kStatusTcpip, kStatusTextBuffer, status);
+  if (Run().Texts.Pending.view() != status) return false;
+  ULONG answer = ShowMessage(dialog, kCaptionSaveUnconfigured, kTextSaveUnconfigured,
+                             MB_YESNO | MB_ICONEXCLAMATION);
+  return answer == MBID_YES;
+}
+
+// Object tool, with the start-up call as fallback when it cannot be
+// started, then the product's own set-up call commented out.
+void RunProductIntegration() {
+  RunState& run = Run();
+  if (RunObjectTool(run.InstallDir.view()) == 0) {
+    AddStartupCall(run.ProductDrive.view(), run.TcpipProductDrive.c_str(),
+                   run.TcpipProductDir.c_str());
+  }
+  CommentOutProductSetupCall(run.TcpipProductDrive.view(), run.TcpipProductDir.view());
+}
+
+}  // namespace
+
+void IntegrateTcpipProduct() {
+  if (TcpipSetupPresent() != 1) return;
+  Run().StartFileMode = kProductSetupFile;
+  RunProductIntegration();
+}
+
+USHORT SaveConfiguration(HWND window, USHORT interactive) {
+  RunState& run = Run();
+  ConfigModel& model = Model();
+
+  if (interactive == 1 && UserStaysToConfigureTcpip(window)) {
+    run.ExitCode = 0;
+    return 0;
+  }
+
+  const bool productFound = LocateTcpipProduct(run.TcpipProductDrive, run.TcpipProductDir) == 1;
+
+  if (model.Control.LocalIPC != 0) run.LocalStartFlag = run.TcpipProductUsable != 0 ? 1 : 0;
+
+  ResetStartupFilesLeftOutLines();
+  if (WriteConfigFile() != 0) ShowErrorBox(window, kTextConfigFileFailed);
+
+  if (!productFound) {
+    if (model.Control.INETAccess == 1) {
+      run.StartFileMode = kOwnSetupFile;
+      if (WriteInterfaceSetupFile() != 0) {
+        ShowErrorBox(window, kTextInterfaceSetupFailed);
+        run.StartFileMode = kNoSetupFile;
+      }
+    }
+    AddStartupCall(run.ProductDrive.view(), nullptr, nullptr);
+  } else {
+    run.StartFileMode = TcpipSetupPresent() == 1 ? kProductSetupFile : kNoSetupFile;
+    RunProductIntegration();
+  }
+
+  if (WriteControlStartupFile(run.ProductDrive.view(), run.StartFileMode,
+                              run.TcpipProductDrive.view(), run.TcpipProductDir.view()) != 0) {
+    ShowErrorBox(window, kTextControlStartupFailed);
+  }
+  // One box for all the lines the writers refused, after every file is written.
+  if (StartupFilesLeftOutLines()) ShowErrorBox(window, kTextLinesLeftOut, kCaptionLinesLeftOut);
+
+  EnsureProtocolManagerFile(run.InstallDir.view());
+  run.StartFileMode = kNoSetupFile;
+
+  if (interactive == 1) WinDismissDlg(window, 0);
+  return 0;
+}
