@@ -1,0 +1,105 @@
+// QELCONFG.INI on a machine: where it lives, what happens when it cannot be
+// opened, created or read back whole.
+#include <gtest/gtest.h>
+
+#include "config_models.h"
+#include "entry/run_state.h"
+#include "platform/kernel/fault_injection.h"
+#include "platform/kernel/machine.h"
+#include "platform/nls/nls.h"
+#include "support/temp_machine.h"
+
+namespace {
+
+constexpr const char* kConfigPath = "C:\\VORN\\BIN\\QELCONFG.INI";
+
+class ConfigFileOnMachine : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    machine_.Dir("C:\\VORN\\BIN");
+    machine_.Mount();
+    nls::LoadLeadByteRanges();
+    ::Run().ProductDir = "C:\\VORN";
+    ClearModel();
+    platform::faults::Reset();
+  }
+  void TearDown() override { platform::faults::Reset(); }
+
+  std::string ReadHost() const { return machine_.Read(kConfigPath); }
+  void WriteHost(const std::string& bytes) { machine_.File(kConfigPath, bytes); }
+
+  kadetest::TempMachine machine_;
+};
+
+TEST_F(ConfigFileOnMachine, WrittenFileIsTheFormattedText) {
+  Model() = TcpipExampleModel();
+  WriteHost("old text that is longer than nothing");
+  EXPECT_EQ(WriteConfigFile(), 0);
+  EXPECT_EQ(ReadHost(), Fixture("tcpip_one_interface.ini"));
+}
+
+TEST_F(ConfigFileOnMachine, ReadFillsTheModel) {
+  WriteHost(Fixture("netbios_addressing.ini"));
+  EXPECT_EQ(ReadConfigFile(), 0);
+  EXPECT_EQ(Model().AddressingActive, 1);
+  EXPECT_EQ(Model().Netbios.Addresses.Entries[0].Uaddr, "10.1.1.9");
+  EXPECT_EQ(Model().Netbios.ProtocolList.Entries[0].Plist[0].Addr, "3.SERVER1");
+}
+
+TEST_F(ConfigFileOnMachine, MissingFileLeavesTheModel) {
+  Model().Control.INETAccess = 1;
+  EXPECT_EQ(ReadConfigFile(), 0);
+  EXPECT_EQ(Model().Control.INETAccess, 1);
+  EXPECT_EQ(Model().Control.LocalIPC, 0);
+}
+
+TEST_F(ConfigFileOnMachine, FailedCreateReturns100AndKeepsTheOldFile) {
+  WriteHost("[CONTROL]\r\n");
+  platform::faults::FailCall(1, ERROR_ACCESS_DENIED);
+  EXPECT_EQ(WriteConfigFile(), 100);
+  EXPECT_EQ(ReadHost(), "[CONTROL]\r\n");
+
+  ::Run().ProductDir = "C:\\NOWHERE";
+  EXPECT_EQ(WriteConfigFile(), 100);
+}
+
+TEST_F(ConfigFileOnMachine, TextTheReaderCannotReadWholeIsNotWritten) {
+  ConfigModel& m = Model();
+  m.Control.INETAccess = 1;
+  for (int i = 0; i < kTableSlots; ++i) {
+    InterfaceEntry& e = AddInterface(m, "0", "100.100.100.100");
+    e.Netmask = "255.255.255.255";
+    e.Brdcast = "100.100.100.255";
+    e.Dest = "100.100.100.101";
+  }
+  ASSERT_GT(FormatConfigFile(m).size(), kConfigFileMaxText);
+  WriteHost("[CONTROL]\r\n");
+  EXPECT_EQ(WriteConfigFile(), 100);
+  EXPECT_EQ(ReadHost(), "[CONTROL]\r\n");
+}
+
+TEST_F(ConfigFileOnMachine, WrittenModelReadsBack) {
+  ConfigModel& m = Model();
+  m = TcpipExampleModel();
+  m.Control.NETBIOSAccess = 1;
+  m.AddressingActive = 1;
+  AddAddress(m, 0, "3.SERVER1", "10.1.1.9").Comments = "main office";
+  AddAddress(m, 1, "4.SERVER2", "10.1.1.10").Smask = "255.255.0.0";
+  ProtocolListEntry& net = AddList(m, 0, 'N', "10.3.0.0");
+  AddElement(net, 0, "nb", "3.SERVER1");
+  AddElement(net, 1, "nb", "4.SERVER2");
+  AddElement(AddList(m, 1, 'D', ""), 0, "nb", "4.SERVER2");
+  AddRoute(m, "net", "10.9.0.0", "10.1.1.7", "4");
+  m.InterfacesConfigured = 1;
+  m.RoutesConfigured = 1;
+  m.DefaultListPresent = 1;
+  m.Netbios.ProtocolList.Entries[1].Af = "";  // a type-D entry keeps no Af in the file
+  const ConfigModel written = m;
+
+  ASSERT_EQ(WriteConfigFile(), 0);
+  ClearModel();
+  EXPECT_EQ(ReadConfigFile(), 0);
+  EXPECT_TRUE(SameModel(Model(), written));
+}
+
+}  // namespace
