@@ -2,6 +2,7 @@
 // the reader that fills the model from it and the writer that rebuilds it.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -14,7 +15,10 @@ constexpr std::size_t kConfigFileReadLimit = 3072;
 
 // Reads Run().ProductDir + "\BIN\QELCONFG.INI" into Model(). 0 when the file
 // was read and looked complete or could not be opened (model untouched);
-// 100 when it was inconsistent or did not end where its sections should.
+// 100 when it was inconsistent ([CONTROL] with one or two of its keys, only
+// one of [QELPADDR] and [QELUADDR]) or its text ended inside a key, a
+// section name or a section that was still being read. Values are cut to
+// their fields and values beyond the 15 slots of a table are dropped.
 USHORT ReadConfigFile();
 
 // The same on a text already in memory (the bytes of the file, at most
