@@ -1,0 +1,99 @@
+#include "dialogs/tcpip/tcpip_test_support.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <regex>
+
+#include "platform/kernel/doscalls.h"
+#include "platform/pm/window_system.h"
+
+namespace tcpiptest {
+namespace {
+
+std::vector<std::string> Capture(const std::vector<std::string>& transcript, const std::regex& pattern,
+                                 const char* format) {
+  std::vector<std::string> found;
+  std::smatch match;
+  for (const std::string& line : transcript)
+    if (std::regex_search(line, match, pattern)) found.push_back(match.format(format));
+  return found;
+}
+
+std::vector<ULONG> Numbers(const std::vector<std::string>& texts) {
+  std::vector<ULONG> numbers;
+  for (const std::string& text : texts) numbers.push_back(static_cast<ULONG>(std::stoul(text)));
+  return numbers;
+}
+
+}  // namespace
+
+std::vector<std::string> Messages(const std::vector<std::string>& transcript) {
+  static const std::regex pattern(R"re("event":"message".*"caption":(\d+),"text":(\d+))re");
+  return Capture(transcript, pattern, "$1/$2");
+}
+
+std::vector<ULONG> Opened(const std::vector<std::string>& transcript) {
+  static const std::regex pattern(R"re("event":"open","dialog":(\d+))re");
+  return Numbers(Capture(transcript, pattern, "$1"));
+}
+
+std::vector<ULONG> HelpPanels(const std::vector<std::string>& transcript) {
+  static const std::regex pattern(R"re("event":"help".*"panel":(\d+))re");
+  return Numbers(Capture(transcript, pattern, "$1"));
+}
+
+InterfaceEntry& PutInterface(int slot, const char* adapter, Flag enable, const char* address,
+                             const char* netmask) {
+  InterfaceEntry& entry = Model().Interfaces.Entries[slot];
+  entry.InUse = 1;
+  entry.Interface = adapter;
+  entry.Enable = enable;
+  entry.Address = address;
+  entry.Netmask = netmask;
+  entry.Metric = "0";
+  entry.Mtu = "1500";
+  return entry;
+}
+
+RouteEntry& PutRoute(int slot, const char* type, const char* dest, const char* router,
+                     const char* metric, Flag action) {
+  RouteEntry& entry = Model().Routes.Entries[slot];
+  entry.InUse = 1;
+  entry.Action = action;
+  entry.Type = type;
+  entry.Dest = dest;
+  entry.Router = router;
+  entry.Metric = metric;
+  Model().RouteCount = static_cast<USHORT>(slot + 1);
+  return entry;
+}
+
+MessageBoxHook::MessageBoxHook(std::function<void(const pm::MessageBoxRequest&)> action)
+    : inner_(pm::InstalledFrontEnd()), action_(std::move(action)) {
+  pm::InstallFrontEnd(this);
+}
+
+MessageBoxHook::~MessageBoxHook() { pm::InstallFrontEnd(inner_); }
+
+ULONG MessageBoxHook::ShowMessageBox(const pm::MessageBoxRequest& request) {
+  action_(request);
+  return inner_->ShowMessageBox(request);
+}
+
+int OpenFromOtherProcess(const char* machinePath) {
+  pid_t child = fork();
+  if (child == 0) {
+    HFILE handle = 0;
+    USHORT action = 0;
+    USHORT rc = DosOpen(machinePath, &handle, &action, 0, FILE_NORMAL,
+                        OPEN_ACTION_OPEN_IF_EXISTS | OPEN_ACTION_FAIL_IF_NEW,
+                        OPEN_ACCESS_READONLY | OPEN_SHARE_DENYNONE, 0);
+    _exit(rc);
+  }
+  int status = 0;
+  if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
+}
+
+}  // namespace tcpiptest
