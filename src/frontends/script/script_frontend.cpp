@@ -189,10 +189,10 @@ void ScriptFrontEnd::Expect(const Step& step, HWND dialog, ULONG dialogId) const
       break;
     case Step::Check::Selected:
       if (control->selection != step.number) {
-        auto name = [](LONG n) { return n < 0 ? std::string("none") : std::to_string(n); };
-        throw ScriptMismatch(step.line, dialogId,
-                             where + " has item " + name(control->selection) + " selected, not " +
-                                 name(step.number));
+        std::string actual = control->selection < 0 ? std::string("no item")
+                                                    : "item " + std::to_string(control->selection);
+        std::string wanted = step.number < 0 ? std::string("none") : std::to_string(step.number);
+        throw ScriptMismatch(step.line, dialogId, where + " has " + actual + " selected, not " + wanted);
       }
       break;
     case Step::Check::Value:
