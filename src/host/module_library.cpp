@@ -1,0 +1,31 @@
+#include "host/module_library.h"
+
+#include <dlfcn.h>
+
+#include <system_error>
+
+namespace host {
+
+ModuleLibrary::~ModuleLibrary() {
+  if (handle_ != nullptr) dlclose(handle_);
+}
+
+std::string ModuleLibrary::Load(const std::filesystem::path& file) {
+  handle_ = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (handle_ == nullptr) {
+    const char* why = dlerror();
+    return "cannot load the configuration module " + file.string() + ": " + (why ? why : "unknown error");
+  }
+  entry_ = reinterpret_cast<ConfigurationEntry>(dlsym(handle_, "CNFGVORN"));
+  if (entry_ == nullptr) return "the configuration module " + file.string() + " has no entry CNFGVORN";
+  return "";
+}
+
+std::filesystem::path DefaultModuleFile() {
+  std::error_code error;
+  std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+  if (error) return "libFENUVORN.so";
+  return self.parent_path().parent_path() / "lib" / "libFENUVORN.so";
+}
+
+}  // namespace host

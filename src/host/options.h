@@ -1,0 +1,44 @@
+// The command line of kade: `kade configure MACHINE [options]`.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/os2def.h"
+
+namespace host {
+
+enum class OnHandOff { Stop, Resume };
+
+struct ConfigureOptions {
+  std::filesystem::path machine;
+  std::string installDir = "C:\\KADE";
+  std::string productDir = "C:\\VORN";
+  USHORT mode = 0;
+  USHORT netbios = 1;
+  USHORT tcpip = 1;
+  USHORT tcpipExpected = 0;
+  USHORT item212 = 1;
+  bool desktopOwner = false;
+  std::optional<std::filesystem::path> script;
+  std::optional<std::filesystem::path> transcript;
+  std::optional<std::filesystem::path> record;
+  OnHandOff onHandOff = OnHandOff::Stop;
+};
+
+// What the command line asks for: a configuration run, the usage text, or
+// an error (what is wrong, without the usage text).
+struct ParsedCommandLine {
+  std::optional<ConfigureOptions> configure;
+  bool help = false;
+  std::string error;
+};
+
+ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments);
+
+// The usage text, ending in a line end.
+std::string UsageText();
+
+}  // namespace host
