@@ -54,15 +54,18 @@ struct HelpPanelRequest {
 };
 
 // Thrown by a front end (or by the window system on NoMoreInput) to end the
-// run: the dialogs unwind and the host reports the message.
+// run: the dialogs unwind and the host reports the message. Defined in the
+// platform library, so that the module, the front ends and the host share
+// one type whoever throws it.
 class RunAborted : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
+  ~RunAborted() override;
 };
 
 class FrontEnd {
  public:
-  virtual ~FrontEnd() = default;
+  virtual ~FrontEnd();
 
   // A dialog was created from its template (before WM_INITDLG) and ended
   // (after WinDismissDlg, while its windows still exist).
