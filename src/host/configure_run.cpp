@@ -59,7 +59,7 @@ FrontEndChoice ChooseFrontEnd(const ConfigureOptions& options, script::Transcrip
     }
     return choice;
   }
-  if (OnTerminal()) {
+  if (OnTerminal() && TerminalFrontEndLinked()) {
     TerminalFrontEndOptions terminal;
     terminal.recordFile = options.record;
     terminal.transcript = &transcript;

@@ -6,12 +6,18 @@
 
 #include "host/configure_run.h"
 #include "host/options.h"
+#include "host/terminal_frontend.h"
 
 int main(int argc, char** argv) {
   std::vector<std::string> arguments(argv + 1, argv + argc);
   host::ParsedCommandLine parsed = host::ParseCommandLine(arguments);
   if (parsed.help) {
     std::cout << host::UsageText();
+    return host::kExitDone;
+  }
+  if (parsed.listFrontEnds) {
+    std::cout << "script\n";
+    if (host::TerminalFrontEndLinked()) std::cout << "terminal\n";
     return host::kExitDone;
   }
   if (!parsed.configure) {

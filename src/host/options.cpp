@@ -85,6 +85,12 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     parsed.help = true;
     return parsed;
   }
+  if (arguments[0] == "front-ends") {
+    if (arguments.size() > 1) return Error("front-ends takes no arguments");
+    ParsedCommandLine parsed;
+    parsed.listFrontEnds = true;
+    return parsed;
+  }
   if (arguments[0] != "configure") return Error("unknown command '" + arguments[0] + "'");
 
   ConfigureOptions options;
@@ -133,11 +139,15 @@ std::string UsageText() {
          "                      [--netbios N] [--tcpip N] [--tcpip-expected N] [--item212 N]\n"
          "                      [--desktop-owner] [--script FILE] [--transcript FILE]\n"
          "                      [--record FILE] [--on-handoff stop|resume]\n"
+         "       kade front-ends\n"
          "\n"
          "Runs the configuration module on MACHINE (a directory with machine.toml and one\n"
          "folder per drive) and prints 'result=N touched=M' for each call, after\n"
          "'handoff=4102' or 'handoff=4144' when the module handed control back.\n"
-         "Exit status: 0 calls made, 2 bad usage or machine, 3 script did not match.\n";
+         "Exit status: 0 calls made, 1 module not loadable, 2 bad usage or machine,\n"
+         "3 script did not match what the dialogs did.\n"
+         "'kade front-ends' lists the front ends this kade has: script, and terminal\n"
+         "when the terminal front end is linked.\n";
 }
 
 }  // namespace host

@@ -33,6 +33,7 @@ struct ConfigureOptions {
 struct ParsedCommandLine {
   std::optional<ConfigureOptions> configure;
   bool help = false;
+  bool listFrontEnds = false;  // `kade front-ends`
   std::string error;
 };
 

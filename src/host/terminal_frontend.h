@@ -1,9 +1,11 @@
 // The factory of the interactive terminal front end. kade asks it for a
 // front end when standard input and output are terminals and no script is
-// given. The default definition (weak) returns nullptr: no terminal front
-// end is linked. A terminal front end defines this function strongly; kade
-// then uses it. It should draw nothing until the first dialog opens, since
-// a batch run may show nothing at all.
+// given. It is declared weak and kade defines no default: without a
+// terminal front end linked into kade, its address is null and kade runs
+// without one. A terminal front end defines it (kade links that library
+// whole, see CMakeLists.txt). The front end should draw nothing until the
+// first dialog opens, since a batch run may show nothing at all; returning
+// nullptr means it cannot run here.
 #pragma once
 
 #include <filesystem>
@@ -22,6 +24,9 @@ struct TerminalFrontEndOptions {
   script::Transcript* transcript = nullptr;
 };
 
-std::unique_ptr<pm::FrontEnd> MakeTerminalFrontEnd(const TerminalFrontEndOptions& options);
+__attribute__((weak)) std::unique_ptr<pm::FrontEnd> MakeTerminalFrontEnd(
+    const TerminalFrontEndOptions& options);
+
+inline bool TerminalFrontEndLinked() { return &MakeTerminalFrontEnd != nullptr; }
 
 }  // namespace host
