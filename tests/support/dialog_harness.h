@@ -13,7 +13,8 @@
 // The constructor clears the configuration model and resets the run state
 // and the window system; it needs FENUMRES.DLL and KADEHELP.HLP in
 // KADE_BUILD_DIR/share (the resources target) and throws, failing the test,
-// when they are missing.
+// when they are missing. Inside a TEST body, name the run state ::Run():
+// plain Run() is a member of ::testing::Test.
 #pragma once
 
 #include <memory>
