@@ -36,7 +36,7 @@ Window& CreateDialog(const DialogTemplate& dialogTemplate, HWND parent, HWND own
     c.isDefault = t.isDefault;
     c.checked = t.checked && (t.kind == ControlKind::RadioButton || t.kind == ControlKind::CheckBox);
     if (t.kind == ControlKind::SpinButton) {
-      c.textLimit = kSpinTextLimit;
+      c.textLimit = t.textLimit > 0 ? t.textLimit : kSpinTextLimit;
       c.spinMin = t.spinMin;
       c.spinMax = t.spinMax;
       c.spinValue = t.spinMin;

@@ -342,28 +342,30 @@ TEST_F(ControlsTest, SpinButtonKeepsProgramValuesWithinItsLimits) {
 
 TEST_F(ControlsTest, TypedSpinValueIsKeptOutsideTheLimitsAndReportedAsSuch) {
   struct Case {
-    int textLimit;  // 0: none set
+    ULONG id;
+    int textLimit;  // 0: none set by message
     LONG typed;
     LONG value;
     MRESULT within;
   };
   const Case cases[] = {
-      {0, 16, 16, FALSE},
-      {0, -3, -3, FALSE},
-      {0, 9, 9, TRUE},
-      {2, 99, 99, FALSE},
-      {2, 150, 15, TRUE},  // the field takes two characters: "15"
+      {kSpin, 0, 16, 16, FALSE},
+      {kSpin, 0, -3, -3, FALSE},
+      {kSpin, 0, 9, 9, TRUE},
+      {kSpin, 2, 99, 99, FALSE},
+      {kSpin, 2, 150, 15, TRUE},        // the field takes two characters: "15"
+      {kLimitedSpin, 0, 150, 15, TRUE},  // the same limit from the template
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
-    frontEnd.events = {Spin(kSpin, c.typed), Press(kOk)};
+    frontEnd.events = {Spin(c.id, c.typed), Press(kOk)};
     LONG value = -99;
     MRESULT within = 99;
     onInit = [&](HWND d, MPARAM) {
-      if (c.textLimit) Send(d, kSpin, EM_SETTEXTLIMIT, MPFROMSHORT(static_cast<USHORT>(c.textLimit)));
+      if (c.textLimit) Send(d, c.id, EM_SETTEXTLIMIT, MPFROMSHORT(static_cast<USHORT>(c.textLimit)));
     };
     onCommand = [&](HWND d, ULONG id) {
-      within = Send(d, kSpin, SPBM_QUERYVALUE, MPFROMP(&value), MPFROM2SHORT(0, SPBQ_DONOTUPDATE));
+      within = Send(d, c.id, SPBM_QUERYVALUE, MPFROMP(&value), MPFROM2SHORT(0, SPBQ_DONOTUPDATE));
       WinDismissDlg(d, id);
     };
     Run();

@@ -47,6 +47,10 @@ pm::ResourceModule TestModule() {
   spin.spinMin = 0;
   spin.spinMax = 15;
   d.controls.push_back(spin);
+  pm::ControlTemplate limitedSpin = spin;
+  limitedSpin.id = kLimitedSpin;
+  limitedSpin.textLimit = 2;
+  d.controls.push_back(limitedSpin);
   d.controls.push_back(Control(kCombo, K::ComboBox));
   d.controls.push_back(Control(kPush, K::PushButton, "~Push"));
   pm::ControlTemplate hidden = Control(kHiddenPush, K::PushButton, "Hidden");

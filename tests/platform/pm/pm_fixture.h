@@ -25,7 +25,7 @@ constexpr ULONG kSecondDialog = 510;  // only an OK and a Cancel button
 enum : ULONG {
   kStatic = 10, kOk = DID_OK, kCancel = DID_CANCEL, kPush = 11, kHiddenPush = 12, kDisabledPush = 13,
   kRadioA = 20, kRadioB = 21, kRadioC = 22, kRadioOther = 23, kCheck = 30, kEntry = 40,
-  kLimitedEntry = 41, kList = 50, kSpin = 60, kCombo = 70,
+  kLimitedEntry = 41, kList = 50, kSpin = 60, kLimitedSpin = 61, kCombo = 70,
 };
 
 pm::ResourceModule TestModule();
