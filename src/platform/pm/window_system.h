@@ -1,6 +1,42 @@
 // The host's side of the window system: its own frame window, the front end,
 // the queue of posted messages, and read-only views of dialogs and controls
 // for front ends and tests.
+//
+// How the window system behaves where a caller might wonder:
+// - WinDlgBox returns DID_ERROR, showing nothing, when the module or the
+//   template is missing. A dialog is visible from its creation; it sends
+//   WM_INITDLG (mp1 the focus window, mp2 the creation parameter) and then
+//   asks the front end for events until WinDismissDlg. A handler that opens
+//   another dialog nests its loop; only the innermost dialog takes input.
+// - WinDefDlgProc ends a dialog on WM_COMMAND DID_OK or DID_CANCEL with that
+//   id, and on WM_CLOSE with DID_CANCEL; it ignores everything else.
+// - Input that a hidden or disabled window (control or dialog), an unknown
+//   control or a control of the wrong kind cannot take is refused: the front
+//   end is told the reason through EventRefused.
+// - BM_CLICK acts as a user click whether or not the button is enabled: a
+//   push button sends WM_COMMAND (CMDSRC_PUSHBUTTON), a radio button checks
+//   itself, unchecks the other radio buttons of its group and sends
+//   WM_CONTROL BN_CLICKED (also when it was checked already), a check box
+//   toggles and sends BN_CLICKED. BM_SETCHECK changes that button only.
+// - Entry fields and combination boxes keep their text within the text limit
+//   (32 unless the template or EM_SETTEXTLIMIT says otherwise), whether the
+//   text is typed or set with WinSetWindowText. Typing sends EN_CHANGE or
+//   CBN_EFCHANGE; texts set by the program send nothing.
+// - Lists: LIT_END, and any index past the end, appends; LM_DELETEITEM of the
+//   selected item leaves none selected; LM_QUERYSELECTION answers LIT_NONE as
+//   a LONG (-1 whichever half is read); LM_QUERYITEMTEXT of a missing item
+//   gives 0 and an empty text. LM_SELECTITEM of an item notifies the owner
+//   (LN_SELECT; a combination box also takes the item as its text and sends
+//   CBN_LBSELECT); LIT_NONE clears the selection silently.
+// - Spin buttons: SPBM_SETCURRENTVALUE and SPBM_SETLIMITS keep the value
+//   within the limits (brought to the nearer one); a value the user types is
+//   kept as typed, cut to the field's text limit, and SPBM_QUERYVALUE returns
+//   it with FALSE when it lies outside the limits (SPBQ_ALWAYSUPDATE brings
+//   it within them).
+// - WinMessageBox: see frontend.h for the string ids it reports.
+// - Help: a help library that cannot be read makes WinCreateHelpInstance
+//   return NULLHANDLE, so later help requests show nothing; a missing panel
+//   reaches the front end with found = false.
 #pragma once
 
 #include <optional>
