@@ -138,7 +138,7 @@ struct Keyword {
 constexpr Keyword kKeywords[] = {
     {"dialog", Step::Kind::Dialog}, {"press", Step::Kind::Press},   {"click", Step::Kind::Click},
     {"type", Step::Kind::Type},     {"select", Step::Kind::Select}, {"spin", Step::Kind::Spin},
-    {"close", Step::Kind::Close},   {"help", Step::Kind::Help},     {"answer", Step::Kind::Answer},
+    {"close", Step::Kind::Close},   {"help", Step::Kind::Help},     {"escape", Step::Kind::Escape}, {"answer", Step::Kind::Answer},
     {"expect", Step::Kind::Expect},
 };
 
@@ -242,6 +242,7 @@ Step ReadStep(std::string_view source, const std::string& name, int line) {
       break;
     case Step::Kind::Close:
     case Step::Kind::Help:
+    case Step::Kind::Escape:
       reader.End();
       break;
     case Step::Kind::Answer: {

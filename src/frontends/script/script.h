@@ -9,12 +9,15 @@
 //   spin ID N                 type N into spin button ID
 //   close                     close the waiting dialog (WM_CLOSE)
 //   help                      ask for help in the waiting dialog (WM_HELP)
+//   escape                    press the Escape key (WM_COMMAND DID_CANCEL)
 //   answer yes|no|ok|cancel [TEXTID]
 //                             answer the message box that is up; with TEXTID its
 //                             text must be string TEXTID
 //   expect ID text TEXT       check a control of the waiting dialog; also
 //   expect ID enabled|disabled|checked|unchecked|visible|hidden
 //   expect ID items N | selected N | value N     (selected none: no selection)
+//
+// The text of a list box is its selected item; of a spin button, its value.
 //
 // TEXT is the rest of the line without its trailing blanks, or a double-quoted
 // string in which \" and \\ stand for " and \. A "#" at the start of a line or
@@ -33,7 +36,7 @@
 namespace script {
 
 struct Step {
-  enum class Kind { Dialog, Press, Click, Type, Select, Spin, Close, Help, Answer, Expect };
+  enum class Kind { Dialog, Press, Click, Type, Select, Spin, Close, Help, Escape, Answer, Expect };
   enum class Answer { Yes, No, Ok, Cancel };
   enum class Check { Text, Enabled, Disabled, Checked, Unchecked, Visible, Hidden, Items, Selected, Value };
 

@@ -54,6 +54,7 @@ pm::UserEvent EventOf(const Step& step) {
     case Step::Kind::Spin: event.kind = Kind::Spin; break;
     case Step::Kind::Close: event.kind = Kind::Close; break;
     case Step::Kind::Help: event.kind = Kind::Help; break;
+    case Step::Kind::Escape: event.kind = Kind::Escape; break;
     default: event.kind = Kind::NoMoreInput; break;
   }
   return event;

@@ -22,6 +22,7 @@ struct UserEvent {
     Spin,         // type the value `number` into spin button `control`
     Close,        // close the dialog from its system menu (WM_CLOSE)
     Help,         // ask for help in the dialog (WM_HELP)
+    Escape,       // the Escape key: WM_COMMAND DID_CANCEL from CMDSRC_ACCELERATOR, whatever buttons there are
     NoMoreInput,  // the user is gone: the run ends with RunAborted
   };
   Kind kind = Kind::NoMoreInput;

@@ -45,6 +45,7 @@ constexpr ULONG WM_USER = 0x1000;
 constexpr USHORT CMDSRC_PUSHBUTTON = 1;
 constexpr USHORT CMDSRC_MENU = 2;
 constexpr USHORT CMDSRC_OTHER = 0;
+constexpr USHORT CMDSRC_ACCELERATOR = 3;  // a key: Escape sends DID_CANCEL
 
 // Buttons.
 constexpr ULONG BM_CLICK = 0x0120;       // mp1: TRUE = up stroke only

@@ -71,6 +71,10 @@ std::string ApplyUserEvent(Window& dialog, const UserEvent& event) {
     Dispatch(dialog.handle, WM_HELP, 0, MPFROM2SHORT(CMDSRC_OTHER, FALSE));
     return {};
   }
+  if (event.kind == Kind::Escape) {
+    Dispatch(dialog.handle, WM_COMMAND, MPFROMSHORT(DID_CANCEL), MPFROM2SHORT(CMDSRC_ACCELERATOR, FALSE));
+    return {};
+  }
   if (event.kind == Kind::NoMoreInput) return "no more input";
 
   Window* control = ChildById(dialog.handle, event.control);

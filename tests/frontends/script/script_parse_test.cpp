@@ -36,6 +36,7 @@ const ValidCase kValid[] = {
     {"spin 807 +99", Kind::Spin, 807, "", 99},
     {"close", Kind::Close, 0, "", 0},
     {"help # why", Kind::Help, 0, "", 0},
+    {"escape", Kind::Escape, 0, "", 0},
 };
 
 TEST(ScriptParse, EveryStepForm) {

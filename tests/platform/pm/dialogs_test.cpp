@@ -51,6 +51,7 @@ TEST_F(DialogsTest, DefaultDialogProcedureEndsOnOkCancelAndClose) {
       {Press(kOk), DID_OK},
       {Press(kCancel), DID_CANCEL},
       {Close(), DID_CANCEL},
+      {Escape(), DID_CANCEL},
   };
   for (const Case& c : cases) {
     frontEnd.events = {Press(kPush), Help(), c.event};  // the first two end nothing

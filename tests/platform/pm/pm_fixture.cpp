@@ -89,6 +89,7 @@ pm::UserEvent Select(ULONG id, LONG n) { return {pm::UserEvent::Kind::Select, id
 pm::UserEvent Spin(ULONG id, LONG n) { return {pm::UserEvent::Kind::Spin, id, {}, n}; }
 pm::UserEvent Close() { return {pm::UserEvent::Kind::Close, 0, {}, 0}; }
 pm::UserEvent Help() { return {pm::UserEvent::Kind::Help, 0, {}, 0}; }
+pm::UserEvent Escape() { return {pm::UserEvent::Kind::Escape, 0, {}, 0}; }
 
 void WindowSystemTest::SetUp() {
   pm::ResetWindowSystem();

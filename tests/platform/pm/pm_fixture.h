@@ -76,6 +76,7 @@ pm::UserEvent Select(ULONG id, LONG n);
 pm::UserEvent Spin(ULONG id, LONG n);
 pm::UserEvent Close();
 pm::UserEvent Help();
+pm::UserEvent Escape();
 
 // Resets the window system, registers TestModule() and installs the front end.
 class WindowSystemTest : public ::testing::Test {
