@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/nls/nls.h"
+#include "support/temp_machine.h"
+
 namespace {
 
 struct NameCase {
@@ -36,5 +39,21 @@ INSTANTIATE_TEST_SUITE_P(
                     NameCase{"a..b.c", false, false},
                     NameCase{"a.b..c.d", false, false},
                     NameCase{".", false, false}));
+
+// On a double-byte code page a trail byte that has the value of a blank or
+// a dot is part of its character, not a blank or a dot.
+TEST(NameChecksDoubleByte, TrailBytesAreNoBlanksOrDots) {
+  {
+    kadetest::TempMachine machine("boot = \"C\"\nos-major = 2\npath = 'C:\\OS2'\ncodepage = 932\ncountry = 81\n");
+    machine.Dir("C:\\OS2").Mount();
+    nls::LoadLeadByteRanges();
+    EXPECT_TRUE(HostNameAccepted("\x81\x20host"));
+    EXPECT_TRUE(HostNameAccepted("a.b.c.\x81\x2E"));
+    EXPECT_FALSE(HostNameAccepted("a.b.c\x81\x2E."));
+    EXPECT_TRUE(DomainAccepted("x\x81\x2E"));
+    EXPECT_FALSE(DomainAccepted("x\x81\x41 y"));
+  }
+  nls::LoadLeadByteRanges();  // back to the ranges of no machine for later tests
+}
 
 }  // namespace
