@@ -64,7 +64,6 @@ HWND WinCreateHelpInstance(HAB /*anchor*/, HELPINIT* init) {
   init->ulReturnCode = 0;
   HWND handle = NewHandle();
   HelpInstance& instance = Windows().helpInstances[handle];
-  instance.hasLibrary = true;
   instance.library = std::move(*library);
   if ((init->phtHelpTable & kHelpTableResource) == kHelpTableResource) {
     instance.table = TableOf(init->hmodHelpTableModule, init->phtHelpTable & 0xFFFF);

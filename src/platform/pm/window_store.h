@@ -53,7 +53,6 @@ struct Window {
 };
 
 struct HelpInstance {
-  bool hasLibrary = false;
   HelpLibrary library;
   std::vector<HelpSubtableEntry> table;
   std::vector<HWND> associated;
