@@ -1,0 +1,97 @@
+// Services on files by name: delete, copy and path information.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/kernel/doscalls.h"
+#include "platform/kernel/fault_seam.h"
+#include "platform/kernel/file_status.h"
+#include "platform/kernel/host_errors.h"
+#include "platform/kernel/path_resolution.h"
+#include "platform/kernel/replace_step.h"
+#include "platform/kernel/share_locks.h"
+
+namespace {
+
+using namespace platform::kernel;
+namespace fs = std::filesystem;
+
+// The facts of a named file; the service's error when it does not exist.
+USHORT Examine(const fs::path& host, struct stat* facts) {
+  if (::stat(host.c_str(), facts) == 0) return NO_ERROR;
+  if (errno == ENOENT) return MissingFileError(host);
+  return errno == ENOTDIR ? ERROR_PATH_NOT_FOUND : OpenErrorFromErrno(errno);
+}
+
+}  // namespace
+
+USHORT DosDelete(PCSZ fileName, ULONG /*reserved*/) {
+  if (USHORT injected = platform::faults::detail::EnterFileService("DosDelete", fileName ? fileName : ""))
+    return injected;
+  if (fileName == nullptr) return ERROR_INVALID_PARAMETER;
+  Resolution resolution = Resolve(fileName);
+  if (resolution.error != NO_ERROR) return resolution.error;
+  struct stat facts {};
+  if (USHORT rc = Examine(resolution.host, &facts)) return rc;
+  if (S_ISDIR(facts.st_mode) || (facts.st_mode & S_IWUSR) == 0) return ERROR_ACCESS_DENIED;
+  ShareGuard guard;
+  if (!guard.held()) return ERROR_SHARING_VIOLATION;
+  // A file open by any handle of any process stays.
+  if (FileInUse(resolution.host)) return ERROR_SHARING_VIOLATION;
+  if (::unlink(resolution.host.c_str()) != 0) return OpenErrorFromErrno(errno);
+  return NO_ERROR;
+}
+
+USHORT DosCopy(PCSZ source, PCSZ target, USHORT options, ULONG /*reserved*/) {
+  if (USHORT injected = platform::faults::detail::EnterFileService("DosCopy", source ? source : ""))
+    return injected;
+  if (source == nullptr || target == nullptr) return ERROR_INVALID_PARAMETER;
+  Resolution from = Resolve(source);
+  if (from.error != NO_ERROR) return from.error;
+  Resolution to = Resolve(target);
+  if (to.error != NO_ERROR) return to.error;
+  struct stat facts {};
+  if (USHORT rc = Examine(from.host, &facts)) return rc;
+  if (S_ISDIR(facts.st_mode)) return ERROR_ACCESS_DENIED;
+  bool replacing = (options & DCPY_EXISTING) != 0;
+  struct stat targetFacts {};
+  if (::stat(to.host.c_str(), &targetFacts) == 0) {
+    if (S_ISDIR(targetFacts.st_mode)) return ERROR_ACCESS_DENIED;
+    if (!replacing) return ERROR_FILE_EXISTS;
+  } else if (USHORT rc = MissingFileError(to.host); rc != ERROR_FILE_NOT_FOUND) {
+    return rc;
+  }
+
+  UniqueFd sourceLock;
+  UniqueFd targetLock;
+  {
+    ShareGuard guard;
+    if (!guard.held()) return ERROR_SHARING_VIOLATION;
+    if (USHORT rc = AcquireShare(from.host, {.read = true, .denyWrite = true}, &sourceLock))
+      return rc;
+    if (USHORT rc = AcquireShare(to.host, {.write = true, .denyRead = true, .denyWrite = true},
+                                 &targetLock))
+      return rc;
+  }
+  UniqueFd content(::open(from.host.c_str(), O_RDONLY | O_CLOEXEC));
+  if (!content.valid()) return OpenErrorFromErrno(errno);
+  Replacement replacement;
+  if (USHORT rc = BeginReplacement(to.host, content.get(), &replacement)) return rc;
+  return CommitReplacement(&replacement, to.host, replacing);
+}
+
+USHORT DosQPathInfo(PCSZ path, USHORT level, FILESTATUS* info, USHORT infoSize,
+                    ULONG /*reserved*/) {
+  if (USHORT injected = platform::faults::detail::EnterFileService("DosQPathInfo", path ? path : ""))
+    return injected;
+  if (path == nullptr) return ERROR_INVALID_PARAMETER;
+  if (USHORT rc = CheckStatusRequest(level, info, infoSize)) return rc;
+  Resolution resolution = Resolve(path);
+  if (resolution.error != NO_ERROR) return resolution.error;
+  struct stat facts {};
+  if (USHORT rc = Examine(resolution.host, &facts)) return rc;
+  *info = StatusOf(facts);
+  return NO_ERROR;
+}

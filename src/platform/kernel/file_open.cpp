@@ -1,0 +1,184 @@
+// DosOpen: open actions, access and share modes, and drives opened as
+// devices.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+
+#include "platform/kernel/doscalls.h"
+#include "platform/kernel/fault_seam.h"
+#include "platform/kernel/file_status.h"
+#include "platform/kernel/host_errors.h"
+#include "platform/kernel/open_files.h"
+#include "platform/kernel/path_resolution.h"
+#include "platform/kernel/share_locks.h"
+
+namespace {
+
+using namespace platform::kernel;
+namespace fs = std::filesystem;
+
+constexpr USHORT kAccessMask = 0x0007;
+constexpr USHORT kShareMask = 0x0070;
+constexpr USHORT kExistsMask = 0x000F;
+constexpr USHORT kNewMask = 0x00F0;
+
+struct Mode {
+  bool read = false;
+  bool write = false;
+  ShareRequest share;
+};
+
+// The access and share fields of fsOpenMode; false when they are not ones
+// the system knows.
+bool DecodeMode(USHORT openMode, Mode* mode) {
+  switch (openMode & kAccessMask) {
+    case OPEN_ACCESS_READONLY: mode->read = true; break;
+    case OPEN_ACCESS_WRITEONLY: mode->write = true; break;
+    case OPEN_ACCESS_READWRITE: mode->read = mode->write = true; break;
+    default: return false;
+  }
+  mode->share.read = mode->read;
+  mode->share.write = mode->write;
+  switch (openMode & kShareMask) {
+    case OPEN_SHARE_DENYREADWRITE: mode->share.denyRead = mode->share.denyWrite = true; break;
+    case OPEN_SHARE_DENYWRITE: mode->share.denyWrite = true; break;
+    case OPEN_SHARE_DENYREAD: mode->share.denyRead = true; break;
+    case OPEN_SHARE_DENYNONE: break;
+    default: return false;
+  }
+  return true;
+}
+
+USHORT OpenDrive(std::string_view name, HFILE* handle, USHORT* action) {
+  char drive = BareDrive(name);
+  if (drive == 0) return ERROR_INVALID_PARAMETER;
+  Resolution resolution = Resolve(name);
+  if (resolution.error != NO_ERROR) return resolution.error;
+  OpenFile file;
+  file.drive = drive;
+  file.target = resolution.host;
+  file.canRead = true;
+  USHORT rc = AddOpenFile(std::move(file), handle);
+  if (rc == NO_ERROR) *action = FILE_EXISTED;
+  return rc;
+}
+
+// Whether the caller may write the target: its own permission, and the
+// directory's, where the replace step puts the new file.
+bool MayWrite(const fs::path& target, bool exists) {
+  return (!exists || ::access(target.c_str(), W_OK) == 0) &&
+         ::access(target.parent_path().c_str(), W_OK | X_OK) == 0;
+}
+
+USHORT OpenExisting(const fs::path& target, USHORT existsAction, const Mode& mode,
+                    ULONG initialSize, OpenFile* file, USHORT* action) {
+  if (existsAction == OPEN_ACTION_FAIL_IF_EXISTS) return ERROR_OPEN_FAILED;
+  if (mode.read && ::access(target.c_str(), R_OK) != 0) return ERROR_ACCESS_DENIED;
+  if (mode.write && !MayWrite(target, true)) return ERROR_ACCESS_DENIED;
+  file->content.Reset(::open(target.c_str(), O_RDONLY | O_CLOEXEC));
+  if (!file->content.valid() && !mode.read)
+    file->content.Reset(::open(target.c_str(), O_PATH | O_CLOEXEC));
+  if (!file->content.valid()) return OpenErrorFromErrno(errno);
+  USHORT rc = AcquireShare(target, mode.share, &file->shareLock);
+  if (rc != NO_ERROR) return rc;
+  if (existsAction == OPEN_ACTION_REPLACE_IF_EXISTS) {
+    // The new, empty content is put in place at close, even when nothing
+    // is written.
+    file->startEmpty = true;
+    rc = BeginReplacement(target, -1, &file->replacement);
+    if (rc == NO_ERROR && initialSize != 0 && ::ftruncate(file->replacement.fd.get(), initialSize) != 0)
+      rc = WriteErrorFromErrno(errno);
+    if (rc != NO_ERROR) {
+      AbandonReplacement(&file->replacement);
+      return rc;
+    }
+    *action = FILE_TRUNCATED;
+  } else {
+    *action = FILE_EXISTED;
+  }
+  return NO_ERROR;
+}
+
+USHORT CreateNew(const fs::path& target, USHORT newAction, const Mode& mode, ULONG initialSize,
+                 USHORT attribute, OpenFile* file, USHORT* action) {
+  if (newAction != OPEN_ACTION_CREATE_IF_NEW) return ERROR_OPEN_FAILED;
+  if (!MayWrite(target, false)) return ERROR_ACCESS_DENIED;
+  USHORT rc = AcquireShare(target, mode.share, &file->shareLock);
+  if (rc != NO_ERROR) return rc;
+  // Created empty at once, so that others see it exists; its content
+  // arrives through the replace step.
+  file->content.Reset(::open(target.c_str(), O_RDONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+  if (!file->content.valid()) return errno == EEXIST ? ERROR_OPEN_FAILED : OpenErrorFromErrno(errno);
+  if ((attribute & FILE_READONLY) != 0) {
+    struct stat facts {};
+    if (::fstat(file->content.get(), &facts) == 0)
+      ::fchmod(file->content.get(), facts.st_mode & 07555);
+  }
+  if (initialSize != 0) {
+    file->startEmpty = true;
+    rc = BeginReplacement(target, -1, &file->replacement);
+    if (rc == NO_ERROR && ::ftruncate(file->replacement.fd.get(), initialSize) != 0)
+      rc = WriteErrorFromErrno(errno);
+    if (rc != NO_ERROR) {
+      AbandonReplacement(&file->replacement);
+      ::unlink(target.c_str());
+      return rc;
+    }
+  }
+  *action = FILE_CREATED;
+  return NO_ERROR;
+}
+
+}  // namespace
+
+USHORT DosOpen(PCSZ fileName, HFILE* handle, USHORT* action, ULONG initialSize,
+               USHORT attribute, USHORT openFlags, USHORT openMode, ULONG /*reserved*/) {
+  if (USHORT injected = platform::faults::detail::EnterFileService("DosOpen", fileName ? fileName : ""))
+    return injected;
+  if (fileName == nullptr || handle == nullptr || action == nullptr) return ERROR_INVALID_PARAMETER;
+  if ((openMode & OPEN_FLAGS_DASD) != 0) return OpenDrive(fileName, handle, action);
+
+  Mode mode;
+  USHORT existsAction = openFlags & kExistsMask;
+  USHORT newAction = openFlags & kNewMask;
+  if (!DecodeMode(openMode, &mode) || existsAction > OPEN_ACTION_REPLACE_IF_EXISTS ||
+      (newAction != OPEN_ACTION_FAIL_IF_NEW && newAction != OPEN_ACTION_CREATE_IF_NEW) ||
+      (existsAction == OPEN_ACTION_FAIL_IF_EXISTS && newAction == OPEN_ACTION_FAIL_IF_NEW))
+    return ERROR_INVALID_PARAMETER;
+
+  Resolution resolution = Resolve(fileName);
+  if (resolution.error != NO_ERROR) return resolution.error;
+  const fs::path& target = resolution.host;
+
+  ShareGuard guard;
+  if (!guard.held()) return ERROR_SHARING_VIOLATION;
+  OpenFile file;
+  file.target = target;
+  file.canRead = mode.read;
+  file.canWrite = mode.write;
+  struct stat facts {};
+  USHORT rc = NO_ERROR;
+  bool created = false;
+  if (::stat(target.c_str(), &facts) == 0) {
+    if (S_ISDIR(facts.st_mode)) return ERROR_ACCESS_DENIED;
+    rc = OpenExisting(target, existsAction, mode, initialSize, &file, action);
+  } else if (errno == ENOENT) {
+    rc = MissingFileError(target);
+    if (rc == ERROR_FILE_NOT_FOUND) {
+      rc = CreateNew(target, newAction, mode, initialSize, attribute, &file, action);
+      created = rc == NO_ERROR;
+    }
+  } else {
+    rc = errno == ENOTDIR ? ERROR_PATH_NOT_FOUND : OpenErrorFromErrno(errno);
+  }
+  if (rc != NO_ERROR) return rc;
+  rc = AddOpenFile(std::move(file), handle);
+  if (rc != NO_ERROR) {
+    AbandonReplacement(&file.replacement);
+    if (created) ::unlink(target.c_str());
+  }
+  return rc;
+}

@@ -1,0 +1,133 @@
+// machine.toml: boot drive, version, PATH, code page, country and the kinds
+// of the drives. Every refusal names the file, line and column.
+#include <cctype>
+#include <fstream>
+#include <sstream>
+
+#include <toml++/toml.h>
+
+#include "platform/kernel/machine.h"
+
+namespace platform {
+
+namespace {
+
+struct DescriptionError {
+  std::string message;
+};
+
+std::string Where(const std::string& sourceName, const toml::source_region& region) {
+  std::ostringstream text;
+  text << sourceName << ':' << region.begin.line << ':' << region.begin.column;
+  return text.str();
+}
+
+[[noreturn]] void Refuse(const std::string& sourceName, const toml::node& node,
+                         std::string_view key, std::string_view expected) {
+  throw DescriptionError{Where(sourceName, node.source()) + ": " + std::string(key) +
+                         " must be " + std::string(expected)};
+}
+
+// A single letter A-Z (either case), as upper case.
+std::optional<char> DriveLetter(std::string_view text) {
+  if (text.size() != 1 || !std::isalpha(static_cast<unsigned char>(text[0])) ||
+      static_cast<unsigned char>(text[0]) > 127)
+    return std::nullopt;
+  return static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
+}
+
+int IntegerIn(const std::string& sourceName, const toml::node& node, std::string_view key,
+              std::int64_t low, std::int64_t high) {
+  const auto* value = node.as_integer();
+  if (value == nullptr || value->get() < low || value->get() > high) {
+    std::ostringstream expected;
+    expected << "an integer from " << low << " to " << high;
+    Refuse(sourceName, node, key, expected.str());
+  }
+  return static_cast<int>(value->get());
+}
+
+std::optional<DriveKind> KindNamed(std::string_view name) {
+  if (name == "fixed") return DriveKind::Fixed;
+  if (name == "remote") return DriveKind::Remote;
+  if (name == "removable") return DriveKind::Removable;
+  return std::nullopt;
+}
+
+void ReadDrives(const std::string& sourceName, const toml::node& node,
+                MachineDescription& description) {
+  const auto* table = node.as_table();
+  if (table == nullptr) Refuse(sourceName, node, "drives", "a table");
+  for (const auto& [key, value] : *table) {
+    std::optional<char> letter = DriveLetter(key.str());
+    if (!letter) {
+      throw DescriptionError{Where(sourceName, key.source()) + ": drive \"" +
+                             std::string(key.str()) + "\" must be a single letter A-Z"};
+    }
+    const auto* kindName = value.as_string();
+    std::optional<DriveKind> kind = kindName ? KindNamed(kindName->get()) : std::nullopt;
+    if (!kind) Refuse(sourceName, value, "drive " + std::string(1, *letter),
+                      "\"fixed\", \"remote\" or \"removable\"");
+    description.drives[*letter] = *kind;
+  }
+}
+
+MachineDescription Describe(const toml::table& table, const std::string& sourceName) {
+  MachineDescription description;
+  for (const auto& [key, value] : table) {
+    std::string_view name = key.str();
+    if (name == "boot") {
+      const auto* text = value.as_string();
+      std::optional<char> letter = text ? DriveLetter(text->get()) : std::nullopt;
+      if (!letter) Refuse(sourceName, value, "boot", "a drive letter A-Z");
+      description.bootDrive = *letter;
+    } else if (name == "os-major") {
+      description.osMajor = IntegerIn(sourceName, value, name, 0, 255);
+    } else if (name == "path") {
+      const auto* text = value.as_string();
+      if (text == nullptr) Refuse(sourceName, value, "path", "a string");
+      description.path = text->get();
+    } else if (name == "codepage") {
+      description.codepage = IntegerIn(sourceName, value, name, 1, 65535);
+    } else if (name == "country") {
+      description.country = IntegerIn(sourceName, value, name, 1, 65535);
+    } else if (name == "drives") {
+      ReadDrives(sourceName, value, description);
+    } else {
+      throw DescriptionError{Where(sourceName, key.source()) + ": unknown key \"" +
+                             std::string(name) + "\""};
+    }
+  }
+  return description;
+}
+
+}  // namespace
+
+MachineLoadResult ParseMachineDescription(std::string_view tomlText,
+                                          const std::string& sourceName) {
+  MachineLoadResult result;
+  try {
+    toml::table table = toml::parse(tomlText, sourceName);
+    result.description = Describe(table, sourceName);
+  } catch (const toml::parse_error& error) {
+    result.error = Where(sourceName, error.source()) + ": " + std::string(error.description());
+  } catch (const DescriptionError& error) {
+    result.error = error.message;
+  }
+  return result;
+}
+
+MachineLoadResult ReadMachineDescription(const std::filesystem::path& machineDir) {
+  std::filesystem::path file = machineDir / "machine.toml";
+  std::ifstream in(file, std::ios::binary);
+  std::ostringstream text;
+  if (in) text << in.rdbuf();
+  if (!in || in.bad()) {
+    MachineLoadResult result;
+    result.error = file.string() + ": cannot be read";
+    return result;
+  }
+  return ParseMachineDescription(text.str(), file.string());
+}
+
+}  // namespace platform

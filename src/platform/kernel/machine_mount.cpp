@@ -1,0 +1,86 @@
+// The machine of this process: mounted once, then used by every service.
+#include <memory>
+#include <system_error>
+
+#include "platform/kernel/fault_seam.h"
+#include "platform/kernel/machine_state.h"
+#include "platform/kernel/open_files.h"
+#include "platform/kernel/path_resolution.h"
+#include "platform/kernel/replace_step.h"
+
+namespace platform {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::unique_ptr<kernel::MountedMachine>& Current() {
+  static std::unique_ptr<kernel::MountedMachine> machine;
+  return machine;
+}
+
+}  // namespace
+
+namespace kernel {
+
+const MountedMachine* Mounted() { return Current().get(); }
+
+fs::path StateDirectory(const MountedMachine& machine) { return machine.root / ".kade"; }
+
+}  // namespace kernel
+
+std::string MountMachine(const fs::path& machineDir) {
+  UnmountMachine();
+  std::error_code error;
+  if (!fs::is_directory(machineDir, error)) return machineDir.string() + ": not a directory";
+  MachineLoadResult loaded = ReadMachineDescription(machineDir);
+  if (!loaded.description) return loaded.error;
+  if (std::string problem = faults::detail::ArmFromEnvironment(); !problem.empty()) return problem;
+
+  auto machine = std::make_unique<kernel::MountedMachine>();
+  machine->root = fs::absolute(machineDir, error);
+  machine->canonicalRoot = fs::canonical(machineDir, error);
+  if (error) return machineDir.string() + ": " + error.message();
+  machine->description = *loaded.description;
+  fs::create_directories(kernel::StateDirectory(*machine) / "locks", error);
+  if (error) return kernel::StateDirectory(*machine).string() + ": " + error.message();
+  // New files of writes that a crash interrupted: the targets are whole.
+  for (const auto& entry : fs::directory_iterator(machine->root, error)) {
+    std::string name = entry.path().filename().string();
+    if (name.size() == 1 && name[0] >= 'A' && name[0] <= 'Z' && entry.is_directory(error))
+      kernel::RemoveStrayReplacements(entry.path());
+  }
+  Current() = std::move(machine);
+  return {};
+}
+
+void UnmountMachine() {
+  kernel::AbandonOpenFiles();
+  Current().reset();
+}
+
+bool MachineMounted() { return Current() != nullptr; }
+
+const MachineDescription& CurrentMachine() {
+  static const MachineDescription kNone{};
+  return Current() ? Current()->description : kNone;
+}
+
+const fs::path& MachineDirectory() {
+  static const fs::path kNone;
+  return Current() ? Current()->root : kNone;
+}
+
+std::optional<fs::path> ResolveMachinePath(std::string_view dosPath) {
+  kernel::Resolution resolution = kernel::Resolve(dosPath);
+  if (resolution.error != NO_ERROR) return std::nullopt;
+  return resolution.host;
+}
+
+std::optional<std::string> MachineEnvironment(std::string_view name) {
+  if (!Current()) return std::nullopt;
+  if (name == "PATH") return Current()->description.path;
+  return std::nullopt;
+}
+
+}  // namespace platform

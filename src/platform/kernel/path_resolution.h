@@ -1,0 +1,23 @@
+// Machine paths to host files, with the error a service reports when a path
+// does not resolve (internal).
+#pragma once
+
+#include <filesystem>
+#include <string_view>
+
+#include "platform/os2def.h"
+
+namespace platform::kernel {
+
+struct Resolution {
+  std::filesystem::path host;  // valid when error is 0
+  char drive = 0;              // upper-case letter
+  USHORT error = NO_ERROR;     // 15 no such drive, 3 leaves the machine or no machine
+};
+
+Resolution Resolve(std::string_view dosPath);
+
+// A bare drive name ("C:"), as opened for device access; 0 otherwise.
+char BareDrive(std::string_view dosPath);
+
+}  // namespace platform::kernel

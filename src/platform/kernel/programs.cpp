@@ -1,0 +1,76 @@
+// DosExecPgm: a program of the machine is its host file, run with the
+// machine's directory as working directory, and waited for.
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/kernel/doscalls.h"
+#include "platform/kernel/file_status.h"
+#include "platform/kernel/machine.h"
+#include "platform/kernel/module_table.h"
+#include "platform/kernel/path_resolution.h"
+
+extern char** environ;
+
+namespace {
+
+constexpr USHORT kTerminatedBySignal = 3;
+
+USHORT Start(const std::filesystem::path& program, pid_t* child) {
+  posix_spawn_file_actions_t actions;
+  if (posix_spawn_file_actions_init(&actions) != 0) return ERROR_NOT_ENOUGH_MEMORY;
+  posix_spawn_file_actions_addchdir_np(&actions, platform::MachineDirectory().c_str());
+  // No arguments: the program sees only its own name.
+  std::string name = program.string();
+  char* argv[] = {name.data(), nullptr};
+  int rc = posix_spawn(child, name.c_str(), &actions, nullptr, argv, environ);
+  posix_spawn_file_actions_destroy(&actions);
+  switch (rc) {
+    case 0: return NO_ERROR;
+    case ENOEXEC: return ERROR_BAD_EXE_FORMAT;
+    case ENOENT: return ERROR_FILE_NOT_FOUND;
+    case EACCES:
+    case EPERM: return ERROR_ACCESS_DENIED;
+    default: return ERROR_BAD_EXE_FORMAT;
+  }
+}
+
+}  // namespace
+
+USHORT DosExecPgm(char* failName, SHORT failNameLength, USHORT execFlags, PCSZ /*arguments*/,
+                  PCSZ /*environment*/, RESULTCODES* result, PCSZ programName) {
+  if (programName == nullptr || result == nullptr) return ERROR_INVALID_PARAMETER;
+  if (execFlags != EXEC_SYNC) return ERROR_INVALID_PARAMETER;
+  auto fail = [&](USHORT error) {
+    platform::kernel::ReportFailName(failName, failNameLength, programName);
+    return error;
+  };
+  platform::kernel::Resolution resolution = platform::kernel::Resolve(programName);
+  if (resolution.error != NO_ERROR) return fail(resolution.error);
+  struct stat facts {};
+  if (::stat(resolution.host.c_str(), &facts) != 0)
+    return fail(errno == ENOENT ? platform::kernel::MissingFileError(resolution.host)
+                                : ERROR_PATH_NOT_FOUND);
+  if (S_ISDIR(facts.st_mode)) return fail(ERROR_ACCESS_DENIED);
+  // A file without execute permission is data, not a program of this machine.
+  if (!S_ISREG(facts.st_mode) || ::access(resolution.host.c_str(), X_OK) != 0)
+    return fail(ERROR_BAD_EXE_FORMAT);
+
+  pid_t child = 0;
+  if (USHORT rc = Start(resolution.host, &child)) return fail(rc);
+  int status = 0;
+  while (::waitpid(child, &status, 0) < 0) {
+    if (errno != EINTR) return fail(ERROR_BAD_EXE_FORMAT);
+  }
+  if (WIFEXITED(status)) {
+    result->codeTerminate = 0;
+    result->codeResult = static_cast<USHORT>(WEXITSTATUS(status));
+  } else {
+    result->codeTerminate = kTerminatedBySignal;
+    result->codeResult = 0;
+  }
+  return NO_ERROR;
+}

@@ -1,0 +1,104 @@
+#include "platform/kernel/share_locks.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+
+#include <cctype>
+#include <cstdint>
+#include <cstdio>
+#include <system_error>
+
+#include "platform/kernel/machine_state.h"
+
+namespace platform::kernel {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+enum LockByte : off_t { kOpen = 0, kRead = 1, kWrite = 2, kDenyRead = 3, kDenyWrite = 4 };
+
+fs::path LockDirectory() {
+  const MountedMachine* machine = Mounted();
+  return machine ? StateDirectory(*machine) / "locks" : fs::path();
+}
+
+// The lock file of a target: one name for every spelling of its path.
+fs::path LockFileOf(const fs::path& target) {
+  std::error_code error;
+  fs::path real = fs::weakly_canonical(target, error);
+  std::string key = (error ? target : real).string();
+  std::uint64_t hash = 1469598103934665603ULL;  // FNV-1a
+  for (char c : key) {
+    hash ^= static_cast<unsigned char>(std::tolower(static_cast<unsigned char>(c)));
+    hash *= 1099511628211ULL;
+  }
+  char name[17];
+  std::snprintf(name, sizeof name, "%016llx", static_cast<unsigned long long>(hash));
+  return LockDirectory() / name;
+}
+
+UniqueFd OpenLockFile(const fs::path& file) {
+  return UniqueFd(::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
+}
+
+// Whether another handle holds the byte.
+bool Held(int fd, off_t byte) {
+  struct flock probe {};
+  probe.l_type = F_WRLCK;
+  probe.l_whence = SEEK_SET;
+  probe.l_start = byte;
+  probe.l_len = 1;
+  if (::fcntl(fd, F_OFD_GETLK, &probe) != 0) return true;  // cannot tell: assume taken
+  return probe.l_type != F_UNLCK;
+}
+
+bool Take(int fd, off_t byte) {
+  struct flock lock {};
+  lock.l_type = F_RDLCK;
+  lock.l_whence = SEEK_SET;
+  lock.l_start = byte;
+  lock.l_len = 1;
+  return ::fcntl(fd, F_OFD_SETLK, &lock) == 0;
+}
+
+}  // namespace
+
+ShareGuard::ShareGuard() {
+  fs::path directory = LockDirectory();
+  if (directory.empty()) return;
+  // A fresh open each time: a descriptor inherited over fork would share its
+  // lock with the parent.
+  fd_ = OpenLockFile(directory / "guard");
+  if (fd_.valid() && ::flock(fd_.get(), LOCK_EX) != 0) fd_.Reset();
+}
+
+ShareGuard::~ShareGuard() {
+  if (fd_.valid()) ::flock(fd_.get(), LOCK_UN);
+}
+
+USHORT AcquireShare(const fs::path& target, const ShareRequest& request, UniqueFd* lock) {
+  if (LockDirectory().empty()) return ERROR_PATH_NOT_FOUND;
+  UniqueFd fd = OpenLockFile(LockFileOf(target));
+  if (!fd.valid()) return ERROR_SHARING_VIOLATION;
+  bool conflict = (request.read && Held(fd.get(), kDenyRead)) ||
+                  (request.write && Held(fd.get(), kDenyWrite)) ||
+                  (request.denyRead && Held(fd.get(), kRead)) ||
+                  (request.denyWrite && Held(fd.get(), kWrite));
+  if (conflict) return ERROR_SHARING_VIOLATION;
+  bool taken = Take(fd.get(), kOpen) && (!request.read || Take(fd.get(), kRead)) &&
+               (!request.write || Take(fd.get(), kWrite)) &&
+               (!request.denyRead || Take(fd.get(), kDenyRead)) &&
+               (!request.denyWrite || Take(fd.get(), kDenyWrite));
+  if (!taken) return ERROR_SHARING_VIOLATION;
+  *lock = std::move(fd);
+  return NO_ERROR;
+}
+
+bool FileInUse(const fs::path& target) {
+  if (LockDirectory().empty()) return false;
+  UniqueFd fd = OpenLockFile(LockFileOf(target));
+  return !fd.valid() || Held(fd.get(), kOpen);
+}
+
+}  // namespace platform::kernel
