@@ -236,7 +236,11 @@ bool NeedsLabel(const pm::ControlTemplate& c) {
 }
 
 TEST(Layout, DialogsFitTheDesktopAndControlsTheirClientArea) {
+  // A dialog with its frame takes at most 78 x 23 cells, so that it fits an
+  // 80 x 25 terminal wherever the centring routine puts it.
   for (const auto& [id, d] : Module().dialogs) {
+    EXPECT_LE(d.width, 78) << "dialog " << id;
+    EXPECT_LE(d.height, 23) << "dialog " << id;
     EXPECT_LE(d.x + d.width, 80) << "dialog " << id;
     EXPECT_LE(d.y + d.height, 25) << "dialog " << id;
     const int clientWidth = d.width - 2, clientHeight = d.height - 2;
