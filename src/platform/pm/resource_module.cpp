@@ -274,6 +274,8 @@ std::pair<std::optional<Result>, std::string> ParseWith(const std::string& text,
 }
 
 std::optional<std::string> ReadWholeFile(const std::filesystem::path& file) {
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(file, error)) return std::nullopt;
   std::ifstream in(file, std::ios::binary);
   if (!in) return std::nullopt;
   std::ostringstream text;

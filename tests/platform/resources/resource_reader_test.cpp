@@ -256,15 +256,21 @@ TEST(HelpReader, ReadsPanelsAsWritten) {
   EXPECT_EQ(result.library->panels.at(10000).text, "One line");
 }
 
-TEST(ResourceReader, MissingFileIsReportedByName) {
-  const std::filesystem::path missing =
-      std::filesystem::temp_directory_path() / "kade-resources-test-missing" / "FENUMRES.DLL";
-  pm::ResourceLoadResult module = pm::ReadResourceModule(missing);
-  EXPECT_FALSE(module.module);
-  EXPECT_NE(module.error.find(missing.string()), std::string::npos) << module.error;
-  pm::HelpLoadResult library = pm::ReadHelpLibrary(missing);
-  EXPECT_FALSE(library.library);
-  EXPECT_NE(library.error.find(missing.string()), std::string::npos) << library.error;
+TEST(ResourceReader, AFileThatCannotBeReadIsReportedByName) {
+  // A missing file, and a folder where the file should be: neither may read
+  // as an empty module.
+  const std::filesystem::path paths[] = {
+      std::filesystem::temp_directory_path() / "kade-resources-test-missing" / "FENUMRES.DLL",
+      std::filesystem::temp_directory_path(),
+  };
+  for (const std::filesystem::path& path : paths) {
+    pm::ResourceLoadResult module = pm::ReadResourceModule(path);
+    EXPECT_FALSE(module.module) << path;
+    EXPECT_NE(module.error.find(path.string()), std::string::npos) << module.error;
+    pm::HelpLoadResult library = pm::ReadHelpLibrary(path);
+    EXPECT_FALSE(library.library) << path;
+    EXPECT_NE(library.error.find(path.string()), std::string::npos) << library.error;
+  }
 }
 
 }  // namespace
