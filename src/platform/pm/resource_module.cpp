@@ -9,9 +9,9 @@
 #include <memory>
 #include <mutex>
 #include <sstream>
+#include <string_view>
 #include <system_error>
 #include <vector>
-#include <string_view>
 
 #include <toml++/toml.h>
 
