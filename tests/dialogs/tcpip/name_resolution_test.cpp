@@ -68,9 +68,9 @@ struct NamesCase {
 
 void PrintTo(const NamesCase& c, std::ostream* os) { *os << c.name; }
 
-class NameChecks : public NameResolution, public testing::WithParamInterface<NamesCase> {};
+class NamesThroughDialog : public NameResolution, public testing::WithParamInterface<NamesCase> {};
 
-TEST_P(NameChecks, AcceptedNamesAreWrittenRefusedOnesShowTheirMessage) {
+TEST_P(NamesThroughDialog, AcceptedNamesAreWrittenRefusedOnesShowTheirMessage) {
   const NamesCase& c = GetParam();
   WithFiles();
   bool refused = *c.message != '\0';
@@ -92,7 +92,7 @@ TEST_P(NameChecks, AcceptedNamesAreWrittenRefusedOnesShowTheirMessage) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Rules, NameChecks,
+    Rules, NamesThroughDialog,
     testing::Values(NamesCase{"Plain", "myhost", "example.com", ""},
                     NamesCase{"FourParts", "a.b.c.d", "a.b.c.d.e", ""},
                     NamesCase{"BothEmpty", "", "", ""},

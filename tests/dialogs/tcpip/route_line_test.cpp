@@ -27,6 +27,11 @@ struct LineCase {
   const char* line;  // written out by column; blanks to 100 characters follow
 };
 
+void PrintTo(const LineCase& c, std::ostream* os) { *os << '"' << c.line << '"'; }
+void PrintTo(const RouteRecord& r, std::ostream* os) {
+  *os << r.Type.view() << ' ' << r.Dest.view() << ' ' << r.Router.view() << ' ' << r.Metric.view();
+}
+
 class RouteLineLayout : public testing::TestWithParam<LineCase> {};
 
 TEST_P(RouteLineLayout, PutsEachFieldAtItsColumn) {
