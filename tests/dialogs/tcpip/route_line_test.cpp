@@ -6,6 +6,11 @@
 
 #include <string>
 
+// Found by argument-dependent lookup, so it lives beside RouteRecord.
+static void PrintTo(const RouteRecord& r, std::ostream* os) {
+  *os << r.Type.view() << ' ' << r.Dest.view() << ' ' << r.Router.view() << ' ' << r.Metric.view();
+}
+
 namespace {
 
 RouteRecord Route(const char* type, const char* dest, const char* router, const char* metric) {
@@ -28,9 +33,6 @@ struct LineCase {
 };
 
 void PrintTo(const LineCase& c, std::ostream* os) { *os << '"' << c.line << '"'; }
-void PrintTo(const RouteRecord& r, std::ostream* os) {
-  *os << r.Type.view() << ' ' << r.Dest.view() << ' ' << r.Router.view() << ' ' << r.Metric.view();
-}
 
 class RouteLineLayout : public testing::TestWithParam<LineCase> {};
 
