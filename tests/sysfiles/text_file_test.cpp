@@ -121,11 +121,14 @@ TEST(TextFile, ReleaseLeavesTheFileAsItWas) {
 
 // A text loaded into a TextFile without a file: the edits work on memory only.
 struct MemoryText {
+  // room: bytes after the text, its terminator included. A guard byte
+  // follows the segment.
   explicit MemoryText(const std::string& text, std::size_t room = 4096)
-      : bytes(text.size() + room, '\0') {
+      : bytes(text.size() + room + 1, '\0') {
     std::memcpy(bytes.data(), text.data(), text.size());
+    bytes.back() = '#';
     file.text = bytes.data();
-    file.capacity = static_cast<ULONG>(bytes.size());
+    file.capacity = static_cast<ULONG>(bytes.size() - 1);
   }
   std::string Text() const { return file.text; }
   std::vector<char> bytes;
@@ -247,9 +250,8 @@ TEST(TextFile, Edits) {
 
 TEST(TextFile, GrowthBeyondTheSegmentIsRefusedAndChangesNothing) {
   FileTestMachine machine;
-  // Room for "A\r\n\x1A", its zero and 5 more bytes.
-  MemoryText memory("A\r\n\x1A", 6);
-  memory.bytes.push_back('#');  // a guard byte just past the segment
+  // Room for "A\r\n\x1A", its zero and 4 more bytes.
+  MemoryText memory("A\r\n\x1A", 5);
   EXPECT_EQ(AppendLine(&memory.file, "BCD"), ERROR_BUFFER_OVERFLOW);
   EXPECT_EQ(InsertLineBefore(&memory.file, 0, "BCD"), ERROR_BUFFER_OVERFLOW);
   EXPECT_EQ(ReplaceLine(&memory.file, 0, "ABCDEFG"), ERROR_BUFFER_OVERFLOW);
@@ -274,6 +276,14 @@ TEST(TextFile, DoubleByteText) {
   char keyword2[] = "\x82\x41";
   ASSERT_EQ(FindLine(&memory.file, keyword2, &position, line, sizeof line), 1);
   EXPECT_STREQ(line, "\x82\x41");
+
+  // The byte after a lead byte is its trail byte even when it has the value
+  // of a carriage return: the line goes on.
+  MemoryText joined("\x82\rX\r\n\x1A");
+  char keyword3[] = "X";
+  position = 99;
+  ASSERT_EQ(FindLine(&joined.file, keyword3, &position), 1);
+  EXPECT_EQ(position, 0);
 }
 
 TEST(TextFile, LineTextIsTheWholeLine) {
