@@ -66,11 +66,12 @@ TEST_F(ConfigFileOnMachine, FailedCreateReturns100AndKeepsTheOldFile) {
 TEST_F(ConfigFileOnMachine, TextTheReaderCannotReadWholeIsNotWritten) {
   ConfigModel& m = Model();
   m.Control.INETAccess = 1;
+  m.AddressingActive = 1;
   for (int i = 0; i < kTableSlots; ++i) {
     InterfaceEntry& e = AddInterface(m, "0", "100.100.100.100");
     e.Netmask = "255.255.255.255";
-    e.Brdcast = "100.100.100.255";
-    e.Dest = "100.100.100.101";
+    ProtocolListEntry& list = AddList(m, i, 'H', "100.100.100.100");
+    for (int element = 0; element < kTableSlots; ++element) AddElement(list, element, "nb", "15.NETBIOSNAME1234");
   }
   ASSERT_GT(FormatConfigFile(m).size(), kConfigFileMaxText);
   WriteHost("[CONTROL]\r\n");
