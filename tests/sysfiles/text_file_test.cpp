@@ -1,3 +1,6 @@
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstring>
 #include <string>
 #include <vector>
@@ -5,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/kernel/doscalls.h"
+#include "platform/kernel/fault_injection.h"
 #include "sysfiles/file_test_machine.h"
 #include "sysfiles/text_file.h"
 
@@ -291,6 +295,72 @@ TEST(TextFile, LineTextIsTheWholeLine) {
   std::string longLine(3000, 'L');
   MemoryText memory("A\r\n" + longLine + "\r\n\x1A");
   EXPECT_EQ(LineText(&memory.file, 3), longLine);
+}
+
+}  // namespace
+
+namespace {
+
+// A save that fails or is cut short at any of its kernel calls leaves the
+// file wholly old; the error is reported and nothing stays open.
+TEST(TextFile, FailedOrInterruptedSaveKeepsTheOldFile) {
+  const std::string old = "LINE ONE\r\nLINE TWO\r\nLINE THREE\r\n\x1A";
+  FileTestMachine machine;
+  machine.File(kPath, old);
+
+  TextFile file;
+  ASSERT_EQ(LoadTextFile(kPath, kMode, 0, &file), 0);
+  USHORT position = 0;
+  char keyword[] = "TWO";
+  ASSERT_EQ(FindLine(&file, keyword, &position), 1);
+  DeleteLine(&file, position);
+  platform::faults::Reset();
+  ASSERT_EQ(SaveTextFile(&file), 0);
+  const unsigned long saveCalls = platform::faults::FileCallCount();
+  ASSERT_GE(saveCalls, 3u);
+  ASSERT_EQ(machine.Read(kPath), "LINE ONE\r\nLINE THREE\r\n\x1A");
+
+  for (unsigned long n = 1; n <= saveCalls; ++n) {
+    SCOPED_TRACE(n);
+    machine.File(kPath, old);
+    ASSERT_EQ(LoadTextFile(kPath, kMode, 0, &file), 0);
+    DeleteLine(&file, position);
+    platform::faults::Reset();
+    platform::faults::FailCall(n, ERROR_WRITE_FAULT);
+    EXPECT_NE(SaveTextFile(&file), 0);
+    platform::faults::Reset();
+    EXPECT_EQ(machine.Read(kPath), old);
+    EXPECT_EQ(LoadTextFile(kPath, kMode, 0, &file), 0);  // closed: it opens again
+    ReleaseTextFile(&file);
+
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      TextFile edited;
+      if (LoadTextFile(kPath, kMode, 0, &edited) != 0) _exit(1);
+      DeleteLine(&edited, position);
+      platform::faults::Reset();
+      platform::faults::CrashAtCall(n);
+      SaveTextFile(&edited);
+      _exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 137);
+    EXPECT_EQ(machine.Read(kPath), old);
+  }
+}
+
+TEST(TextFile, NoSegmentGives8AndLeavesNothingOpen) {
+  FileTestMachine machine;
+  machine.File(kPath, "A\r\n");
+  TextFile file;
+  platform::faults::Reset();
+  platform::faults::FailAllocation(1);
+  EXPECT_EQ(LoadTextFile(kPath, kMode, 0, &file), ERROR_NOT_ENOUGH_MEMORY);
+  platform::faults::Reset();
+  EXPECT_EQ(LoadTextFile(kPath, kMode, 0, &file), 0);
+  ReleaseTextFile(&file);
 }
 
 }  // namespace
