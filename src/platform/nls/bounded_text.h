@@ -30,7 +30,7 @@ struct BoundedText {
   void assign(std::string_view text) {
     clear();
     std::size_t n = nls::FitLength(text, max_length);
-    std::memcpy(chars, text.data(), n);
+    if (n != 0) std::memcpy(chars, text.data(), n);
   }
   BoundedText& operator=(std::string_view text) {
     assign(text);
