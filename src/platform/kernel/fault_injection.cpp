@@ -98,12 +98,8 @@ bool RefuseAllocation() {
 }
 
 std::string ArmFromEnvironment() {
-  // The switches describe the whole process: later mounts do not arm again.
-  static bool armed = false;
-  if (armed) return {};
-  armed = true;
-  if (const char* trace = std::getenv("KADE_FAULT_TRACE"); trace != nullptr && *trace != '\0')
-    State().traceFile = trace;
+  const char* trace = std::getenv("KADE_FAULT_TRACE");
+  State().traceFile = trace != nullptr ? trace : "";
   if (const char* faultAt = std::getenv("KADE_FAULT_AT"); faultAt != nullptr && *faultAt != '\0') {
     std::string_view text(faultAt);
     std::size_t colon = text.find(':');

@@ -1,0 +1,78 @@
+#include <gtest/gtest.h>
+
+#include "platform/kernel/machine.h"
+#include "support/temp_machine.h"
+
+namespace {
+
+using platform::DriveKind;
+using platform::ParseMachineDescription;
+
+TEST(MachineDescription, ReadsEveryKey) {
+  auto result = ParseMachineDescription(
+      "boot = \"a\"\n"
+      "os-major = 1\n"
+      "path = 'C:\\OS2;D:\\BIN'\n"
+      "codepage = 932\n"
+      "country = 81\n"
+      "[drives]\n"
+      "C = \"fixed\"\n"
+      "d = \"remote\"\n"
+      "E = \"removable\"\n",
+      "m.toml");
+  ASSERT_TRUE(result.description) << result.error;
+  const auto& machine = *result.description;
+  EXPECT_EQ(machine.bootDrive, 'A');
+  EXPECT_EQ(machine.osMajor, 1);
+  EXPECT_EQ(machine.path, "C:\\OS2;D:\\BIN");
+  EXPECT_EQ(machine.codepage, 932);
+  EXPECT_EQ(machine.country, 81);
+  std::map<char, DriveKind> drives{
+      {'C', DriveKind::Fixed}, {'D', DriveKind::Remote}, {'E', DriveKind::Removable}};
+  EXPECT_EQ(machine.drives, drives);
+}
+
+TEST(MachineDescription, RefusalsNameFileLineAndColumn) {
+  struct Case {
+    const char* text;
+    const char* where;  // file:line:column
+    const char* says;
+  };
+  const Case cases[] = {
+      {"boot = \"C\"\nos-major = \n", "m.toml:2:", ""},
+      {"boot = \"CD\"\n", "m.toml:1:8", "boot"},
+      {"boot = \"1\"\n", "m.toml:1:8", "boot"},
+      {"boot = 3\n", "m.toml:1:8", "boot"},
+      {"boot = \"C\"\nos-major = \"2\"\n", "m.toml:2:12", "os-major"},
+      {"codepage = 0\n", "m.toml:1:12", "codepage"},
+      {"country = 70000\n", "m.toml:1:11", "country"},
+      {"path = 5\n", "m.toml:1:8", "path"},
+      {"\n\nos_major = 2\n", "m.toml:3:1", "os_major"},
+      {"[drives]\nC = \"fixed\"\nDE = \"fixed\"\n", "m.toml:3:1", "DE"},
+      {"[drives]\nC = \"floppy\"\n", "m.toml:2:5", "drive C"},
+      {"drives = 1\n", "m.toml:1:10", "drives"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    auto result = ParseMachineDescription(c.text, "m.toml");
+    EXPECT_FALSE(result.description);
+    EXPECT_EQ(result.error.rfind(c.where, 0), 0u) << result.error;
+    EXPECT_NE(result.error.find(c.says), std::string::npos) << result.error;
+  }
+}
+
+TEST(MachineDescription, MountRefusesAMissingOrBadFile) {
+  kadetest::TempMachine machine;
+  std::filesystem::remove(machine.root() / "machine.toml");
+  std::string error = platform::MountMachine(machine.root());
+  EXPECT_NE(error.find((machine.root() / "machine.toml").string()), std::string::npos) << error;
+  EXPECT_FALSE(platform::MachineMounted());
+
+  machine.Description("boot = \"C\"\n[drives]\nC = \"tape\"\n");
+  error = platform::MountMachine(machine.root());
+  EXPECT_NE(error.find((machine.root() / "machine.toml").string() + ":3:5"), std::string::npos)
+      << error;
+  EXPECT_FALSE(platform::MachineMounted());
+}
+
+}  // namespace
