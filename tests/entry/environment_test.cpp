@@ -157,6 +157,8 @@ INSTANTIATE_TEST_SUITE_P(
         LocateCase{"OnPathWithSetup", Toml("C", "C:\\OS2;E:\\TCPIP\\BIN", kFixedDisks),
                    {"E:\\TCPIP\\BIN\\TN3270.EXE", "E:\\TCPIP\\BIN\\SETUP.CMD"}, 1, "E:",
                    "\\TCPIP\\BIN", 'E', 1},
+        LocateCase{"DriveLetterOfThePathInLowerCase", Toml("C", "c:\\tcpip\\bin", kFixedDisks),
+                   {"C:\\TCPIP\\BIN\\TN3270.EXE", "C:\\TCPIP\\BIN\\SETUP.CMD"}, 1, "c:", "\\tcpip\\bin", 'C', 1},
         LocateCase{"InARootDirectory", Toml("C", "C:\\", kFixedDisks), {"C:\\TN3270.EXE", "C:\\SETUP.CMD"},
                    1, "C:", "\\", 'C', 1},
         LocateCase{"PathIgnoresTcpipBinOfAnotherDisk", Toml("C", "C:\\OS2", kFixedDisks),
