@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/kernel/fault_injection.h"
 #include "startup/product_setup_call.h"
 #include "startup/startup_files.h"
 #include "sysfiles/file_test_machine.h"
@@ -74,6 +75,31 @@ TEST(ProductSetupCall, MissingFileIsCreatedEmpty) {
   EXPECT_EQ(CommentOutProductSetupCall("D:", "\\TCPIP\\BIN"), 0);
   ASSERT_TRUE(machine.Exists("D:\\TCPIP\\BIN\\TCPSTART.CMD"));
   EXPECT_EQ(machine.Read("D:\\TCPIP\\BIN\\TCPSTART.CMD"), "");
+}
+
+}  // namespace
+
+namespace {
+
+// The product's file is only ever replaced by a whole rewrite of what was
+// read whole: a failing read or write leaves it as it was.
+TEST(ProductSetupCall, FailuresLeaveTheProductFileAlone) {
+  const std::string text = std::string("@ECHO OFF\r\n") + kCall + "\r\n";
+  FileTestMachine machine;
+  machine.File("D:\\TCPIP\\BIN\\TCPSTART.CMD", text);
+  platform::faults::Reset();
+  CommentOutProductSetupCall("D:", "\\TCPIP\\BIN");
+  const unsigned long calls = platform::faults::FileCallCount();
+  for (unsigned long n = 1; n <= calls; ++n) {
+    SCOPED_TRACE(n);
+    machine.File("D:\\TCPIP\\BIN\\TCPSTART.CMD", text);
+    platform::faults::Reset();
+    platform::faults::FailCall(n, ERROR_READ_FAULT);
+    CommentOutProductSetupCall("D:", "\\TCPIP\\BIN");
+    platform::faults::Reset();
+    std::string after = machine.Read("D:\\TCPIP\\BIN\\TCPSTART.CMD");
+    EXPECT_TRUE(after == text || after == std::string("@ECHO OFF\r\nREM ") + kCall + "\r\n") << after;
+  }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/kernel/doscalls.h"
 #include "startup/startup_files.h"
 #include "sysfiles/file_test_machine.h"
 
@@ -54,6 +55,35 @@ TEST(StartupCall, Cases) {
               0);
     EXPECT_EQ(machine.Read("C:\\STARTUP.CMD"), c.after);
   }
+}
+
+}  // namespace
+
+namespace {
+
+HFILE HoldOpen(const char* path) {
+  HFILE handle = 0;
+  USHORT action = 0;
+  EXPECT_EQ(DosOpen(path, &handle, &action, 0, FILE_NORMAL, OPEN_ACTION_OPEN_IF_EXISTS,
+                    OPEN_ACCESS_READWRITE | OPEN_SHARE_DENYREADWRITE, 0),
+            0);
+  return handle;
+}
+
+// Files that cannot be had whole are left exactly as they are.
+TEST(StartupCall, LockedOrTooLongFilesAreLeftAlone) {
+  FileTestMachine machine;
+  machine.File("C:\\STARTUP.CMD", "@ECHO OFF\r\n");
+  HFILE startup = HoldOpen("C:\\STARTUP.CMD");
+  AddStartupCall("C:", nullptr, nullptr);
+  DosClose(startup);
+  EXPECT_EQ(machine.Read("C:\\STARTUP.CMD"), "@ECHO OFF\r\n");
+
+  std::string tooLong(61440, 'x');
+  machine.File("C:\\STARTUP.CMD", tooLong);
+  AddStartupCall("C:", nullptr, nullptr);
+  EXPECT_EQ(machine.Read("C:\\STARTUP.CMD"), tooLong);
+
 }
 
 }  // namespace
