@@ -6,6 +6,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/kernel/doscalls.h"
 #include "platform/kernel/file_status.h"
@@ -19,6 +22,21 @@ namespace {
 
 constexpr USHORT kTerminatedBySignal = 3;
 
+// The environment of this process without the fault switches, which count
+// this process's calls and mean nothing to another one.
+std::vector<char*> ProgramEnvironment() {
+  std::vector<char*> environment;
+  for (char** entry = environ; *entry != nullptr; ++entry) {
+    std::string_view text(*entry);
+    if (text.starts_with("KADE_FAULT_AT=") || text.starts_with("KADE_CRASH_AT=") ||
+        text.starts_with("KADE_FAULT_TRACE="))
+      continue;
+    environment.push_back(*entry);
+  }
+  environment.push_back(nullptr);
+  return environment;
+}
+
 USHORT Start(const std::filesystem::path& program, pid_t* child) {
   posix_spawn_file_actions_t actions;
   if (posix_spawn_file_actions_init(&actions) != 0) return ERROR_NOT_ENOUGH_MEMORY;
@@ -26,7 +44,8 @@ USHORT Start(const std::filesystem::path& program, pid_t* child) {
   // No arguments: the program sees only its own name.
   std::string name = program.string();
   char* argv[] = {name.data(), nullptr};
-  int rc = posix_spawn(child, name.c_str(), &actions, nullptr, argv, environ);
+  std::vector<char*> environment = ProgramEnvironment();
+  int rc = posix_spawn(child, name.c_str(), &actions, nullptr, argv, environment.data());
   posix_spawn_file_actions_destroy(&actions);
   switch (rc) {
     case 0: return NO_ERROR;
