@@ -6,7 +6,7 @@
 
 #include "platform/kernel/doscalls.h"
 #include "platform/kernel/machine.h"
-#include "platform/kernel/module_table.h"
+#include "platform/kernel/fail_name.h"
 #include "platform/kernel/path_resolution.h"
 
 namespace {
