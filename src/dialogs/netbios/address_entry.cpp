@@ -1,10 +1,10 @@
 #include "dialogs/netbios/address_entry.h"
 
 #include "config/model.h"
+#include "dialogs/common/dialog_controls.h"
 #include "dialogs/netbios/address_table.h"
 #include "dialogs/netbios/address_table_ops.h"
 #include "dialogs/netbios/dialog_ids.h"
-#include "dialogs/netbios/dialog_items.h"
 #include "dialogs/netbios/netbios_lines.h"
 #include "dialogs/tcpip/field_checks.h"
 #include "entry/messages.h"
@@ -47,17 +47,16 @@ void Open(HWND dialog, Variant variant) {
   EntryDialogState& state = State();
   state = EntryDialogState{};
   state.variant = variant;
-  WinSendDlgItemMsg(dialog, kNameNumber, SPBM_SETLIMITS, MPFROMLONG(kNameNumberMax), MPFROMLONG(0));
-  WinSendDlgItemMsg(dialog, kNameNumber, EM_SETTEXTLIMIT, MPFROMSHORT(2), MPVOID);
-  WinSendDlgItemMsg(dialog, kComment, EM_SETTEXTLIMIT, MPFROMSHORT(kCommentLimit), MPVOID);
+  SetSpinLimits(dialog, kNameNumber, 0, kNameNumberMax);
+  SetTextLimit(dialog, kNameNumber, 2);
+  SetTextLimit(dialog, kComment, kCommentLimit);
   state.slot = AddressEdit().Slot < kTableSlots ? AddressEdit().Slot : kTableSlots - 1;
 
   const AddressEntry& entry = Slot();
   if (variant == Variant::Change && entry.InUse == 1) {
     state.oldPaddr = entry.Paddr;
     ProtocolAddressParts paddr = SplitProtocolAddress(entry.Paddr.view());
-    WinSendDlgItemMsg(dialog, kNameNumber, SPBM_SETCURRENTVALUE,
-                      MPFROMLONG(ReadDecimal(paddr.number)), MPVOID);
+    SetSpinValue(dialog, kNameNumber, ReadDecimal(paddr.number));
     SetItemText(dialog, kName, paddr.name);
     SetItemText(dialog, kBroadcastName, SplitProtocolAddress(entry.PaddrBcast.view()).name);
     SetItemText(dialog, kUaddr, entry.Uaddr.view());
@@ -79,9 +78,7 @@ bool ReadOptionalAddress(HWND dialog, ULONG id, BoundedText<20>& value) {
 void Store(HWND dialog) {
   EntryDialogState& state = State();
 
-  LONG nameNumber = 0;
-  WinSendDlgItemMsg(dialog, kNameNumber, SPBM_QUERYVALUE, MPFROMP(&nameNumber),
-                    MPFROM2SHORT(0, SPBQ_DONOTUPDATE));
+  LONG nameNumber = SpinValue(dialog, kNameNumber);
   if (nameNumber > kNameNumberMax || nameNumber < 0) {
     ShowErrorBox(dialog, kMsgNameNumberRange);
     return;

@@ -1,9 +1,9 @@
 #include "dialogs/netbios/address_hub.h"
 
 #include "config/model.h"
+#include "dialogs/common/dialog_controls.h"
 #include "dialogs/netbios/address_table.h"
 #include "dialogs/netbios/dialog_ids.h"
-#include "dialogs/netbios/dialog_items.h"
 #include "dialogs/netbios/edit_copies.h"
 #include "dialogs/netbios/protocol_list.h"
 #include "dialogs/netbios/protocol_list_ops.h"

@@ -1,10 +1,10 @@
 #include "dialogs/netbios/address_table.h"
 
 #include "config/model.h"
+#include "dialogs/common/dialog_controls.h"
 #include "dialogs/netbios/address_entry.h"
 #include "dialogs/netbios/address_table_ops.h"
 #include "dialogs/netbios/dialog_ids.h"
-#include "dialogs/netbios/dialog_items.h"
 #include "dialogs/netbios/edit_copies.h"
 #include "dialogs/netbios/netbios_lines.h"
 #include "entry/messages.h"

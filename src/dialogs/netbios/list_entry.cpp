@@ -2,8 +2,8 @@
 
 #include <initializer_list>
 
+#include "dialogs/common/dialog_controls.h"
 #include "dialogs/netbios/dialog_ids.h"
-#include "dialogs/netbios/dialog_items.h"
 #include "dialogs/netbios/netbios_lines.h"
 #include "dialogs/netbios/protocol_address.h"
 #include "dialogs/netbios/protocol_list.h"
@@ -128,7 +128,7 @@ void OpenChange(HWND dialog) {
 
 void TypeChosen(HWND dialog, ULONG id) {
   ListEntryState& state = State();
-  Flag checked = ItemChecked(dialog, id) ? 1 : 0;
+  Flag checked = IsChecked(dialog, id) ? 1 : 0;
   switch (id) {
     case kTypeDefault: state.entry.TypeD = checked; break;
     case kTypeNetwork: state.entry.TypeN = checked; break;
@@ -215,10 +215,10 @@ bool ReadUaddr(HWND dialog, BoundedText<20>& uaddr) {
 void Store(HWND dialog) {
   ListEntryState& state = State();
   ProtocolListEntry& entry = state.entry;
-  entry.TypeD = ItemChecked(dialog, kTypeDefault) ? 1 : 0;
-  entry.TypeN = ItemChecked(dialog, kTypeNetwork) ? 1 : 0;
-  entry.TypeH = ItemChecked(dialog, kTypeHost) ? 1 : 0;
-  entry.TypeS = ItemChecked(dialog, kTypeSubnet) ? 1 : 0;
+  entry.TypeD = IsChecked(dialog, kTypeDefault) ? 1 : 0;
+  entry.TypeN = IsChecked(dialog, kTypeNetwork) ? 1 : 0;
+  entry.TypeH = IsChecked(dialog, kTypeHost) ? 1 : 0;
+  entry.TypeS = IsChecked(dialog, kTypeSubnet) ? 1 : 0;
   if (state.variant == Variant::Add && entry.TypeD == 1 && Model().DefaultListPresent == 1) {
     ShowErrorBox(dialog, kMsgSecondDefault);
     return;

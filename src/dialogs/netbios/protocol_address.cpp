@@ -1,8 +1,8 @@
 #include "dialogs/netbios/protocol_address.h"
 
+#include "dialogs/common/dialog_controls.h"
 #include "dialogs/netbios/address_table_ops.h"
 #include "dialogs/netbios/dialog_ids.h"
-#include "dialogs/netbios/dialog_items.h"
 #include "dialogs/netbios/list_entry.h"
 #include "dialogs/tcpip/field_checks.h"
 #include "entry/messages.h"

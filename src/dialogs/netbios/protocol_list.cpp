@@ -1,8 +1,8 @@
 #include "dialogs/netbios/protocol_list.h"
 
 #include "config/model.h"
+#include "dialogs/common/dialog_controls.h"
 #include "dialogs/netbios/dialog_ids.h"
-#include "dialogs/netbios/dialog_items.h"
 #include "dialogs/netbios/edit_copies.h"
 #include "dialogs/netbios/list_entry.h"
 #include "dialogs/netbios/netbios_lines.h"

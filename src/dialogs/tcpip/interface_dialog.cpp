@@ -5,13 +5,11 @@
 #include <string>
 
 #include "config/model.h"
+#include "dialogs/common/dialog_controls.h"
 #include "dialogs/tcpip/decimal_text.h"
-#include "dialogs/tcpip/dialog_controls.h"
 #include "dialogs/tcpip/field_checks.h"
 #include "entry/messages.h"
 #include "entry/run_state.h"
-
-using namespace tcpip;
 
 namespace {
 
@@ -163,13 +161,13 @@ bool LookUpEntry(HWND dialog, int adapter) {
 // Rewrites the adapter's line with its new state word and selects it again.
 void MarkLine(HWND dialog, LONG line, const char* stateWord) {
   char text[64];
-  ListLineText(dialog, kAdapterList, line, text, sizeof text);
+  ListItemText(dialog, kAdapterList, line, text, sizeof text);
   std::string replaced(text, strnlen(text, kAdapterNameLength));
   replaced += " - ";
   replaced += stateWord;
-  DeleteListLine(dialog, kAdapterList, line);
-  InsertListLine(dialog, kAdapterList, line, replaced.c_str());
-  SelectListLine(dialog, kAdapterList, line);
+  ListDelete(dialog, kAdapterList, line);
+  ListInsert(dialog, kAdapterList, line, replaced.c_str());
+  ListSelect(dialog, kAdapterList, line);
 }
 
 void Initialise(HWND dialog) {
@@ -189,10 +187,10 @@ void Initialise(HWND dialog) {
       const InterfaceEntry& entry = model.Interfaces.Entries[slot];
       active = entry.InUse == 1 && entry.Enable == 1;
     }
-    InsertListLine(dialog, kAdapterList, LIT_END,
-                   AdapterLine(adapter, active ? kActiveWord : kNonActiveWord).c_str());
+    ListInsert(dialog, kAdapterList, LIT_END,
+               AdapterLine(adapter, active ? kActiveWord : kNonActiveWord).c_str());
   }
-  SelectListLine(dialog, kAdapterList, 0);
+  ListSelect(dialog, kAdapterList, 0);
   SetMonospacedFont(dialog, kAdapterList);
   CentreDialog(dialog, Run().OwnerWindow);
 }
@@ -236,7 +234,7 @@ void Deactivate(HWND dialog) {
 template <std::size_t N>
 void ReadField(HWND dialog, ULONG id, BoundedText<N>& text) {
   char buffer[N] = {};
-  FieldText(dialog, id, buffer, sizeof buffer);
+  QueryItemText(dialog, id, buffer, sizeof buffer);
   text = buffer;
 }
 

@@ -3,15 +3,13 @@
 #include <cstring>
 #include <string_view>
 
-#include "dialogs/tcpip/dialog_controls.h"
+#include "dialogs/common/dialog_controls.h"
 #include "dialogs/tcpip/field_checks.h"
 #include "dialogs/tcpip/name_checks.h"
 #include "entry/messages.h"
 #include "sysfiles/host_name.h"
 #include "sysfiles/resolver.h"
 #include "sysfiles/text_file.h"
-
-using namespace tcpip;
 
 namespace {
 
@@ -80,8 +78,8 @@ void InitialiseNames(HWND dialog) {
   const ResolverSettings& resolver = session.resolver;
   if (resolver.NameServerCount != 0) {
     for (USHORT i = 0; i < resolver.NameServerCount && i < kMaxNameServers; ++i)
-      InsertListLine(dialog, kServerList, LIT_END, resolver.NameServers[i].c_str());
-    SelectListLine(dialog, kServerList, 0);
+      ListInsert(dialog, kServerList, LIT_END, resolver.NameServers[i].c_str());
+    ListSelect(dialog, kServerList, 0);
   } else {
     EnableLineCommands(dialog, false);
   }
@@ -99,8 +97,8 @@ bool RunServerDialog(HWND dialog, ServerMode mode) {
 }
 
 void InsertServer(HWND dialog, LONG line) {
-  InsertListLine(dialog, kServerList, line, session.serverText.c_str());
-  SelectListLine(dialog, kServerList, line);
+  ListInsert(dialog, kServerList, line, session.serverText.c_str());
+  ListSelect(dialog, kServerList, line);
   EnableLineCommands(dialog, true);
 }
 
@@ -131,7 +129,7 @@ void ChangeServer(HWND dialog) {
   LONG line = ListSelection(dialog, kServerList);
   if (line == LIT_NONE) return;
   char text[ServerText::capacity];
-  ListLineText(dialog, kServerList, line, text, sizeof text);
+  ListItemText(dialog, kServerList, line, text, sizeof text);
   session.serverText = text;
   if (RunServerDialog(dialog, ServerMode::Change))
     WinSendDlgItemMsg(dialog, kServerList, LM_SETITEMTEXT, MPFROMLONG(line),
@@ -143,24 +141,24 @@ void DeleteServer(HWND dialog) {
   if (line == LIT_NONE) return;
   if (ShowMessage(dialog, kDeleteCaption, kMsgConfirmDelete, MB_YESNO | MB_ICONQUESTION) != MBID_YES)
     return;
-  DeleteListLine(dialog, kServerList, line);
+  ListDelete(dialog, kServerList, line);
   LONG left = ListCount(dialog, kServerList);
   if (left == 0) {
     EnableLineCommands(dialog, false);
   } else if (line < left) {
-    SelectListLine(dialog, kServerList, line);
+    ListSelect(dialog, kServerList, line);
   }
 }
 
 void ConfirmNames(HWND dialog) {
   char host[HostName::capacity];
-  FieldText(dialog, kHostNameField, host, sizeof host);
+  QueryItemText(dialog, kHostNameField, host, sizeof host);
   if (!HostNameAccepted(host)) {
     ShowErrorBox(dialog, kMsgBadHostName, kHostNameCaption);
     return;
   }
   char domain[DomainText::capacity];
-  FieldText(dialog, kDomainField, domain, sizeof domain);
+  QueryItemText(dialog, kDomainField, domain, sizeof domain);
   if (!DomainAccepted(domain)) {
     ShowErrorBox(dialog, kMsgBadDomain, kDomainCaption);
     return;
@@ -172,7 +170,7 @@ void ConfirmNames(HWND dialog) {
   resolver.NameServerCount = 0;
   for (LONG i = 0; i < lines && i < kMaxNameServers; ++i) {
     char text[ServerText::capacity];
-    ListLineText(dialog, kServerList, i, text, sizeof text);
+    ListItemText(dialog, kServerList, i, text, sizeof text);
     resolver.NameServers[i] = text;
     ++resolver.NameServerCount;
   }
@@ -193,7 +191,7 @@ void InitialiseServer(HWND dialog) {
 
 void ConfirmServer(HWND dialog) {
   char text[ServerText::capacity];
-  FieldText(dialog, kServerField, text, sizeof text);
+  QueryItemText(dialog, kServerField, text, sizeof text);
   session.serverText = text;
   if (session.serverText.empty()) {
     ShowErrorBox(dialog, kMsgNoServer);

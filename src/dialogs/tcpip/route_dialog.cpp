@@ -3,14 +3,12 @@
 #include <string>
 
 #include "config/model.h"
+#include "dialogs/common/dialog_controls.h"
 #include "dialogs/tcpip/decimal_text.h"
-#include "dialogs/tcpip/dialog_controls.h"
 #include "dialogs/tcpip/field_checks.h"
 #include "dialogs/tcpip/route_line.h"
 #include "entry/messages.h"
 #include "entry/run_state.h"
-
-using namespace tcpip;
 
 namespace {
 
@@ -42,14 +40,14 @@ void EnableLineCommands(HWND dialog, bool enable) {
 
 RouteRecord LineRoute(HWND dialog, LONG line) {
   char text[kRouteLineLength + 1];
-  ListLineText(dialog, kRouteList, line, text, sizeof text);
+  ListItemText(dialog, kRouteList, line, text, sizeof text);
   return ReadRouteLine(text);
 }
 
 void Initialise(HWND dialog) {
   EnableLineCommands(dialog, false);
   SetMonospacedFont(dialog, kRouteList);
-  WinSendDlgItemMsg(dialog, kRouteList, LM_DELETEALL, MPVOID, MPVOID);
+  ListClear(dialog, kRouteList);
   ClearRouteRecord(editRecord);
   removedAtOpen = RemovedRoute();
   const RouteTable& table = Model().Routes;
@@ -61,11 +59,11 @@ void Initialise(HWND dialog) {
     route.Dest = slot.Dest.view();
     route.Router = slot.Router.view();
     route.Metric = slot.Metric.view();
-    InsertListLine(dialog, kRouteList, LIT_END, BuildRouteLine(route).text);
+    ListInsert(dialog, kRouteList, LIT_END, BuildRouteLine(route).text);
     EnableLineCommands(dialog, true);
   }
   ClearRouteRecord(editRecord);
-  SelectListLine(dialog, kRouteList, 0);
+  ListSelect(dialog, kRouteList, 0);
   CentreDialog(dialog, Run().OwnerWindow);
 }
 
@@ -77,11 +75,11 @@ void Add(HWND dialog) {
   LONG line = ListSelection(dialog, kRouteList);
   if (line == LIT_NONE) {
     line = 0;
-    SelectListLine(dialog, kRouteList, 0);
+    ListSelect(dialog, kRouteList, 0);
   }
   if (!RunEntryDialog(dialog, RouteAddDialogProc, kRouteAddDialogId)) return;
-  InsertListLine(dialog, kRouteList, line, BuildRouteLine(editRecord).text);
-  SelectListLine(dialog, kRouteList, line);
+  ListInsert(dialog, kRouteList, line, BuildRouteLine(editRecord).text);
+  ListSelect(dialog, kRouteList, line);
   ClearRouteRecord(editRecord);
   EnableLineCommands(dialog, true);
 }
@@ -93,8 +91,8 @@ void AddAfter(HWND dialog) {
     return;
   }
   if (!RunEntryDialog(dialog, RouteAddDialogProc, kRouteAddDialogId)) return;
-  InsertListLine(dialog, kRouteList, line + 1, BuildRouteLine(editRecord).text);
-  SelectListLine(dialog, kRouteList, line);
+  ListInsert(dialog, kRouteList, line + 1, BuildRouteLine(editRecord).text);
+  ListSelect(dialog, kRouteList, line);
   ClearRouteRecord(editRecord);
 }
 
@@ -107,9 +105,9 @@ void Change(HWND dialog) {
   ClearRouteRecord(editRecord);
   editRecord = LineRoute(dialog, line);
   if (!RunEntryDialog(dialog, RouteChangeDialogProc, kRouteChangeDialogId)) return;
-  DeleteListLine(dialog, kRouteList, line);
-  InsertListLine(dialog, kRouteList, line, BuildRouteLine(editRecord).text);
-  SelectListLine(dialog, kRouteList, line);
+  ListDelete(dialog, kRouteList, line);
+  ListInsert(dialog, kRouteList, line, BuildRouteLine(editRecord).text);
+  ListSelect(dialog, kRouteList, line);
   ClearRouteRecord(editRecord);
 }
 
@@ -124,9 +122,9 @@ void Delete(HWND dialog) {
   RouteRecord& removed = RemovedRoute();
   ClearRouteRecord(removed);
   removed = LineRoute(dialog, line);
-  DeleteListLine(dialog, kRouteList, line);
+  ListDelete(dialog, kRouteList, line);
   if (ListCount(dialog, kRouteList) == 0) EnableLineCommands(dialog, false);
-  ClearListSelection(dialog, kRouteList);
+  ListClearSelection(dialog, kRouteList);
 }
 
 // The list becomes the route table: at most its first fifteen lines.
@@ -137,10 +135,10 @@ void Confirm(HWND dialog) {
     slot.InUse = 0;
   }
   model.RouteCount = 0;
-  SelectListLine(dialog, kRouteList, 0);
+  ListSelect(dialog, kRouteList, 0);
   for (int i = 0; i < kTableSlots; ++i) {
     char text[kRouteLineLength + 1];
-    if (ListLineText(dialog, kRouteList, i, text, sizeof text) == 0 || text[0] == '\0') break;
+    if (ListItemText(dialog, kRouteList, i, text, sizeof text) == 0 || text[0] == '\0') break;
     RouteRecord route = ReadRouteLine(text);
     RouteEntry& slot = model.Routes.Entries[i];
     slot.Type = route.Type.view();

@@ -3,15 +3,13 @@
 #include <string>
 #include <string_view>
 
+#include "dialogs/common/dialog_controls.h"
 #include "dialogs/tcpip/decimal_text.h"
-#include "dialogs/tcpip/dialog_controls.h"
 #include "dialogs/tcpip/field_checks.h"
 #include "dialogs/tcpip/route_dialog.h"
 #include "dialogs/tcpip/route_line.h"
 #include "entry/messages.h"
 #include "entry/run_state.h"
-
-using namespace tcpip;
 
 namespace {
 
@@ -83,9 +81,9 @@ void Confirm(HWND dialog, const Variant& v) {
   char type[kTypeLimit + 1];
   char dest[kAddressLimit + 1];
   char router[kAddressLimit + 1];
-  FieldText(dialog, v.typeField, type, sizeof type);
-  FieldText(dialog, v.destField, dest, sizeof dest);
-  FieldText(dialog, v.routerField, router, sizeof router);
+  QueryItemText(dialog, v.typeField, type, sizeof type);
+  QueryItemText(dialog, v.destField, dest, sizeof dest);
+  QueryItemText(dialog, v.routerField, router, sizeof router);
   LONG metric = SpinValue(dialog, v.metricSpin);
 
   std::string_view typeText = type;

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "config/model.h"
-#include "dialogs/tcpip/dialog_controls.h"
+#include "dialogs/common/dialog_controls.h"
 #include "dialogs/tcpip/interface_dialog.h"
 #include "dialogs/tcpip/name_resolution.h"
 #include "dialogs/tcpip/route_dialog.h"
@@ -11,8 +11,6 @@
 #include "entry/messages.h"
 #include "entry/run_state.h"
 #include "platform/kernel/doscalls.h"
-
-using tcpip::CloseAsCancel;
 
 namespace {
 
