@@ -8,15 +8,14 @@
 
 #include "config/model.h"
 #include "platform/os2def.h"
+#include "support/dialog_queries.h"
 
 namespace netbiostest {
 
-// "caption/text" of every message box of the transcript, in order.
-std::vector<std::string> Messages(const std::vector<std::string>& transcript);
-// Template ids of the dialogs opened, in order.
-std::vector<ULONG> Opened(const std::vector<std::string>& transcript);
-// Help panels asked for, in order.
-std::vector<ULONG> HelpPanels(const std::vector<std::string>& transcript);
+// The transcript queries, as the other dialog tests have them.
+using kadetest::HelpPanels;
+using kadetest::Messages;
+using kadetest::Opened;
 
 std::string Blanks(std::size_t count);
 

@@ -9,15 +9,14 @@
 
 #include "config/model.h"
 #include "platform/pm/frontend.h"
+#include "support/dialog_queries.h"
 
 namespace tcpiptest {
 
-// "caption/text" of every message box of the transcript, in order.
-std::vector<std::string> Messages(const std::vector<std::string>& transcript);
-// Template ids of the dialogs opened, in order.
-std::vector<ULONG> Opened(const std::vector<std::string>& transcript);
-// Help panels asked for, in order.
-std::vector<ULONG> HelpPanels(const std::vector<std::string>& transcript);
+// The transcript queries, as the other dialog tests have them.
+using kadetest::HelpPanels;
+using kadetest::Messages;
+using kadetest::Opened;
 
 InterfaceEntry& PutInterface(int slot, const char* adapter, Flag enable, const char* address = "10.1.1.1",
                              const char* netmask = "255.0.0.0");
