@@ -7,6 +7,7 @@
 #include "dialogs/netbios/edit_copies.h"
 #include "dialogs/netbios/protocol_list.h"
 #include "dialogs/netbios/protocol_list_ops.h"
+#include "dialogs/netbios/table_dialog.h"
 #include "entry/messages.h"
 #include "entry/run_state.h"
 
@@ -101,10 +102,7 @@ void Accept(HWND dialog) {
 }
 
 void Discard(HWND dialog) {
-  if (ShowMessage(dialog, kCaptionDiscard, kMsgDiscardChanges, MB_YESNO | MB_ICONEXCLAMATION) ==
-      MBID_NO) {
-    return;
-  }
+  if (!DiscardConfirmed(dialog, kCaptionDiscard)) return;
   RestoreSnapshot();
   ClearSelection();
   // The flag follows the restored list, so that it never claims or denies a

@@ -7,8 +7,8 @@
 #include "dialogs/netbios/dialog_ids.h"
 #include "dialogs/netbios/edit_copies.h"
 #include "dialogs/netbios/netbios_lines.h"
+#include "dialogs/netbios/table_dialog.h"
 #include "entry/messages.h"
-#include "entry/run_state.h"
 
 namespace {
 
@@ -23,15 +23,14 @@ ProtocolListTable& ReferencesAtOpening() {
   return saved;
 }
 
+int Entries() { return CountAddressEntries(Table()); }
+void SetEditSlot(USHORT slot) { AddressEdit().Slot = slot; }
+void ClearEditRecord() { AddressEdit() = AddressEditRecord{}; }
+
 void ZeroRecords() {
   AddressEditCopy() = AddressTable{};
-  AddressEdit() = AddressEditRecord{};
+  ClearEditRecord();
   ReferencesAtOpening() = ProtocolListTable{};
-}
-
-void EnableEditing(HWND dialog, bool enable) {
-  EnableItem(dialog, kTableChange, enable);
-  EnableItem(dialog, kTableDelete, enable);
 }
 
 void InsertLine(HWND dialog, LONG index) {
@@ -40,21 +39,14 @@ void InsertLine(HWND dialog, LONG index) {
   ListInsert(dialog, kTableList, index, line.c_str());
 }
 
-// The selected line, or LIT_NONE; a line without an entry counts as none.
-LONG SelectedSlot(HWND dialog) {
-  LONG selected = ListSelection(dialog, kTableList);
-  if (selected < 0 || selected >= CountAddressEntries(Table())) return LIT_NONE;
-  return selected;
-}
-
 void Open(HWND dialog) {
   ZeroRecords();
   ReferencesAtOpening() = Model().Netbios.ProtocolList;
-  EnableEditing(dialog, false);
+  EnableTableEditing(dialog, false);
   if (Table().Entries[0].InUse != 1) {
     ListClear(dialog, kTableList);
   } else {
-    EnableEditing(dialog, true);
+    EnableTableEditing(dialog, true);
     FillAddressEditCopy(AddressEditCopy(), Table());
     AddressEditRecord& record = AddressEdit();
     for (int i = 0; i < kTableSlots && Table().Entries[i].InUse == 1; ++i) {
@@ -63,47 +55,11 @@ void Open(HWND dialog) {
       InsertLine(dialog, i);
     }
   }
-  SetMonospacedFont(dialog, kTableList);
-  ListSelect(dialog, kTableList, 0);
-  CentreDialog(dialog, Run().OwnerWindow);
-}
-
-void Add(HWND dialog) {
-  int slot = CountAddressEntries(Table());
-  // The table has no sixteenth slot.
-  if (slot >= kTableSlots) {
-    ShowErrorBox(dialog, kMsgAddressTableFull);
-    return;
-  }
-  AddressEdit().Slot = static_cast<USHORT>(slot);
-  if (WinDlgBox(HWND_DESKTOP, dialog, AddressEntryAddProc, Run().ResourceModule,
-                kAddressEntryDialog, nullptr) != DID_OK) {
-    return;
-  }
-  InsertLine(dialog, slot);
-  AddressEdit() = AddressEditRecord{};
-  EnableEditing(dialog, true);
-}
-
-void Change(HWND dialog) {
-  LONG slot = SelectedSlot(dialog);
-  if (slot == LIT_NONE) {
-    ShowMessage(dialog, kCaptionEditEntry, kMsgNoSelection, MB_OK | MB_ICONHAND);
-    return;
-  }
-  AddressEdit().Slot = static_cast<USHORT>(slot);
-  if (WinDlgBox(HWND_DESKTOP, dialog, AddressEntryChangeProc, Run().ResourceModule,
-                kAddressEntryDialog, nullptr) != DID_OK) {
-    return;
-  }
-  ListDelete(dialog, kTableList, slot);
-  InsertLine(dialog, slot);
-  ListSelect(dialog, kTableList, slot);
-  AddressEdit() = AddressEditRecord{};
+  FinishTableOpening(dialog);
 }
 
 void Delete(HWND dialog) {
-  LONG slot = SelectedSlot(dialog);
+  LONG slot = SelectedTableSlot(dialog, Entries());
   if (slot == LIT_NONE) {
     ShowMessage(dialog, kCaptionDeleteAddress, kMsgNoSelection, MB_OK | MB_ICONHAND);
     return;
@@ -119,24 +75,32 @@ void Delete(HWND dialog) {
   }
   ListDelete(dialog, kTableList, slot);
   RemoveAddressEntry(Table(), slot);
-  if (Table().Entries[0].InUse != 1) EnableEditing(dialog, false);
-}
-
-void Keep(HWND dialog) {
-  ZeroRecords();
-  WinDismissDlg(dialog, kTableOk);
+  if (Table().Entries[0].InUse != 1) EnableTableEditing(dialog, false);
 }
 
 void Discard(HWND dialog) {
-  if (ShowMessage(dialog, kCaptionAddressTable, kMsgDiscardChanges,
-                  MB_YESNO | MB_ICONEXCLAMATION) == MBID_NO) {
-    return;
-  }
+  if (!DiscardConfirmed(dialog, kCaptionAddressTable)) return;
   RebuildAddressTable(Table(), AddressEditCopy());
   RestoreProtocolListReferences(Model().Netbios.ProtocolList, ReferencesAtOpening());
   ZeroRecords();
   WinDismissDlg(dialog, kTableCancel);
 }
+
+constexpr TableDialog kAddressTable{
+    .addProc = AddressEntryAddProc,
+    .changeProc = AddressEntryChangeProc,
+    .entryDialog = kAddressEntryDialog,
+    .fullMessage = kMsgAddressTableFull,
+    .helpPanel = kAddressTablePanel,
+    .entries = Entries,
+    .setEditSlot = SetEditSlot,
+    .insertLine = InsertLine,
+    .clearEditRecord = ClearEditRecord,
+    .zeroRecords = ZeroRecords,
+    .open = Open,
+    .remove = Delete,
+    .discard = Discard,
+};
 
 }  // namespace
 
@@ -146,30 +110,5 @@ AddressEditRecord& AddressEdit() {
 }
 
 MRESULT AddressTableProc(HWND dialog, ULONG message, MPARAM mp1, MPARAM mp2) {
-  switch (message) {
-    case WM_INITDLG:
-      Open(dialog);
-      return 0;
-    case WM_COMMAND:
-      // Other commands (Escape among them) are ignored: the table is left
-      // only through OK or Cancel.
-      switch (CommandId(mp1)) {
-        case kTableAdd: Add(dialog); break;
-        case kTableChange: Change(dialog); break;
-        case kTableDelete: Delete(dialog); break;
-        case kTableOk: Keep(dialog); break;
-        case kTableCancel: Discard(dialog); break;
-        default: break;
-      }
-      return 0;
-    case WM_CLOSE:
-      // Closing the window is a Cancel, with its question and its undo.
-      Discard(dialog);
-      return 0;
-    case WM_HELP:
-      DisplayHelp(kAddressTablePanel);
-      return 0;
-    default:
-      return WinDefDlgProc(dialog, message, mp1, mp2);
-  }
+  return TableDialogProc(kAddressTable, dialog, message, mp1, mp2);
 }

@@ -3,6 +3,7 @@
 #include <initializer_list>
 
 #include "dialogs/common/dialog_controls.h"
+#include "dialogs/common/nested_dialog.h"
 #include "dialogs/netbios/dialog_ids.h"
 #include "dialogs/netbios/netbios_lines.h"
 #include "dialogs/netbios/protocol_address.h"
@@ -146,10 +147,7 @@ void TypeChosen(HWND dialog, ULONG id) {
 }
 
 void AddAddress(HWND dialog) {
-  if (WinDlgBox(HWND_DESKTOP, dialog, ProtocolAddressAddProc, Run().ResourceModule,
-                kProtocolAddressDialog, nullptr) != DID_OK) {
-    return;
-  }
+  if (!RunNestedDialog(dialog, ProtocolAddressAddProc, kProtocolAddressDialog)) return;
   const PlistElement& current = CurrentProtocolAddress();
   ProtocolAddressLine line = BuildProtocolAddressLine(current.Af.view(), current.Addr.view());
   ListInsert(dialog, kAddressList, LIT_END, line.c_str());
@@ -166,10 +164,7 @@ void ChangeAddress(HWND dialog) {
   char text[kProtocolAddressLineLength + 20];
   ListItemText(dialog, kAddressList, selected, text, sizeof text);
   CurrentProtocolAddress() = SplitProtocolAddressLine(text);
-  if (WinDlgBox(HWND_DESKTOP, dialog, ProtocolAddressChangeProc, Run().ResourceModule,
-                kProtocolAddressDialog, nullptr) != DID_OK) {
-    return;
-  }
+  if (!RunNestedDialog(dialog, ProtocolAddressChangeProc, kProtocolAddressDialog)) return;
   const PlistElement& current = CurrentProtocolAddress();
   ProtocolAddressLine line = BuildProtocolAddressLine(current.Af.view(), current.Addr.view());
   ListDelete(dialog, kAddressList, selected);

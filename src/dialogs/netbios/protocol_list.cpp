@@ -7,21 +7,20 @@
 #include "dialogs/netbios/list_entry.h"
 #include "dialogs/netbios/netbios_lines.h"
 #include "dialogs/netbios/protocol_list_ops.h"
+#include "dialogs/netbios/table_dialog.h"
 #include "entry/messages.h"
-#include "entry/run_state.h"
 
 namespace {
 
 ProtocolListTable& List() { return Model().Netbios.ProtocolList; }
 
+int Entries() { return CountListEntries(List()); }
+void SetEditSlot(USHORT slot) { Summary().Slot = slot; }
+void ClearEditRecord() { Summary() = EntrySummary{}; }
+
 void ZeroRecords() {
   ProtocolListEditCopy() = ProtocolListTable{};
-  Summary() = EntrySummary{};
-}
-
-void EnableEditing(HWND dialog, bool enable) {
-  EnableItem(dialog, kTableChange, enable);
-  EnableItem(dialog, kTableDelete, enable);
+  ClearEditRecord();
 }
 
 void InsertLine(HWND dialog, LONG index) {
@@ -30,20 +29,13 @@ void InsertLine(HWND dialog, LONG index) {
   ListInsert(dialog, kTableList, index, line.c_str());
 }
 
-// The selected line, or LIT_NONE; a line without an entry counts as none.
-LONG SelectedSlot(HWND dialog) {
-  LONG selected = ListSelection(dialog, kTableList);
-  if (selected < 0 || selected >= CountListEntries(List())) return LIT_NONE;
-  return selected;
-}
-
 void Open(HWND dialog) {
   ZeroRecords();
-  EnableEditing(dialog, false);
+  EnableTableEditing(dialog, false);
   if (List().Entries[0].InUse != 1) {
     ListClear(dialog, kTableList);
   } else {
-    EnableEditing(dialog, true);
+    EnableTableEditing(dialog, true);
     FillListEditCopy(ProtocolListEditCopy(), List());
     EntrySummary& summary = Summary();
     for (int i = 0; i < kTableSlots && List().Entries[i].InUse == 1; ++i) {
@@ -52,47 +44,11 @@ void Open(HWND dialog) {
       InsertLine(dialog, i);
     }
   }
-  SetMonospacedFont(dialog, kTableList);
-  ListSelect(dialog, kTableList, 0);
-  CentreDialog(dialog, Run().OwnerWindow);
-}
-
-void Add(HWND dialog) {
-  int slot = CountListEntries(List());
-  // The list has no sixteenth slot.
-  if (slot >= kTableSlots) {
-    ShowErrorBox(dialog, kMsgProtocolListFull);
-    return;
-  }
-  Summary().Slot = static_cast<USHORT>(slot);
-  if (WinDlgBox(HWND_DESKTOP, dialog, ListEntryAddProc, Run().ResourceModule, kListEntryDialog,
-                nullptr) != DID_OK) {
-    return;
-  }
-  InsertLine(dialog, slot);
-  Summary() = EntrySummary{};
-  EnableEditing(dialog, true);
-}
-
-void Change(HWND dialog) {
-  LONG slot = SelectedSlot(dialog);
-  if (slot == LIT_NONE) {
-    ShowMessage(dialog, kCaptionEditEntry, kMsgNoSelection, MB_OK | MB_ICONHAND);
-    return;
-  }
-  Summary().Slot = static_cast<USHORT>(slot);
-  if (WinDlgBox(HWND_DESKTOP, dialog, ListEntryChangeProc, Run().ResourceModule,
-                kListEntryDialog, nullptr) != DID_OK) {
-    return;
-  }
-  ListDelete(dialog, kTableList, slot);
-  InsertLine(dialog, slot);
-  ListSelect(dialog, kTableList, slot);
-  Summary() = EntrySummary{};
+  FinishTableOpening(dialog);
 }
 
 void Delete(HWND dialog) {
-  LONG slot = SelectedSlot(dialog);
+  LONG slot = SelectedTableSlot(dialog, Entries());
   if (slot == LIT_NONE) {
     ShowMessage(dialog, kCaptionDeleteListEntry, kMsgNoSelection, MB_OK | MB_ICONHAND);
     return;
@@ -101,27 +57,35 @@ void Delete(HWND dialog) {
       MBID_YES) {
     return;
   }
-  Summary() = EntrySummary{};
+  ClearEditRecord();
   if (List().Entries[slot].TypeD == 1) Model().DefaultListPresent = 0;
   RemoveListEntry(List(), slot);
   ListDelete(dialog, kTableList, slot);
-  if (List().Entries[0].InUse != 1) EnableEditing(dialog, false);
-}
-
-void Keep(HWND dialog) {
-  ZeroRecords();
-  WinDismissDlg(dialog, kTableOk);
+  if (List().Entries[0].InUse != 1) EnableTableEditing(dialog, false);
 }
 
 void Discard(HWND dialog) {
-  if (ShowMessage(dialog, kCaptionDiscard, kMsgDiscardChanges, MB_YESNO | MB_ICONEXCLAMATION) ==
-      MBID_NO) {
-    return;
-  }
+  if (!DiscardConfirmed(dialog, kCaptionDiscard)) return;
   Model().DefaultListPresent = RestoreProtocolList(List(), ProtocolListEditCopy()) ? 1 : 0;
   ZeroRecords();
   WinDismissDlg(dialog, kTableCancel);
 }
+
+constexpr TableDialog kProtocolList{
+    .addProc = ListEntryAddProc,
+    .changeProc = ListEntryChangeProc,
+    .entryDialog = kListEntryDialog,
+    .fullMessage = kMsgProtocolListFull,
+    .helpPanel = kProtocolListPanel,
+    .entries = Entries,
+    .setEditSlot = SetEditSlot,
+    .insertLine = InsertLine,
+    .clearEditRecord = ClearEditRecord,
+    .zeroRecords = ZeroRecords,
+    .open = Open,
+    .remove = Delete,
+    .discard = Discard,
+};
 
 }  // namespace
 
@@ -131,29 +95,5 @@ EntrySummary& Summary() {
 }
 
 MRESULT ProtocolListProc(HWND dialog, ULONG message, MPARAM mp1, MPARAM mp2) {
-  switch (message) {
-    case WM_INITDLG:
-      Open(dialog);
-      return 0;
-    case WM_COMMAND:
-      // Other commands, DID_CANCEL from the Escape key among them, are ignored.
-      switch (CommandId(mp1)) {
-        case kTableAdd: Add(dialog); break;
-        case kTableChange: Change(dialog); break;
-        case kTableDelete: Delete(dialog); break;
-        case kTableOk: Keep(dialog); break;
-        case kTableCancel: Discard(dialog); break;
-        default: break;
-      }
-      return 0;
-    case WM_CLOSE:
-      // Closing the window is a Cancel, with its question and its undo.
-      Discard(dialog);
-      return 0;
-    case WM_HELP:
-      DisplayHelp(kProtocolListPanel);
-      return 0;
-    default:
-      return WinDefDlgProc(dialog, message, mp1, mp2);
-  }
+  return TableDialogProc(kProtocolList, dialog, message, mp1, mp2);
 }

@@ -4,6 +4,7 @@
 
 #include "config/model.h"
 #include "dialogs/common/dialog_controls.h"
+#include "dialogs/common/nested_dialog.h"
 #include "dialogs/tcpip/decimal_text.h"
 #include "dialogs/tcpip/field_checks.h"
 #include "dialogs/tcpip/route_line.h"
@@ -67,17 +68,13 @@ void Initialise(HWND dialog) {
   CentreDialog(dialog, Run().OwnerWindow);
 }
 
-bool RunEntryDialog(HWND dialog, PFNWP procedure, ULONG id) {
-  return WinDlgBox(HWND_DESKTOP, dialog, procedure, Run().ResourceModule, id, nullptr) == DID_OK;
-}
-
 void Add(HWND dialog) {
   LONG line = ListSelection(dialog, kRouteList);
   if (line == LIT_NONE) {
     line = 0;
     ListSelect(dialog, kRouteList, 0);
   }
-  if (!RunEntryDialog(dialog, RouteAddDialogProc, kRouteAddDialogId)) return;
+  if (!RunNestedDialog(dialog, RouteAddDialogProc, kRouteAddDialogId)) return;
   ListInsert(dialog, kRouteList, line, BuildRouteLine(editRecord).text);
   ListSelect(dialog, kRouteList, line);
   ClearRouteRecord(editRecord);
@@ -90,7 +87,7 @@ void AddAfter(HWND dialog) {
     ShowErrorBox(dialog, kMsgNoLineSelected, kEditCaption);
     return;
   }
-  if (!RunEntryDialog(dialog, RouteAddDialogProc, kRouteAddDialogId)) return;
+  if (!RunNestedDialog(dialog, RouteAddDialogProc, kRouteAddDialogId)) return;
   ListInsert(dialog, kRouteList, line + 1, BuildRouteLine(editRecord).text);
   ListSelect(dialog, kRouteList, line);
   ClearRouteRecord(editRecord);
@@ -104,7 +101,7 @@ void Change(HWND dialog) {
   }
   ClearRouteRecord(editRecord);
   editRecord = LineRoute(dialog, line);
-  if (!RunEntryDialog(dialog, RouteChangeDialogProc, kRouteChangeDialogId)) return;
+  if (!RunNestedDialog(dialog, RouteChangeDialogProc, kRouteChangeDialogId)) return;
   ListDelete(dialog, kRouteList, line);
   ListInsert(dialog, kRouteList, line, BuildRouteLine(editRecord).text);
   ListSelect(dialog, kRouteList, line);

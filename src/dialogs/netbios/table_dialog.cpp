@@ -1,0 +1,96 @@
+#include "dialogs/netbios/table_dialog.h"
+
+#include "config/model.h"
+#include "dialogs/common/dialog_controls.h"
+#include "dialogs/common/nested_dialog.h"
+#include "dialogs/netbios/dialog_ids.h"
+#include "entry/messages.h"
+#include "entry/run_state.h"
+
+namespace {
+
+void Add(const TableDialog& table, HWND dialog) {
+  int slot = table.entries();
+  // The table has no sixteenth slot.
+  if (slot >= kTableSlots) {
+    ShowErrorBox(dialog, table.fullMessage);
+    return;
+  }
+  table.setEditSlot(static_cast<USHORT>(slot));
+  if (!RunNestedDialog(dialog, table.addProc, table.entryDialog)) return;
+  table.insertLine(dialog, slot);
+  table.clearEditRecord();
+  EnableTableEditing(dialog, true);
+}
+
+void Change(const TableDialog& table, HWND dialog) {
+  LONG slot = SelectedTableSlot(dialog, table.entries());
+  if (slot == LIT_NONE) {
+    ShowMessage(dialog, kCaptionEditEntry, kMsgNoSelection, MB_OK | MB_ICONHAND);
+    return;
+  }
+  table.setEditSlot(static_cast<USHORT>(slot));
+  if (!RunNestedDialog(dialog, table.changeProc, table.entryDialog)) return;
+  ListDelete(dialog, kTableList, slot);
+  table.insertLine(dialog, slot);
+  ListSelect(dialog, kTableList, slot);
+  table.clearEditRecord();
+}
+
+void Keep(const TableDialog& table, HWND dialog) {
+  table.zeroRecords();
+  WinDismissDlg(dialog, kTableOk);
+}
+
+}  // namespace
+
+void EnableTableEditing(HWND dialog, bool enable) {
+  EnableItem(dialog, kTableChange, enable);
+  EnableItem(dialog, kTableDelete, enable);
+}
+
+LONG SelectedTableSlot(HWND dialog, int entries) {
+  LONG selected = ListSelection(dialog, kTableList);
+  if (selected < 0 || selected >= entries) return LIT_NONE;
+  return selected;
+}
+
+void FinishTableOpening(HWND dialog) {
+  SetMonospacedFont(dialog, kTableList);
+  ListSelect(dialog, kTableList, 0);
+  CentreDialog(dialog, Run().OwnerWindow);
+}
+
+bool DiscardConfirmed(HWND dialog, ULONG caption) {
+  return ShowMessage(dialog, caption, kMsgDiscardChanges, MB_YESNO | MB_ICONEXCLAMATION) != MBID_NO;
+}
+
+MRESULT TableDialogProc(const TableDialog& table, HWND dialog, ULONG message, MPARAM mp1,
+                        MPARAM mp2) {
+  switch (message) {
+    case WM_INITDLG:
+      table.open(dialog);
+      return 0;
+    case WM_COMMAND:
+      // Other commands, DID_CANCEL from the Escape key among them, are
+      // ignored: the table is left only through OK or Cancel.
+      switch (CommandId(mp1)) {
+        case kTableAdd: Add(table, dialog); break;
+        case kTableChange: Change(table, dialog); break;
+        case kTableDelete: table.remove(dialog); break;
+        case kTableOk: Keep(table, dialog); break;
+        case kTableCancel: table.discard(dialog); break;
+        default: break;
+      }
+      return 0;
+    case WM_CLOSE:
+      // Closing the window is a Cancel, with its question and its undo.
+      table.discard(dialog);
+      return 0;
+    case WM_HELP:
+      DisplayHelp(table.helpPanel);
+      return 0;
+    default:
+      return WinDefDlgProc(dialog, message, mp1, mp2);
+  }
+}

@@ -1,0 +1,41 @@
+// What the address table dialog (template 1500) and the protocol list dialog
+// (template 1600) have in common: list kTableList shows one line per entry
+// in use of a table of kTableSlots slots; Add and Change open an entry
+// dialog that stores the entry and leaves the texts of its line in the
+// dialog's edit record; the table is left only through OK or Cancel.
+#pragma once
+
+#include "platform/os2def.h"
+#include "platform/pm/pmwin.h"
+
+// The parts in which the two dialogs differ.
+struct TableDialog {
+  PFNWP addProc;      // the entry dialog of Add
+  PFNWP changeProc;   // the entry dialog of Change
+  ULONG entryDialog;  // their template
+  ULONG fullMessage;  // Add when no slot is free
+  ULONG helpPanel;
+  int (*entries)();                             // entries in use, from slot 0
+  void (*setEditSlot)(USHORT slot);             // the slot the entry dialog edits
+  void (*insertLine)(HWND dialog, LONG index);  // the line of the edit record
+  void (*clearEditRecord)();
+  void (*zeroRecords)();          // edit record and copies, when the dialog ends
+  void (*open)(HWND dialog);      // WM_INITDLG
+  void (*remove)(HWND dialog);    // Delete
+  void (*discard)(HWND dialog);   // Cancel, and closing the window
+};
+
+// Change and Delete need an entry to work on.
+void EnableTableEditing(HWND dialog, bool enable);
+// The selected line, or LIT_NONE; a line without an entry counts as none.
+LONG SelectedTableSlot(HWND dialog, int entries);
+// The last steps of opening: the list font, the first line selected, the
+// dialog centred over the owner window of the run.
+void FinishTableOpening(HWND dialog);
+
+// Asks whether the changes are to be discarded; only No keeps them. The
+// address hub asks it on its Cancel too.
+bool DiscardConfirmed(HWND dialog, ULONG caption);
+
+MRESULT TableDialogProc(const TableDialog& table, HWND dialog, ULONG message, MPARAM mp1,
+                        MPARAM mp2);
