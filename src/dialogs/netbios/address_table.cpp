@@ -39,23 +39,17 @@ void InsertLine(HWND dialog, LONG index) {
   ListInsert(dialog, kTableList, index, line.c_str());
 }
 
-void Open(HWND dialog) {
+void Prepare() {
   ZeroRecords();
   ReferencesAtOpening() = Model().Netbios.ProtocolList;
-  EnableTableEditing(dialog, false);
-  if (Table().Entries[0].InUse != 1) {
-    ListClear(dialog, kTableList);
-  } else {
-    EnableTableEditing(dialog, true);
-    FillAddressEditCopy(AddressEditCopy(), Table());
-    AddressEditRecord& record = AddressEdit();
-    for (int i = 0; i < kTableSlots && Table().Entries[i].InUse == 1; ++i) {
-      record.Paddr = Table().Entries[i].Paddr;
-      record.Comments = Table().Entries[i].Comments;
-      InsertLine(dialog, i);
-    }
-  }
-  FinishTableOpening(dialog);
+}
+
+void FillEditCopy() { FillAddressEditCopy(AddressEditCopy(), Table()); }
+
+void LoadEditRecord(int slot) {
+  AddressEditRecord& record = AddressEdit();
+  record.Paddr = Table().Entries[slot].Paddr;
+  record.Comments = Table().Entries[slot].Comments;
 }
 
 void Delete(HWND dialog) {
@@ -97,7 +91,9 @@ constexpr TableDialog kAddressTable{
     .insertLine = InsertLine,
     .clearEditRecord = ClearEditRecord,
     .zeroRecords = ZeroRecords,
-    .open = Open,
+    .prepare = Prepare,
+    .fillEditCopy = FillEditCopy,
+    .loadEditRecord = LoadEditRecord,
     .remove = Delete,
     .discard = Discard,
 };

@@ -29,22 +29,12 @@ void InsertLine(HWND dialog, LONG index) {
   ListInsert(dialog, kTableList, index, line.c_str());
 }
 
-void Open(HWND dialog) {
-  ZeroRecords();
-  EnableTableEditing(dialog, false);
-  if (List().Entries[0].InUse != 1) {
-    ListClear(dialog, kTableList);
-  } else {
-    EnableTableEditing(dialog, true);
-    FillListEditCopy(ProtocolListEditCopy(), List());
-    EntrySummary& summary = Summary();
-    for (int i = 0; i < kTableSlots && List().Entries[i].InUse == 1; ++i) {
-      summary.TypeWord = TypeWordOf(List().Entries[i]);
-      summary.Uaddr = List().Entries[i].Uaddr;
-      InsertLine(dialog, i);
-    }
-  }
-  FinishTableOpening(dialog);
+void FillEditCopy() { FillListEditCopy(ProtocolListEditCopy(), List()); }
+
+void LoadEditRecord(int slot) {
+  EntrySummary& summary = Summary();
+  summary.TypeWord = TypeWordOf(List().Entries[slot]);
+  summary.Uaddr = List().Entries[slot].Uaddr;
 }
 
 void Delete(HWND dialog) {
@@ -82,7 +72,9 @@ constexpr TableDialog kProtocolList{
     .insertLine = InsertLine,
     .clearEditRecord = ClearEditRecord,
     .zeroRecords = ZeroRecords,
-    .open = Open,
+    .prepare = ZeroRecords,
+    .fillEditCopy = FillEditCopy,
+    .loadEditRecord = LoadEditRecord,
     .remove = Delete,
     .discard = Discard,
 };

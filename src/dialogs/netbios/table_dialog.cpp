@@ -37,6 +37,25 @@ void Change(const TableDialog& table, HWND dialog) {
   table.clearEditRecord();
 }
 
+void Open(const TableDialog& table, HWND dialog) {
+  table.prepare();
+  EnableTableEditing(dialog, false);
+  int entries = table.entries();
+  if (entries == 0) {
+    ListClear(dialog, kTableList);
+  } else {
+    EnableTableEditing(dialog, true);
+    table.fillEditCopy();
+    for (int slot = 0; slot < entries; ++slot) {
+      table.loadEditRecord(slot);
+      table.insertLine(dialog, slot);
+    }
+  }
+  SetMonospacedFont(dialog, kTableList);
+  ListSelect(dialog, kTableList, 0);
+  CentreDialog(dialog, Run().OwnerWindow);
+}
+
 void Keep(const TableDialog& table, HWND dialog) {
   table.zeroRecords();
   WinDismissDlg(dialog, kTableOk);
@@ -55,12 +74,6 @@ LONG SelectedTableSlot(HWND dialog, int entries) {
   return selected;
 }
 
-void FinishTableOpening(HWND dialog) {
-  SetMonospacedFont(dialog, kTableList);
-  ListSelect(dialog, kTableList, 0);
-  CentreDialog(dialog, Run().OwnerWindow);
-}
-
 bool DiscardConfirmed(HWND dialog, ULONG caption) {
   return ShowMessage(dialog, caption, kMsgDiscardChanges, MB_YESNO | MB_ICONEXCLAMATION) != MBID_NO;
 }
@@ -69,7 +82,7 @@ MRESULT TableDialogProc(const TableDialog& table, HWND dialog, ULONG message, MP
                         MPARAM mp2) {
   switch (message) {
     case WM_INITDLG:
-      table.open(dialog);
+      Open(table, dialog);
       return 0;
     case WM_COMMAND:
       // Other commands, DID_CANCEL from the Escape key among them, are

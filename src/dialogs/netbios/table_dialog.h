@@ -19,19 +19,20 @@ struct TableDialog {
   void (*setEditSlot)(USHORT slot);             // the slot the entry dialog edits
   void (*insertLine)(HWND dialog, LONG index);  // the line of the edit record
   void (*clearEditRecord)();
-  void (*zeroRecords)();          // edit record and copies, when the dialog ends
-  void (*open)(HWND dialog);      // WM_INITDLG
-  void (*remove)(HWND dialog);    // Delete
-  void (*discard)(HWND dialog);   // Cancel, and closing the window
+  void (*zeroRecords)();  // the edit record and copies, when the dialog ends
+  // When the dialog opens, before its lines: the records zeroed and what
+  // Cancel puts back saved.
+  void (*prepare)();
+  void (*fillEditCopy)();
+  void (*loadEditRecord)(int slot);  // the texts of the line of entry slot
+  void (*remove)(HWND dialog);       // Delete
+  void (*discard)(HWND dialog);      // Cancel, and closing the window
 };
 
 // Change and Delete need an entry to work on.
 void EnableTableEditing(HWND dialog, bool enable);
 // The selected line, or LIT_NONE; a line without an entry counts as none.
 LONG SelectedTableSlot(HWND dialog, int entries);
-// The last steps of opening: the list font, the first line selected, the
-// dialog centred over the owner window of the run.
-void FinishTableOpening(HWND dialog);
 
 // Asks whether the changes are to be discarded; only No keeps them. The
 // address hub asks it on its Cancel too.
