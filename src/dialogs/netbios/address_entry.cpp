@@ -6,6 +6,7 @@
 #include "dialogs/netbios/address_table_ops.h"
 #include "dialogs/netbios/dialog_ids.h"
 #include "dialogs/netbios/netbios_lines.h"
+#include "dialogs/netbios/required_text.h"
 #include "dialogs/tcpip/field_checks.h"
 #include "entry/messages.h"
 #include "entry/run_state.h"
@@ -26,7 +27,7 @@ constexpr char kNoComment[] = "(none)";
 
 // Names are read with room beyond the longest valid name, so that the name
 // check sees (and refuses) a name that is too long instead of a cut one.
-constexpr LONG kNameBuffer = 64;
+constexpr std::size_t kNameBuffer = 64;
 
 enum class Variant { Add, Change };
 
@@ -84,15 +85,11 @@ void Store(HWND dialog) {
     return;
   }
 
-  char name[kNameBuffer];
-  QueryItemText(dialog, kName, name, sizeof name);
-  if (name[0] == '\0') {
-    ShowErrorBox(dialog, kMsgFieldEmpty);
-    return;
-  }
-  if (NetbiosNameCheck(name, dialog) != 0) return;
+  BoundedText<kNameBuffer> name;
+  if (!ReadRequiredText(dialog, kName, name)) return;
+  if (NetbiosNameCheck(name.view(), dialog) != 0) return;
 
-  BoundedText<20> paddr = FormProtocolAddress(nameNumber, name);
+  BoundedText<20> paddr = FormProtocolAddress(nameNumber, name.view());
   // Keeping its own protocol address never makes an entry a duplicate.
   bool renamed = state.variant == Variant::Add || !(paddr == state.oldPaddr);
   if (renamed && PaddrInUse(Model().Netbios.Addresses, paddr.view())) {
@@ -109,11 +106,7 @@ void Store(HWND dialog) {
   }
 
   BoundedText<20> uaddr;
-  QueryItemText(dialog, kUaddr, uaddr.chars, uaddr.capacity);
-  if (uaddr.empty()) {
-    ShowErrorBox(dialog, kMsgFieldEmpty);
-    return;
-  }
+  if (!ReadRequiredText(dialog, kUaddr, uaddr)) return;
   if (AddressCheck(uaddr.view(), dialog) != 0) return;
 
   BoundedText<20> uaddrBcast;

@@ -4,6 +4,7 @@
 #include "dialogs/netbios/address_table_ops.h"
 #include "dialogs/netbios/dialog_ids.h"
 #include "dialogs/netbios/list_entry.h"
+#include "dialogs/netbios/required_text.h"
 #include "dialogs/tcpip/field_checks.h"
 #include "entry/messages.h"
 #include "entry/run_state.h"
@@ -90,11 +91,7 @@ void Store(HWND dialog) {
     return;
   }
   BoundedText<20> address;
-  QueryItemText(dialog, kAddress, address.chars, address.capacity);
-  if (address.empty()) {
-    ShowErrorBox(dialog, kMsgFieldEmpty);
-    return;
-  }
+  if (!ReadRequiredText(dialog, kAddress, address)) return;
   if (netbios) {
     if (KnownNameCheck(Model().Netbios.Addresses, address.view()) != kKnownName) {
       ShowErrorBox(dialog, kMsgUnknownName);
