@@ -2,10 +2,6 @@
 
 #include <string>
 
-MRESULT CloseAsCancel(HWND dialog) {
-  return WinSendMsg(dialog, WM_COMMAND, MPFROMSHORT(DID_CANCEL), MPFROM2SHORT(CMDSRC_OTHER, FALSE));
-}
-
 void EnableItem(HWND dialog, ULONG id, bool enable) {
   WinEnableWindow(WinWindowFromID(dialog, id), enable ? TRUE : FALSE);
 }

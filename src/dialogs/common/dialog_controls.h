@@ -15,10 +15,6 @@ constexpr char kListFont[] = "10.System Monospaced";
 // The id of a WM_COMMAND or WM_CONTROL message.
 inline ULONG CommandId(MPARAM mp1) { return SHORT1FROMMP(mp1); }
 
-// Closing a dialog from its system menu is its Cancel command, so that
-// everything Cancel puts back is put back then too.
-MRESULT CloseAsCancel(HWND dialog);
-
 void EnableItem(HWND dialog, ULONG id, bool enable);
 // Puts a control into the tab order or takes it out (its tab-stop style bit).
 void SetTabStop(HWND dialog, ULONG id, bool tabStop);

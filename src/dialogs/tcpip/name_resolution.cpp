@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "dialogs/common/dialog_controls.h"
+#include "dialogs/common/dialog_procedure.h"
 #include "dialogs/tcpip/field_checks.h"
 #include "dialogs/tcpip/name_checks.h"
 #include "entry/messages.h"
@@ -102,24 +103,28 @@ void InsertServer(HWND dialog, LONG line) {
   EnableLineCommands(dialog, true);
 }
 
+// The resolver file holds kMaxNameServers name servers at the most.
+bool ServerListFull(HWND dialog) {
+  if (ListCount(dialog, kServerList) < kMaxNameServers) return false;
+  ShowErrorBox(dialog, kMsgTooManyServers, kServersCaption);
+  return true;
+}
+
+// Add goes before the selected line, or first into an empty list; Add after
+// needs a selected line. With a full list and no line selected, Add does
+// nothing and Add after says that the list is full.
 void AddServer(HWND dialog) {
   LONG line = 0;
   if (ListCount(dialog, kServerList) > 0) {
     line = ListSelection(dialog, kServerList);
     if (line == LIT_NONE) return;
   }
-  if (ListCount(dialog, kServerList) >= kMaxNameServers) {
-    ShowErrorBox(dialog, kMsgTooManyServers, kServersCaption);
-    return;
-  }
+  if (ServerListFull(dialog)) return;
   if (RunServerDialog(dialog, ServerMode::AddBefore)) InsertServer(dialog, line);
 }
 
 void AddServerAfter(HWND dialog) {
-  if (ListCount(dialog, kServerList) >= kMaxNameServers) {
-    ShowErrorBox(dialog, kMsgTooManyServers, kServersCaption);
-    return;
-  }
+  if (ServerListFull(dialog)) return;
   LONG line = ListSelection(dialog, kServerList);
   if (line == LIT_NONE) return;
   if (RunServerDialog(dialog, ServerMode::AddAfter)) InsertServer(dialog, line + 1);
@@ -258,13 +263,8 @@ MRESULT NameResolutionDialogProc(HWND dialog, ULONG message, MPARAM mp1, MPARAM 
           return 0;
       }
       break;
-    case WM_CLOSE:
-      return CloseAsCancel(dialog);
-    case WM_HELP:
-      DisplayHelp(kNamesPanel);
-      return 0;
   }
-  return WinDefDlgProc(dialog, message, mp1, mp2);
+  return CloseHelpOrDefault(dialog, message, mp1, mp2, kNamesPanel);
 }
 
 MRESULT NameServerDialogProc(HWND dialog, ULONG message, MPARAM mp1, MPARAM mp2) {
@@ -282,11 +282,6 @@ MRESULT NameServerDialogProc(HWND dialog, ULONG message, MPARAM mp1, MPARAM mp2)
           return 0;
       }
       break;
-    case WM_CLOSE:
-      return CloseAsCancel(dialog);
-    case WM_HELP:
-      DisplayHelp(kServerPanel);
-      return 0;
   }
-  return WinDefDlgProc(dialog, message, mp1, mp2);
+  return CloseHelpOrDefault(dialog, message, mp1, mp2, kServerPanel);
 }

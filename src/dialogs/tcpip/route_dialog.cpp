@@ -4,6 +4,7 @@
 
 #include "config/model.h"
 #include "dialogs/common/dialog_controls.h"
+#include "dialogs/common/dialog_procedure.h"
 #include "dialogs/common/nested_dialog.h"
 #include "dialogs/tcpip/decimal_text.h"
 #include "dialogs/tcpip/field_checks.h"
@@ -187,11 +188,6 @@ MRESULT RouteDialogProc(HWND dialog, ULONG message, MPARAM mp1, MPARAM mp2) {
           return 0;
       }
       break;
-    case WM_CLOSE:
-      return CloseAsCancel(dialog);
-    case WM_HELP:
-      DisplayHelp(kRoutePanel);
-      return 0;
   }
-  return WinDefDlgProc(dialog, message, mp1, mp2);
+  return CloseHelpOrDefault(dialog, message, mp1, mp2, kRoutePanel);
 }

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "dialogs/common/dialog_controls.h"
+#include "dialogs/common/dialog_procedure.h"
 #include "dialogs/tcpip/decimal_text.h"
 #include "dialogs/tcpip/field_checks.h"
 #include "dialogs/tcpip/route_dialog.h"
@@ -121,13 +122,8 @@ MRESULT EntryProc(const Variant& v, HWND dialog, ULONG message, MPARAM mp1, MPAR
           return 0;
       }
       break;
-    case WM_CLOSE:
-      return CloseAsCancel(dialog);
-    case WM_HELP:
-      DisplayHelp(v.helpPanel);
-      return 0;
   }
-  return WinDefDlgProc(dialog, message, mp1, mp2);
+  return CloseHelpOrDefault(dialog, message, mp1, mp2, v.helpPanel);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "config/model.h"
 #include "dialogs/common/dialog_controls.h"
+#include "dialogs/common/dialog_procedure.h"
 #include "dialogs/tcpip/interface_dialog.h"
 #include "dialogs/tcpip/name_resolution.h"
 #include "dialogs/tcpip/route_dialog.h"
@@ -133,11 +134,6 @@ MRESULT TcpipHubProc(HWND dialog, ULONG message, MPARAM mp1, MPARAM mp2) {
           return 0;
       }
       break;
-    case WM_CLOSE:
-      return CloseAsCancel(dialog);
-    case WM_HELP:
-      DisplayHelp(kHubPanel);
-      return 0;
   }
-  return WinDefDlgProc(dialog, message, mp1, mp2);
+  return CloseHelpOrDefault(dialog, message, mp1, mp2, kHubPanel);
 }

@@ -1,0 +1,19 @@
+#include "dialogs/common/dialog_procedure.h"
+
+#include "entry/messages.h"
+
+MRESULT CloseAsCancel(HWND dialog) {
+  return WinSendMsg(dialog, WM_COMMAND, MPFROMSHORT(DID_CANCEL), MPFROM2SHORT(CMDSRC_OTHER, FALSE));
+}
+
+MRESULT CloseHelpOrDefault(HWND dialog, ULONG message, MPARAM mp1, MPARAM mp2, ULONG helpPanel) {
+  switch (message) {
+    case WM_CLOSE:
+      return CloseAsCancel(dialog);
+    case WM_HELP:
+      DisplayHelp(helpPanel);
+      return 0;
+    default:
+      return WinDefDlgProc(dialog, message, mp1, mp2);
+  }
+}
