@@ -5,7 +5,7 @@
 namespace {
 
 // The fields of an entry that move with it when the table closes a gap.
-void MoveAddressFields(AddressEntry& to, AddressEntry& from) {
+void MoveAddressFields(AddressEntry& to, const AddressEntry& from) {
   to.InUse = 1;
   to.PaddrAf = from.PaddrAf;
   to.Paddr = from.Paddr;
@@ -29,18 +29,11 @@ void EmptyAddressFields(AddressEntry& entry) {
   entry.Comments.clear();
 }
 
-// The fields that an edit copy carries, Agn and Aaf set as a stored entry has them.
+// The fields that an edit copy carries: those that move, and Agn as a stored
+// entry has it (the callers set Aaf).
 void CopyStoredEntry(AddressEntry& to, const AddressEntry& from) {
-  to.InUse = 1;
+  MoveAddressFields(to, from);
   to.Agn = 1;
-  to.PaddrAf = from.PaddrAf;
-  to.Paddr = from.Paddr;
-  to.PaddrBcast = from.PaddrBcast;
-  to.UaddrAf = from.UaddrAf;
-  to.Uaddr = from.Uaddr;
-  to.UaddrBcast = from.UaddrBcast;
-  to.Smask = from.Smask;
-  to.Comments = from.Comments;
 }
 
 }  // namespace

@@ -18,30 +18,29 @@ void PlaceAt(char* chars, std::size_t length, std::size_t column, std::string_vi
   std::memcpy(chars + column, text.data(), n);
 }
 
+// A line of Length blanks with first at column 1 and second at secondColumn.
+template <std::size_t Length>
+BoundedText<Length + 1> TwoColumnLine(std::string_view first, std::size_t secondColumn,
+                                      std::string_view second) {
+  BoundedText<Length + 1> line;
+  Blank(line.chars, Length);
+  PlaceAt(line.chars, Length, 1, first);
+  PlaceAt(line.chars, Length, secondColumn, second);
+  return line;
+}
+
 }  // namespace
 
 AddressLine BuildAddressLine(std::string_view paddr, std::string_view comments) {
-  AddressLine line;
-  Blank(line.chars, kAddressLineLength);
-  PlaceAt(line.chars, kAddressLineLength, 1, paddr);
-  PlaceAt(line.chars, kAddressLineLength, 22, comments);
-  return line;
+  return TwoColumnLine<kAddressLineLength>(paddr, 22, comments);
 }
 
 ListLine BuildListLine(std::string_view typeWord, std::string_view uaddr) {
-  ListLine line;
-  Blank(line.chars, kListLineLength);
-  PlaceAt(line.chars, kListLineLength, 1, typeWord);
-  PlaceAt(line.chars, kListLineLength, 11, uaddr);
-  return line;
+  return TwoColumnLine<kListLineLength>(typeWord, 11, uaddr);
 }
 
 ProtocolAddressLine BuildProtocolAddressLine(std::string_view af, std::string_view addr) {
-  ProtocolAddressLine line;
-  Blank(line.chars, kProtocolAddressLineLength);
-  PlaceAt(line.chars, kProtocolAddressLineLength, 1, af);
-  PlaceAt(line.chars, kProtocolAddressLineLength, 11, addr);
-  return line;
+  return TwoColumnLine<kProtocolAddressLineLength>(af, 11, addr);
 }
 
 PlistElement SplitProtocolAddressLine(std::string_view line) {
