@@ -69,6 +69,13 @@ void Initialise(HWND dialog) {
   CentreDialog(dialog, Run().OwnerWindow);
 }
 
+// The selected line; LIT_NONE, after the message under caption, when none is.
+LONG SelectedLine(HWND dialog, ULONG caption) {
+  LONG line = ListSelection(dialog, kRouteList);
+  if (line == LIT_NONE) ShowErrorBox(dialog, kMsgNoLineSelected, caption);
+  return line;
+}
+
 void Add(HWND dialog) {
   LONG line = ListSelection(dialog, kRouteList);
   if (line == LIT_NONE) {
@@ -83,11 +90,8 @@ void Add(HWND dialog) {
 }
 
 void AddAfter(HWND dialog) {
-  LONG line = ListSelection(dialog, kRouteList);
-  if (line == LIT_NONE) {
-    ShowErrorBox(dialog, kMsgNoLineSelected, kEditCaption);
-    return;
-  }
+  LONG line = SelectedLine(dialog, kEditCaption);
+  if (line == LIT_NONE) return;
   if (!RunNestedDialog(dialog, RouteAddDialogProc, kRouteAddDialogId)) return;
   ListInsert(dialog, kRouteList, line + 1, BuildRouteLine(editRecord).text);
   ListSelect(dialog, kRouteList, line);
@@ -95,11 +99,8 @@ void AddAfter(HWND dialog) {
 }
 
 void Change(HWND dialog) {
-  LONG line = ListSelection(dialog, kRouteList);
-  if (line == LIT_NONE) {
-    ShowErrorBox(dialog, kMsgNoLineSelected, kEditCaption);
-    return;
-  }
+  LONG line = SelectedLine(dialog, kEditCaption);
+  if (line == LIT_NONE) return;
   ClearRouteRecord(editRecord);
   editRecord = LineRoute(dialog, line);
   if (!RunNestedDialog(dialog, RouteChangeDialogProc, kRouteChangeDialogId)) return;
@@ -110,11 +111,8 @@ void Change(HWND dialog) {
 }
 
 void Delete(HWND dialog) {
-  LONG line = ListSelection(dialog, kRouteList);
-  if (line == LIT_NONE) {
-    ShowErrorBox(dialog, kMsgNoLineSelected, kDeleteCaption);
-    return;
-  }
+  LONG line = SelectedLine(dialog, kDeleteCaption);
+  if (line == LIT_NONE) return;
   if (ShowMessage(dialog, kDeleteCaption, kMsgConfirmDelete, MB_YESNO | MB_ICONQUESTION) != MBID_YES)
     return;
   RouteRecord& removed = RemovedRoute();
