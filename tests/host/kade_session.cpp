@@ -1,0 +1,108 @@
+#include "kade_session.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+namespace kadehost {
+
+namespace fs = std::filesystem;
+
+std::string ReadFile(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+namespace {
+
+std::string ShellQuoted(const std::string& argument) {
+  std::string quoted = "'";
+  for (char c : argument) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
+}  // namespace
+
+MachineFiles FilesOf(const fs::path& machine) {
+  MachineFiles files;
+  for (auto it = fs::recursive_directory_iterator(machine); it != fs::recursive_directory_iterator(); ++it) {
+    const std::string relative = fs::relative(it->path(), machine).generic_string();
+    if (it->is_directory() && relative == ".kade") {
+      it.disable_recursion_pending();
+      continue;
+    }
+    if (it->is_regular_file()) files[relative] = ReadFile(it->path());
+  }
+  return files;
+}
+
+std::vector<std::string> WrittenFiles(const MachineFiles& before, const MachineFiles& after) {
+  std::vector<std::string> written;
+  for (const auto& [path, bytes] : after) {
+    auto old = before.find(path);
+    if (old == before.end() || old->second != bytes) written.push_back(path);
+  }
+  return written;
+}
+
+std::vector<std::string> DialogEvents(const fs::path& transcript) {
+  std::vector<std::string> events;
+  std::ifstream in(transcript);
+  for (std::string line; std::getline(in, line);)
+    if (line.rfind("{\"event\":\"step\"", 0) != 0) events.push_back(line);
+  return events;
+}
+
+Session::Session() {
+  static std::atomic<unsigned> counter{0};
+  root_ = fs::temp_directory_path() /
+          ("kade-session-" + std::to_string(::getpid()) + "-" +
+           std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()) + "-" +
+           std::to_string(counter++));
+  fs::create_directories(root_);
+}
+
+Session::~Session() {
+  std::error_code ignored;
+  fs::remove_all(root_, ignored);
+}
+
+fs::path Session::Machine(const std::string& name) {
+  fs::path machine = root_ / (name + "-" + std::to_string(machines_++));
+  fs::copy(kSource / "machines" / name, machine, fs::copy_options::recursive);
+  fs::create_directories(machine / "C/KADE/DLL");
+  fs::copy_file(kBuild / "share/FENUMRES.DLL", machine / "C/KADE/DLL/FENUMRES.DLL");
+  fs::copy_file(kBuild / "share/KADEHELP.HLP", machine / "C/KADE/KADEHELP.HLP");
+  return machine;
+}
+
+KadeOutcome Session::Kade(const std::vector<std::string>& arguments) {
+  std::string command = ShellQuoted((kBuild / "bin/kade").string());
+  for (const std::string& a : arguments) command += " " + ShellQuoted(a);
+  const fs::path out = root_ / "stdout";
+  const fs::path err = root_ / "stderr";
+  command += " </dev/null >" + ShellQuoted(out.string()) + " 2>" + ShellQuoted(err.string());
+  KadeOutcome outcome;
+  const int raw = std::system(command.c_str());
+  outcome.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  outcome.out = ReadFile(out);
+  outcome.err = ReadFile(err);
+  return outcome;
+}
+
+bool KadeIsBuilt() {
+  if (fs::exists(kBuild / "bin/kade") && fs::exists(kBuild / "share/FENUMRES.DLL")) return true;
+  ADD_FAILURE() << "build kade and the resources first (cmake --build " << kBuild << ")";
+  return false;
+}
+
+}  // namespace kadehost
