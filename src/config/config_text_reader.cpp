@@ -12,27 +12,42 @@
 
 namespace {
 
+// Which bytes are lead bytes in the current code page, read once per text
+// from the national-language services: the reader looks at every byte, so
+// it asks its own table rather than calling out for each one.
+struct LeadBytes {
+  bool lead[256] = {};
+  LeadBytes() {
+    for (unsigned byte = 0; byte < 256; ++byte) lead[byte] = nls::IsLeadByte(static_cast<unsigned char>(byte));
+  }
+  // 1 or 2, as nls::CharLength: a lead byte at the end of the text is 1.
+  std::size_t CharLength(std::string_view text, std::size_t at) const {
+    if (at >= text.size()) return 0;
+    return lead[static_cast<unsigned char>(text[at])] && at + 1 < text.size() ? 2 : 1;
+  }
+};
+
 // Blanks dropped, CR and LF turned into "/", and an empty section header
 // with three line ends after the text, which ends the last section.
-std::string Normalise(std::string_view file) {
+std::string Normalise(std::string_view file, const LeadBytes& lead) {
   file = file.substr(0, std::min(file.size(), kConfigFileReadLimit));
   file = file.substr(0, std::min(file.size(), file.find('\0')));
-  std::string text;
-  text.reserve(file.size() + 5);
+  std::string text(file.size() + 5, '\0');
+  std::size_t out = 0;
   for (std::size_t at = 0; at < file.size();) {
-    const std::size_t length = nls::CharLength(file, at);
-    if (length == 1) {
-      const char c = file[at];
-      if (c == '\r' || c == '\n') {
-        text += '/';
-      } else if (c != ' ') {
-        text += c;
-      }
-    } else {
-      text.append(file, at, length);
+    if (lead.CharLength(file, at) == 2) {
+      text[out++] = file[at++];
+      text[out++] = file[at++];
+      continue;
     }
-    at += length;
+    const char c = file[at++];
+    if (c == '\r' || c == '\n') {
+      text[out++] = '/';
+    } else if (c != ' ') {
+      text[out++] = c;
+    }
   }
+  text.resize(out);
   text += "[]///";
   return text;
 }
@@ -42,17 +57,24 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 struct Cursor {
   std::string text;
+  const LeadBytes& lead;
   std::size_t at = 0;
   bool ranOff = false;  // a scan met the end of the text
 
   bool AtEnd() const { return at >= text.size(); }
-  std::size_t Length() const { return nls::CharLength(text, at); }
+  std::size_t Length() const { return lead.CharLength(text, at); }
   // The current character is the single-byte character c.
   bool Is(char c) const { return Length() == 1 && text[at] == c; }
-  bool IsOneOf(std::string_view set) const { return Length() == 1 && set.find(text[at]) != std::string_view::npos; }
+  bool IsOneOf(std::string_view set) const {
+    if (Length() != 1) return false;
+    for (char c : set) {
+      if (text[at] == c) return true;
+    }
+    return false;
+  }
   bool NextIs(char c) const {
     const std::size_t next = at + Length();
-    return nls::CharLength(text, next) == 1 && text[next] == c;
+    return lead.CharLength(text, next) == 1 && text[next] == c;
   }
   void Step() { at += Length(); }
 };
@@ -105,15 +127,14 @@ bool ScanList(Cursor& c, std::string_view terminators, std::size_t scanLimit, St
   for (int index = 0;; ++index) {
     if (c.AtEnd()) break;
     if (c.Is('/')) return true;
-    std::string value;
-    while (!c.AtEnd() && !c.IsOneOf(terminators) && value.size() < scanLimit) {
-      value.append(c.text, c.at, c.Length());
-      c.Step();
-    }
+    // A value is a run of the normalised text: it is stored from there.
+    const std::size_t start = c.at;
+    while (!c.AtEnd() && !c.IsOneOf(terminators) && c.at - start < scanLimit) c.Step();
     if (c.AtEnd()) break;
+    const std::string_view value(c.text.data() + start, c.at - start);
     const char passed = c.Length() == 1 ? c.text[c.at] : '\0';
     c.Step();
-    store(index, std::string_view(value), passed);
+    store(index, value, passed);
   }
   c.ranOff = true;
   return false;
@@ -357,7 +378,8 @@ void ReadProtocolList(Cursor& c, ConfigModel& model) {
 }  // namespace
 
 USHORT ParseConfigText(std::string_view fileText, ConfigModel& model) {
-  Cursor c{Normalise(fileText)};
+  const LeadBytes lead;
+  Cursor c{Normalise(fileText, lead), lead};
   int controlMatches = 0;
   int addressHeaders = 0;
   while (!c.AtEnd() && !c.ranOff) {

@@ -29,4 +29,12 @@ struct ResolvedCountry {
 };
 ResolvedCountry Resolve(USHORT country, USHORT codepage);
 
+// The lead bytes of the ranges LoadLeadByteRanges read last, kept where the
+// text helpers look at them for every byte without a call.
+struct LeadByteTable {
+  std::array<bool, 256> lead{};
+  bool any = false;  // false for a single-byte code page
+};
+extern LeadByteTable currentLeadBytes;
+
 }  // namespace nls::detail

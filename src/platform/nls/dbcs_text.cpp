@@ -1,24 +1,55 @@
 // Searches and cuts that keep a lead byte and its trail byte together.
 // Positions passed in as a start ("from") are taken to be character
 // boundaries, as every position these helpers return is.
+#include <algorithm>
 #include <cstring>
 
+#include "platform/nls/code_pages.h"
 #include "platform/nls/nls.h"
 
 namespace nls {
 
-std::size_t CharLength(std::string_view text, std::size_t at) {
+namespace {
+
+// The helpers below look at every byte: they read the table directly.
+bool IsLead(char byte) { return detail::currentLeadBytes.lead[static_cast<unsigned char>(byte)]; }
+bool AnyLeadBytes() { return detail::currentLeadBytes.any; }
+
+std::size_t Length(std::string_view text, std::size_t at) {
   if (at >= text.size()) return 0;
-  if (IsLeadByte(static_cast<unsigned char>(text[at])) && at + 1 < text.size()) return 2;
-  return 1;
+  return IsLead(text[at]) && at + 1 < text.size() ? 2 : 1;
 }
 
+// True when at starts a character, given that from (at most at) does. The
+// bytes just before at that are lead bytes pair up from the last byte that
+// is not one (which ends a character, whether single or a trail byte): at
+// starts a character when their number is even.
+bool StartsCharacter(std::string_view text, std::size_t from, std::size_t at) {
+  if (!AnyLeadBytes()) return true;
+  std::size_t leads = 0;
+  while (at - leads > from && IsLead(text[at - leads - 1])) ++leads;
+  return leads % 2 == 0;
+}
+
+// True when the n bytes from the character at at end on a character boundary.
+bool EndsOnBoundary(std::string_view text, std::size_t at, std::size_t n) {
+  if (!AnyLeadBytes()) return true;
+  std::size_t pos = at;
+  while (pos < at + n) pos += Length(text, pos);
+  return pos == at + n;
+}
+
+}  // namespace
+
+std::size_t CharLength(std::string_view text, std::size_t at) { return Length(text, at); }
+
 std::size_t FitLength(std::string_view text, std::size_t maxBytes) {
+  if (!AnyLeadBytes()) return std::min(text.size(), maxBytes);
   std::size_t at = 0;
   while (at < text.size()) {
     // A lead byte whose trail byte is missing is never kept at the end.
-    if (IsLeadByte(static_cast<unsigned char>(text[at])) && at + 1 >= text.size()) break;
-    const std::size_t next = at + CharLength(text, at);
+    if (IsLead(text[at]) && at + 1 >= text.size()) break;
+    const std::size_t next = at + Length(text, at);
     if (next > maxBytes) break;
     at = next;
   }
@@ -26,45 +57,34 @@ std::size_t FitLength(std::string_view text, std::size_t maxBytes) {
 }
 
 std::size_t FindChar(std::string_view text, char wanted, std::size_t from) {
-  for (std::size_t at = from; at < text.size(); at += CharLength(text, at)) {
-    if (CharLength(text, at) == 1 && text[at] == wanted) return at;
+  for (std::size_t at = from; at < text.size(); at += Length(text, at)) {
+    if (Length(text, at) == 1 && text[at] == wanted) return at;
   }
   return npos;
 }
 
 std::size_t FindLastChar(std::string_view text, char wanted) {
   std::size_t found = npos;
-  for (std::size_t at = 0; at < text.size(); at += CharLength(text, at)) {
-    if (CharLength(text, at) == 1 && text[at] == wanted) found = at;
+  for (std::size_t at = 0; at < text.size(); at += Length(text, at)) {
+    if (Length(text, at) == 1 && text[at] == wanted) found = at;
   }
   return found;
 }
 
 std::size_t FindAnyOf(std::string_view text, std::string_view set, std::size_t from) {
-  for (std::size_t at = from; at < text.size(); at += CharLength(text, at)) {
-    if (CharLength(text, at) == 1 && set.find(text[at]) != std::string_view::npos) return at;
+  for (std::size_t at = from; at < text.size(); at += Length(text, at)) {
+    if (Length(text, at) == 1 && set.find(text[at]) != std::string_view::npos) return at;
   }
   return npos;
 }
 
-namespace {
-
-// True when at is a character boundary of text (or its end).
-bool IsBoundary(std::string_view text, std::size_t at, std::size_t boundaryFrom) {
-  std::size_t pos = boundaryFrom;
-  while (pos < at) pos += CharLength(text, pos);
-  return pos == at;
-}
-
-}  // namespace
-
+// Candidates come from the byte-wise search; a candidate that starts on a
+// trail byte, or whose last byte is a lead byte, is passed over.
 std::size_t FindText(std::string_view text, std::string_view wanted, std::size_t from) {
   if (from > text.size()) return npos;
   if (wanted.empty()) return from;
-  for (std::size_t at = from; at + wanted.size() <= text.size(); at += CharLength(text, at)) {
-    if (text.compare(at, wanted.size(), wanted) != 0) continue;
-    // The match must not end in the middle of a double-byte character.
-    if (IsBoundary(text, at + wanted.size(), at)) return at;
+  for (std::size_t at = text.find(wanted, from); at != std::string_view::npos; at = text.find(wanted, at + 1)) {
+    if (StartsCharacter(text, from, at) && EndsOnBoundary(text, at, wanted.size())) return at;
   }
   return npos;
 }

@@ -29,23 +29,23 @@ USHORT DosGetDBCSEv(USHORT length, COUNTRYCODE* country, char* buffer) {
 }
 
 namespace nls {
-namespace {
 
-std::array<bool, 256>& LeadTable() {
-  static std::array<bool, 256> table{};
-  return table;
-}
+detail::LeadByteTable detail::currentLeadBytes;
+
+namespace {
 
 void FillLeadTable(COUNTRYCODE country) {
   char ranges[16] = {};
-  auto& table = LeadTable();
-  table.fill(false);
+  detail::LeadByteTable& table = detail::currentLeadBytes;
+  table.lead.fill(false);
+  table.any = false;
   if (DosGetDBCSEv(sizeof ranges, &country, ranges) != NO_ERROR) return;
   for (std::size_t i = 0; i + 1 < sizeof ranges; i += 2) {
     const auto first = static_cast<unsigned char>(ranges[i]);
     const auto last = static_cast<unsigned char>(ranges[i + 1]);
     if (first == 0 && last == 0) break;
-    for (unsigned byte = first; byte <= last; ++byte) table[byte] = true;
+    for (unsigned byte = first; byte <= last; ++byte) table.lead[byte] = true;
+    table.any = true;
   }
 }
 
@@ -55,6 +55,6 @@ void LoadLeadByteRanges() { FillLeadTable(COUNTRYCODE{0, 0}); }
 
 void LoadLeadByteRanges(USHORT codepage) { FillLeadTable(COUNTRYCODE{0, codepage}); }
 
-bool IsLeadByte(unsigned char byte) { return LeadTable()[byte]; }
+bool IsLeadByte(unsigned char byte) { return detail::currentLeadBytes.lead[byte]; }
 
 }  // namespace nls
