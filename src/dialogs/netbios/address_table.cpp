@@ -72,12 +72,9 @@ void Delete(HWND dialog) {
   if (Table().Entries[0].InUse != 1) EnableTableEditing(dialog, false);
 }
 
-void Discard(HWND dialog) {
-  if (!DiscardConfirmed(dialog, kCaptionAddressTable)) return;
+void Restore() {
   RebuildAddressTable(Table(), AddressEditCopy());
   RestoreProtocolListReferences(Model().Netbios.ProtocolList, ReferencesAtOpening());
-  ZeroRecords();
-  WinDismissDlg(dialog, kTableCancel);
 }
 
 constexpr TableDialog kAddressTable{
@@ -86,6 +83,7 @@ constexpr TableDialog kAddressTable{
     .entryDialog = kAddressEntryDialog,
     .fullMessage = kMsgAddressTableFull,
     .helpPanel = kAddressTablePanel,
+    .discardCaption = kCaptionAddressTable,
     .entries = Entries,
     .setEditSlot = SetEditSlot,
     .insertLine = InsertLine,
@@ -95,7 +93,7 @@ constexpr TableDialog kAddressTable{
     .fillEditCopy = FillEditCopy,
     .loadEditRecord = LoadEditRecord,
     .remove = Delete,
-    .discard = Discard,
+    .restore = Restore,
 };
 
 }  // namespace

@@ -54,11 +54,8 @@ void Delete(HWND dialog) {
   if (List().Entries[0].InUse != 1) EnableTableEditing(dialog, false);
 }
 
-void Discard(HWND dialog) {
-  if (!DiscardConfirmed(dialog, kCaptionDiscard)) return;
+void Restore() {
   Model().DefaultListPresent = RestoreProtocolList(List(), ProtocolListEditCopy()) ? 1 : 0;
-  ZeroRecords();
-  WinDismissDlg(dialog, kTableCancel);
 }
 
 constexpr TableDialog kProtocolList{
@@ -67,6 +64,7 @@ constexpr TableDialog kProtocolList{
     .entryDialog = kListEntryDialog,
     .fullMessage = kMsgProtocolListFull,
     .helpPanel = kProtocolListPanel,
+    .discardCaption = kCaptionDiscard,
     .entries = Entries,
     .setEditSlot = SetEditSlot,
     .insertLine = InsertLine,
@@ -76,7 +74,7 @@ constexpr TableDialog kProtocolList{
     .fillEditCopy = FillEditCopy,
     .loadEditRecord = LoadEditRecord,
     .remove = Delete,
-    .discard = Discard,
+    .restore = Restore,
 };
 
 }  // namespace

@@ -61,6 +61,15 @@ void Keep(const TableDialog& table, HWND dialog) {
   WinDismissDlg(dialog, kTableOk);
 }
 
+// Cancel, and closing the window: after the question, everything the
+// dialog changed is put back.
+void Discard(const TableDialog& table, HWND dialog) {
+  if (!DiscardConfirmed(dialog, table.discardCaption)) return;
+  table.restore();
+  table.zeroRecords();
+  WinDismissDlg(dialog, kTableCancel);
+}
+
 }  // namespace
 
 void EnableTableEditing(HWND dialog, bool enable) {
@@ -92,13 +101,13 @@ MRESULT TableDialogProc(const TableDialog& table, HWND dialog, ULONG message, MP
         case kTableChange: Change(table, dialog); break;
         case kTableDelete: table.remove(dialog); break;
         case kTableOk: Keep(table, dialog); break;
-        case kTableCancel: table.discard(dialog); break;
+        case kTableCancel: Discard(table, dialog); break;
         default: break;
       }
       return 0;
     case WM_CLOSE:
       // Closing the window is a Cancel, with its question and its undo.
-      table.discard(dialog);
+      Discard(table, dialog);
       return 0;
     case WM_HELP:
       DisplayHelp(table.helpPanel);

@@ -15,6 +15,7 @@ struct TableDialog {
   ULONG entryDialog;  // their template
   ULONG fullMessage;  // Add when no slot is free
   ULONG helpPanel;
+  ULONG discardCaption;  // of the question that Cancel asks
   int (*entries)();                             // entries in use, from slot 0
   void (*setEditSlot)(USHORT slot);             // the slot the entry dialog edits
   void (*insertLine)(HWND dialog, LONG index);  // the line of the edit record
@@ -26,7 +27,7 @@ struct TableDialog {
   void (*fillEditCopy)();
   void (*loadEditRecord)(int slot);  // the texts of the line of entry slot
   void (*remove)(HWND dialog);       // Delete
-  void (*discard)(HWND dialog);      // Cancel, and closing the window
+  void (*restore)();                 // Cancel: the tables as they were at opening
 };
 
 // Change and Delete need an entry to work on.
