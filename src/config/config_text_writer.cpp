@@ -12,17 +12,19 @@
 
 namespace {
 
-using SlotValue = std::optional<std::string>;
+// A slot's value on a line, or nothing when the slot does not contribute.
+// The text stays where it is (in the model or a literal) until it is copied
+// into the file's text.
+using SlotValue = std::optional<std::string_view>;
 
 constexpr std::string_view kLineEnd = "\r\n";
 
 // Two blanks, the key in a 15-column field, "= ".
-std::string KeyPrefix(std::string_view key) {
-  std::string prefix = "  ";
-  prefix += key;
-  prefix.resize(2 + 15, ' ');
-  prefix += "= ";
-  return prefix;
+void AppendKeyPrefix(std::string& out, std::string_view key) {
+  out += "  ";
+  out += key;
+  out.append(key.size() < 15 ? 15 - key.size() : 0, ' ');
+  out += "= ";
 }
 
 void AppendHeader(std::string& out, std::string_view name) {
@@ -34,10 +36,8 @@ void AppendHeader(std::string& out, std::string_view name) {
 
 std::string_view YesNo(bool on) { return on ? "YES" : "NO "; }
 
-SlotValue Text(std::string_view value) { return std::string(value); }
-SlotValue NonEmpty(std::string_view value) {
-  return value.empty() ? std::nullopt : SlotValue(std::string(value));
-}
+SlotValue Text(std::string_view value) { return value; }
+SlotValue NonEmpty(std::string_view value) { return value.empty() ? std::nullopt : SlotValue(value); }
 
 enum class FirstSlot {
   Aligned,  // slot 0 stands for itself: an empty value when it has none
@@ -49,7 +49,8 @@ enum class FirstSlot {
 template <class ValueOf>
 void AppendKeyLine(std::string& out, std::string_view key, int slots, char separator, FirstSlot first,
                    ValueOf valueOf) {
-  std::string line;
+  const std::size_t lineStart = out.size();
+  AppendKeyPrefix(out, key);
   bool any = false;
   bool zeroMissing = false;
   for (int slot = 0; slot < slots && slot < kTableSlots; ++slot) {
@@ -58,25 +59,26 @@ void AppendKeyLine(std::string& out, std::string_view key, int slots, char separ
       if (slot == 0 && first == FirstSlot::Aligned) zeroMissing = true;
       continue;
     }
-    if (any || zeroMissing) line += separator;
-    line += *value;
+    if (any || zeroMissing) out += separator;
+    out += *value;
     any = true;
   }
-  if (!any) return;
-  out += KeyPrefix(key);
-  out += line;
+  if (!any) {
+    out.resize(lineStart);
+    return;
+  }
   out += kLineEnd;
 }
 
 void AppendControl(std::string& out, const ControlSettings& control) {
   AppendHeader(out, "CONTROL");
-  out += KeyPrefix("Local_IPC");
+  AppendKeyPrefix(out, "Local_IPC");
   out += YesNo(control.LocalIPC == 1);
   out += kLineEnd;
-  out += KeyPrefix("INET_Access");
+  AppendKeyPrefix(out, "INET_Access");
   out += YesNo(control.INETAccess == 1);
   out += kLineEnd;
-  out += KeyPrefix("NETBIOS_Access");
+  AppendKeyPrefix(out, "NETBIOS_Access");
   out += YesNo(control.NETBIOSAccess == 1);
   out += kLineEnd;
 }
@@ -144,12 +146,11 @@ int LeadingRun(const Entry (&entries)[kTableSlots]) {
   return count;
 }
 
-std::string BlanksAsUnderscores(std::string_view text) {
-  std::string result(text);
+void BlanksAsUnderscores(std::string_view text, std::string& result) {
+  result.assign(text);
   for (std::size_t at = 0; at < result.size(); at += nls::CharLength(result, at)) {
     if (nls::CharLength(result, at) == 1 && result[at] == ' ') result[at] = '_';
   }
-  return result;
 }
 
 void AppendAddresses(std::string& out, const ConfigModel& model) {
@@ -174,9 +175,12 @@ void AppendAddresses(std::string& out, const ConfigModel& model) {
     line("Uaddr", ',', [](const AddressEntry& e) { return NonEmpty(e.Uaddr.view()); });
     line("Bcast", ',', [](const AddressEntry& e) { return Text(e.UaddrBcast.view()); });
     line("Smask", ',', [](const AddressEntry& e) { return Text(e.Smask.view()); });
-    line("Comments", ':', [](const AddressEntry& e) {
+    // Each value is copied into the text before the next slot's is made.
+    std::string comment;
+    line("Comments", ':', [&comment](const AddressEntry& e) {
       if (e.Comments.empty()) return SlotValue();
-      return SlotValue(BlanksAsUnderscores(e.Comments.view()));
+      BlanksAsUnderscores(e.Comments.view(), comment);
+      return SlotValue(comment);
     });
   }
 }
@@ -194,7 +198,7 @@ std::string TypeLetters(const ProtocolListEntry& entry) {
 // marked by ":", so a slot without elements keeps the following slots'
 // elements in their own slots when the file is read back.
 void AppendPlistLine(std::string& out, const ProtocolListEntry* slots, int count) {
-  out += KeyPrefix("Plist");
+  AppendKeyPrefix(out, "Plist");
   for (int slot = 0; slot < count; ++slot) {
     if (slot > 0) out += ':';
     bool first = true;
@@ -215,7 +219,7 @@ void AppendProtocolList(std::string& out, const ConfigModel& model) {
   const int count = LeadingRun(slots);
   AppendHeader(out, "QELPLIST");
 
-  out += KeyPrefix("Type");
+  AppendKeyPrefix(out, "Type");
   for (int slot = 0; slot < count; ++slot) {
     const std::string letters = TypeLetters(slots[slot]);
     for (char letter : letters) {
@@ -240,6 +244,7 @@ void AppendProtocolList(std::string& out, const ConfigModel& model) {
 
 std::string FormatConfigFile(const ConfigModel& model) {
   std::string out;
+  out.reserve(kConfigFileMaxText + 1);
   AppendControl(out, model.Control);
   AppendInterfaces(out, model);
   AppendRoutes(out, model);
