@@ -19,11 +19,14 @@ bool IsSafeCommandValue(std::string_view value) {
 }
 
 USHORT RebuildCommandFile(const std::string& path, std::string_view text) {
-  DosDelete(path.c_str(), 0);
+  // One open that replaces the old file, rather than a delete and a create:
+  // the kernel puts the new text in place whole when the file is closed, so
+  // an interruption between the two steps can no longer leave no file, or
+  // an empty one, where the old file was.
   HFILE handle = 0;
   USHORT action = 0;
   if (DosOpen(path.c_str(), &handle, &action, 0, FILE_NORMAL,
-              OPEN_ACTION_CREATE_IF_NEW | OPEN_ACTION_FAIL_IF_EXISTS,
+              OPEN_ACTION_CREATE_IF_NEW | OPEN_ACTION_REPLACE_IF_EXISTS,
               OPEN_ACCESS_WRITEONLY | OPEN_SHARE_DENYWRITE, 0) != NO_ERROR)
     return 100;
   // One write in the normal case; a text beyond what one call takes goes in

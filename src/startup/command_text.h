@@ -62,10 +62,10 @@ struct CommandFileText {
   }
 };
 
-// Deletes path (ignoring any error) and creates it anew, create-if-new and
-// fail-if-exists, write-only, deny-write, and writes text in one piece. 0,
-// or 100 when the file cannot be created; write and close errors are not
-// examined.
+// Creates path anew, or replaces it (create-if-new, replace-if-exists),
+// write-only, deny-write, and writes text in one piece; the old file stays
+// whole until the new text is in place. 0, or 100 when the file cannot be
+// created; write and close errors are not examined.
 USHORT RebuildCommandFile(const std::string& path, std::string_view text);
 
 // Records lines left out by a writer of this save.

@@ -31,9 +31,11 @@ struct TextFile {
 
 // Opens and reads the file. openMode is DosOpen's access and sharing mode;
 // create = 1 creates a missing file (callers set it only when the file does
-// not exist). 0 with the file open and loaded; 2 when missing (create 0);
+// not exist; one that exists after all is never replaced, and gives 2).
+// 0 with the file open and loaded; 2 when missing (create 0);
 // 111 when longer than 61439 bytes; 8 when no segment can be had; 30 when
-// an existing file holds no bytes; other DosOpen errors as returned. On a
+// an existing file holds no bytes, or a zero byte before its last line end
+// (a save would cut the file there); other DosOpen errors as returned. On a
 // failure nothing is left open.
 USHORT LoadTextFile(const char* fileName, USHORT openMode, USHORT create, TextFile* file);
 

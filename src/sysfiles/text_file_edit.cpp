@@ -38,7 +38,8 @@ USHORT Splice(TextFile* file, std::size_t at, std::size_t removeLength, std::str
   if (newLength + 1 > file->capacity) return ERROR_BUFFER_OVERFLOW;
   char* text = file->text;
   std::memmove(text + at + insert.size(), text + at + removeLength, length - at - removeLength + 1);
-  std::memcpy(text + at, insert.data(), insert.size());
+  // A deletion inserts nothing, and an empty view may hold no pointer.
+  if (!insert.empty()) std::memcpy(text + at, insert.data(), insert.size());
   return NO_ERROR;
 }
 

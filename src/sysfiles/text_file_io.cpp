@@ -29,7 +29,11 @@ USHORT LoadTextFile(const char* fileName, USHORT openMode, USHORT create, TextFi
   // another file.
   if (nameLength >= sizeof(file->name)) return ERROR_INVALID_NAME;
 
-  USHORT openFlags = create == 1 ? (OPEN_ACTION_CREATE_IF_NEW | OPEN_ACTION_REPLACE_IF_EXISTS)
+  // A create never replaces: callers ask for it when they found no file,
+  // and a file that is there after all (its probe failed, or another
+  // program made it meanwhile) must not be emptied. It then loads as
+  // missing.
+  USHORT openFlags = create == 1 ? (OPEN_ACTION_CREATE_IF_NEW | OPEN_ACTION_FAIL_IF_EXISTS)
                                  : (OPEN_ACTION_OPEN_IF_EXISTS | OPEN_ACTION_FAIL_IF_NEW);
   HFILE handle = 0;
   USHORT action = 0;
@@ -77,6 +81,12 @@ USHORT LoadTextFile(const char* fileName, USHORT openMode, USHORT create, TextFi
   if (bytesRead > 0) {
     std::size_t length = bytesRead;
     while (length > 0 && IsTrailingJunk(static_cast<unsigned char>(text[length - 1]))) --length;
+    // The text ends at its first zero byte: a file with one inside would be
+    // saved cut there, so it is not taken for editing at all.
+    if (std::memchr(text, '\0', length) != nullptr) {
+      CloseAndFree(file);
+      return ERROR_READ_FAULT;
+    }
     text[length++] = '\r';
     text[length++] = '\n';
     text[length++] = textlines::kCtrlZ;

@@ -62,8 +62,9 @@ TEST(TextFile, LoadResults) {
   const LoadFailure cases[] = {
       {"missing", nullptr, 0, ERROR_FILE_NOT_FOUND},
       {"empty", &empty, 0, ERROR_READ_FAULT},
-      // Callers set create only for a missing file: an existing one is not new.
-      {"empty with create", &empty, 1, ERROR_READ_FAULT},
+      // Callers set create only for a missing file: an existing one is never
+      // replaced, and loads as missing.
+      {"empty with create", &empty, 1, ERROR_FILE_NOT_FOUND},
       {"longest", &longest, 0, 0},
       {"one byte too long", &tooLong, 0, ERROR_BUFFER_OVERFLOW},
   };

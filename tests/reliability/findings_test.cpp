@@ -1,0 +1,79 @@
+// Faults that the fuzz targets found, each kept as the case that showed it.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/kernel/doscalls.h"
+#include "support/temp_machine.h"
+#include "sysfiles/host_name.h"
+#include "sysfiles/resolver.h"
+#include "sysfiles/text_file.h"
+
+namespace {
+
+using namespace std::string_literals;
+
+// A zero byte ends the editor's text, so a file holding one before its last
+// line end was saved cut at that byte: CONFIG.SYS lost every line after it.
+// Such a file is now not taken for editing, and stays as it is.
+TEST(Findings, AFileWithAZeroByteInsideIsNotEditedAndKeepsItsBytes) {
+  struct Case {
+    const char* name;
+    std::string content;
+    USHORT load;  // LoadTextFile's result
+  };
+  const Case cases[] = {
+      {"zero inside a line", "SET A=1\r\nSET B\0=2\r\nSET HOSTNAME=old\r\n"s, ERROR_READ_FAULT},
+      {"zero as a line of its own", "SET A=1\r\n\0\r\nSET HOSTNAME=old\r\n"s, ERROR_READ_FAULT},
+      {"zero only at the end, among the trailing bytes", "SET HOSTNAME=old\r\n\0\0"s, NO_ERROR},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    kadetest::TempMachine machine;
+    machine.File("C:\\CONFIG.SYS", c.content).File("C:\\VORN\\ETC\\RESOLV", c.content);
+    machine.Mount();
+
+    TextFile file;
+    EXPECT_EQ(LoadTextFile("C:\\CONFIG.SYS", OPEN_ACCESS_READWRITE | OPEN_SHARE_DENYREADWRITE, 0,
+                           &file),
+              c.load);
+    ReleaseTextFile(&file);
+
+    HostName name;
+    bool loaded = false;
+    ReadHostName("C:", &name, &file, &loaded);
+    EXPECT_EQ(loaded, c.load == NO_ERROR);
+    if (loaded) {
+      EXPECT_EQ(name.view(), "old");
+      name.assign("new");
+      WriteHostName(name, &file);
+    }
+
+    ResolverSettings settings;
+    EXPECT_EQ(ReadResolver("C:\\VORN", &settings, &file, &loaded), c.load);
+    if (loaded) WriteResolver(settings, &file);
+
+    if (c.load != NO_ERROR) {
+      EXPECT_EQ(machine.Read("C:\\CONFIG.SYS"), c.content);
+      EXPECT_EQ(machine.Read("C:\\VORN\\ETC\\RESOLV"), c.content);
+    } else {
+      EXPECT_EQ(machine.Read("C:\\CONFIG.SYS"), "SET HOSTNAME=new\r\n\x1A");
+    }
+  }
+}
+
+// A load with create asked for a file that was there after all (its
+// existence probe had failed) replaced it: STARTUP.CMD was emptied.
+TEST(Findings, ALoadThatMayCreateNeverEmptiesAFileThatExists) {
+  kadetest::TempMachine machine;
+  machine.File("C:\\STARTUP.CMD", "@ECHO OFF\r\nEXIT\r\n");
+  machine.Mount();
+  TextFile file;
+  EXPECT_EQ(LoadTextFile("C:\\STARTUP.CMD", OPEN_ACCESS_READWRITE | OPEN_SHARE_DENYREADWRITE, 1,
+                         &file),
+            ERROR_FILE_NOT_FOUND);
+  EXPECT_EQ(file.text, nullptr);
+  EXPECT_EQ(machine.Read("C:\\STARTUP.CMD"), "@ECHO OFF\r\nEXIT\r\n");
+}
+
+}  // namespace
