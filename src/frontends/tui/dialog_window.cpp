@@ -1,0 +1,232 @@
+#include "frontends/tui/dialog_window.h"
+
+#include "frontends/tui/draw_text.h"
+#include "frontends/tui/focus_order.h"
+#include "frontends/tui/key_translation.h"
+#include "frontends/tui/mnemonic.h"
+#include "frontends/tui/palette.h"
+#include "frontends/tui/terminal_session.h"
+
+namespace tui {
+
+using finalcut::FPoint;
+using finalcut::FSize;
+using pm::ControlKind;
+using pm::UserEvent;
+
+DialogWindow::DialogWindow(TerminalSession& session, HWND dialog, EventSink sink)
+    : FWindow(session.root()), session_(session), dialog_(dialog), sink_(std::move(sink)) {
+  unsetShadow();
+  setTopPadding(1);
+  setLeftPadding(1);
+  setBottomPadding(1);
+  setRightPadding(1);
+  if (auto state = pm::QueryDialog(dialog_)) state_ = std::move(*state);
+  for (const pm::ControlState& control : state_.controls) {
+    controls_.push_back(MakeControlWidget(*this, control));
+  }
+}
+
+DialogWindow::~DialogWindow() {
+  controls_.clear();
+}
+
+std::optional<std::size_t> DialogWindow::FocusedIndex() const {
+  if (focus_ && *focus_ < state_.controls.size() && TakesFocus(state_.controls[*focus_])) return focus_;
+  return std::nullopt;
+}
+
+std::optional<std::size_t> DialogWindow::IndexOfWidget(const ControlWidget& widget) const {
+  for (std::size_t i = 0; i < controls_.size(); ++i) {
+    if (controls_[i].get() == &widget) return i;
+  }
+  return std::nullopt;
+}
+
+void DialogWindow::Sync() { Sync(FocusWay::Program); }
+
+void DialogWindow::Sync(FocusWay way) {
+  std::optional<pm::DialogState> state = pm::QueryDialog(dialog_);
+  if (!state) return;
+  state_ = std::move(*state);
+  setGeometry(FPoint{state_.x + 1, state_.y + 1},
+              FSize{static_cast<std::size_t>(std::max<LONG>(state_.cx, 2)),
+                    static_cast<std::size_t>(std::max<LONG>(state_.cy, 2))},
+              false);
+
+  focus_.reset();
+  for (std::size_t i = 0; i < state_.controls.size(); ++i) {
+    if (state_.controls[i].focused) focus_ = i;
+  }
+  // The dialog itself, or a control that cannot take input, has the focus:
+  // the keys go to the first control of the Tab order.
+  if (takesInput_ && !FocusedIndex()) {
+    if (auto first = FirstTabStop(state_)) {
+      WinSetFocus(HWND_DESKTOP, state_.controls[*first].window);
+      state_.controls[*first].focused = true;
+      focus_ = first;
+    }
+  }
+  for (std::size_t i = 0; i < controls_.size() && i < state_.controls.size(); ++i) {
+    controls_[i]->Update(state_.controls[i], focus_ == i, way);
+  }
+
+  if (state_.visible && !shown_) {
+    show();
+    shown_ = true;
+  } else if (!state_.visible && shown_) {
+    hide();
+    shown_ = false;
+  }
+  if (shown_) redraw();
+  PlaceCursor();
+}
+
+void DialogWindow::SetTakesInput(bool takesInput) {
+  takesInput_ = takesInput;
+  if (takesInput_) {
+    Sync();
+    raiseWindow();
+    session_.FocusInput(this);
+  } else {
+    PlaceCursor();
+  }
+}
+
+void DialogWindow::FocusControl(std::size_t index, FocusWay way) {
+  if (index >= state_.controls.size()) return;
+  WinSetFocus(HWND_DESKTOP, state_.controls[index].window);
+  Sync(way);
+}
+
+void DialogWindow::Send(const UserEvent& event) {
+  if (takesInput_) sink_(event);
+}
+
+void DialogWindow::PlaceCursor() {
+  std::optional<std::size_t> focus = takesInput_ && shown_ ? FocusedIndex() : std::nullopt;
+  for (std::size_t i = 0; i < controls_.size(); ++i) {
+    if (i != focus) controls_[i]->ReleaseTerminalFocus();
+  }
+  if (!takesInput_) return;
+  if (focus) {
+    controls_[*focus]->TakeTerminalFocus();
+  } else {
+    setFocus();
+  }
+}
+
+void DialogWindow::draw() {
+  setColor(palette::kDialog.fg, palette::kDialog.bg);
+  clearArea();
+  drawBorder();
+  std::string title = state_.title.empty() ? std::string() : " " + state_.title + " ";
+  const std::size_t width = getWidth() > 4 ? getWidth() - 4 : 0;
+  if (title.size() > width) title.resize(width);
+  const int column = static_cast<int>((getWidth() - title.size()) / 2) + 1;
+  setColor(palette::kTitle.fg, palette::kTitle.bg);
+  setBold(takesInput_);
+  PrintCells(*this, FPoint{column, 1}, title, title.size());
+  setBold(false);
+}
+
+void DialogWindow::onKeyPress(finalcut::FKeyEvent* event) { KeyPressed(event); }
+
+void DialogWindow::KeyPressed(finalcut::FKeyEvent* event) {
+  event->accept();
+  if (!takesInput_) {
+    session_.ForwardKey(event);
+    return;
+  }
+  HandleKey(TranslateKey(event->key()));
+  PlaceCursor();
+}
+
+void DialogWindow::HandleKey(const Key& key) {
+  if (key.Is(KeyKind::Interrupt)) {
+    session_.Interrupt();
+    return;
+  }
+  std::optional<std::size_t> focus = FocusedIndex();
+  if (focus) {
+    KeyReply reply = controls_[*focus]->OnKey(key);
+    if (reply.event) {
+      Send(*reply.event);
+      return;
+    }
+    if (reply.handled) {
+      controls_[*focus]->redraw();
+      return;
+    }
+  }
+  switch (key.kind) {
+    case KeyKind::Tab:
+    case KeyKind::BackTab:
+      if (auto next = NextTabStop(state_, focus, key.Is(KeyKind::BackTab))) FocusControl(*next, FocusWay::Tab);
+      break;
+    case KeyKind::Up:
+    case KeyKind::Left:
+      if (focus) MoveInGroup(*focus, true);
+      break;
+    case KeyKind::Down:
+    case KeyKind::Right:
+      if (focus) MoveInGroup(*focus, false);
+      break;
+    case KeyKind::Enter:
+      if (focus && state_.controls[*focus].kind == ControlKind::PushButton) {
+        Press(*focus);
+      } else {
+        PressDefault();
+      }
+      break;
+    case KeyKind::Escape: Send(MakeEvent(UserEvent::Kind::Escape)); break;
+    case KeyKind::Help: Send(MakeEvent(UserEvent::Kind::Help)); break;
+    case KeyKind::Close: Send(MakeEvent(UserEvent::Kind::Close)); break;
+    case KeyKind::Alt: Mnemonic(MnemonicKey(key.ch)); break;
+    case KeyKind::Char:
+      // Where no text is typed, a letter alone is a mnemonic.
+      if (!(focus && controls_[*focus]->TakesText())) Mnemonic(MnemonicKey(key.ch));
+      break;
+    default:
+      break;
+  }
+}
+
+// Arrow keys move within a group; in a radio group they also check the
+// button they come to, as a click would.
+void DialogWindow::MoveInGroup(std::size_t from, bool backwards) {
+  std::optional<std::size_t> to = NextInGroup(state_, from, backwards);
+  if (!to) return;
+  const pm::ControlState target = state_.controls[*to];
+  FocusControl(*to, FocusWay::Tab);
+  if (target.kind == ControlKind::RadioButton) {
+    Send(MakeEvent(UserEvent::Kind::Click, target.id));
+  }
+}
+
+void DialogWindow::Press(std::size_t index) {
+  Send(MakeEvent(UserEvent::Kind::Press, state_.controls[index].id));
+}
+
+void DialogWindow::PressDefault() {
+  for (std::size_t i = 0; i < state_.controls.size(); ++i) {
+    const pm::ControlState& c = state_.controls[i];
+    if (c.kind == ControlKind::PushButton && c.isDefault && TakesFocus(c)) {
+      Press(i);
+      return;
+    }
+  }
+}
+
+void DialogWindow::Mnemonic(char letter) {
+  if (letter == 0) return;
+  std::optional<MnemonicTarget> target = FindMnemonic(state_, letter);
+  if (!target) return;
+  const pm::ControlState control = state_.controls[target->index];
+  FocusControl(target->index, FocusWay::Mnemonic);
+  if (!target->activate) return;
+  Send(MakeEvent(control.kind == ControlKind::PushButton ? UserEvent::Kind::Press : UserEvent::Kind::Click,
+                 control.id));
+}
+
+}  // namespace tui

@@ -1,0 +1,41 @@
+// The bottom line of the terminal: the keys of whatever waits for input,
+// or a short note when an action was not possible.
+#pragma once
+
+#include <final/final.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace tui {
+
+struct KeyHint {
+  std::string key;
+  std::string action;
+};
+
+// The keys of a dialog, a message box and the help window.
+const std::vector<KeyHint>& DialogKeys();
+const std::vector<KeyHint>& MessageBoxKeys();
+const std::vector<KeyHint>& HelpKeys();
+
+class StatusLine : public finalcut::FWindow {
+ public:
+  explicit StatusLine(finalcut::FWidget* root);
+
+  void SetKeys(const std::vector<KeyHint>& keys);
+  // Shown instead of the keys until the keys are set again.
+  void SetNote(std::string note);
+  // The terminal's size: the line is its last row.
+  void Place(std::size_t columns, std::size_t rows);
+
+ protected:
+  void draw() override;
+
+ private:
+  std::vector<KeyHint> keys_;
+  std::string note_;
+};
+
+}  // namespace tui
