@@ -1,8 +1,13 @@
 // Faults that the fuzz targets found, each kept as the case that showed it.
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "platform/kernel/fault_injection.h"
+#include "platform/kernel/machine.h"
 #include "platform/kernel/doscalls.h"
 #include "support/temp_machine.h"
 #include "sysfiles/host_name.h"
@@ -74,6 +79,41 @@ TEST(Findings, ALoadThatMayCreateNeverEmptiesAFileThatExists) {
             ERROR_FILE_NOT_FOUND);
   EXPECT_EQ(file.text, nullptr);
   EXPECT_EQ(machine.Read("C:\\STARTUP.CMD"), "@ECHO OFF\r\nEXIT\r\n");
+}
+
+// A file that DosOpen created stayed behind empty when its content never
+// arrived: a write that failed, or a crash before the close, left an empty
+// PROTOCOL.INI where there had been none.
+TEST(Findings, ACreatedFileThatIsNeverFilledIsGoneAgain) {
+  constexpr USHORT kCreate = OPEN_ACTION_CREATE_IF_NEW | OPEN_ACTION_FAIL_IF_EXISTS;
+  constexpr USHORT kWrite = OPEN_ACCESS_WRITEONLY | OPEN_SHARE_DENYWRITE;
+  const char text[] = "[PROT_MAN]\r\n";
+  for (bool crash : {false, true}) {
+    SCOPED_TRACE(crash ? "crash before the close" : "failed write");
+    kadetest::TempMachine machine;
+    machine.Dir("C:\\KADE");
+    machine.Mount();
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      HFILE handle = 0;
+      USHORT action = 0;
+      USHORT written = 0;
+      if (DosOpen("C:\\KADE\\PROTOCOL.INI", &handle, &action, 0, FILE_NORMAL, kCreate, kWrite, 0) != 0)
+        _exit(1);
+      if (crash) platform::faults::CrashAtCall(2);  // the close
+      else platform::faults::FailCall(1, ERROR_DISK_FULL);
+      DosWrite(handle, text, sizeof text - 1, &written);
+      _exit(DosClose(handle) == ERROR_DISK_FULL ? 0 : 2);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), crash ? 137 : 0);
+    machine.Mount();  // as the next run does
+    EXPECT_FALSE(machine.Exists("C:\\KADE\\PROTOCOL.INI"));
+    platform::UnmountMachine();
+  }
 }
 
 }  // namespace

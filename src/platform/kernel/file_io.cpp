@@ -162,6 +162,12 @@ USHORT DosClose(HFILE handle) {
   USHORT rc = injected != NO_ERROR ? Fail(file, injected) : file->failure;
   if (rc == NO_ERROR) rc = CommitReplacement(&file->replacement, file->target);
   AbandonReplacement(&file->replacement);
+  // A file this handle created and could not fill goes again, as if the
+  // open had not been.
+  if (rc == NO_ERROR)
+    ForgetCreation(&file->creation);
+  else
+    UndoCreation(&file->creation);
   RemoveOpenFile(handle);
   return rc;
 }

@@ -2,6 +2,7 @@
 #include <memory>
 #include <system_error>
 
+#include "platform/kernel/creation_record.h"
 #include "platform/kernel/fault_seam.h"
 #include "platform/kernel/machine_state.h"
 #include "platform/kernel/open_files.h"
@@ -50,6 +51,8 @@ std::string MountMachine(const fs::path& machineDir) {
     if (name.size() == 1 && name[0] >= 'A' && name[0] <= 'Z' && entry.is_directory(error))
       kernel::RemoveStrayReplacements(entry.path());
   }
+  // Files created by processes that ended before they closed them.
+  kernel::UndoStrayCreations(kernel::StateDirectory(*machine));
   Current() = std::move(machine);
   return {};
 }

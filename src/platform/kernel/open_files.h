@@ -3,6 +3,7 @@
 
 #include <filesystem>
 
+#include "platform/kernel/creation_record.h"
 #include "platform/kernel/replace_step.h"
 #include "platform/kernel/unique_fd.h"
 #include "platform/os2def.h"
@@ -21,6 +22,8 @@ struct OpenFile {
   // when the open replaced the file.
   Replacement replacement;
   bool startEmpty = false;
+  // Set when this open created the target: it stays empty until the close.
+  CreationRecord creation;
   // A write that failed ended the new content; the handle then only closes,
   // with this error.
   USHORT failure = NO_ERROR;

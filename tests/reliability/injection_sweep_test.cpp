@@ -1,0 +1,201 @@
+// Fault injection sweeps: each scenario runs once to count its file calls,
+// then once failing and once crashing at every call in turn. After each run
+// every file the scenario may change holds wholly its old or wholly its new
+// content (after a crash: once the next run has mounted the machine), no
+// new file of the replace step is left behind, and a run that failed
+// returned what it returns without the failure and showed only the error
+// box that goes with the file that could not be created. A failed read or
+// search may make the module decide otherwise (no configuration read, no
+// product found); the whole files a clean run writes on a machine that
+// looks that way are then accepted too.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+
+#include "entry/entry_ids.h"
+#include "platform/kernel/machine.h"
+#include "reliability/sweep_run.h"
+#include "reliability/sweep_scenarios.h"
+
+namespace reliability {
+namespace {
+
+// The error a failed call reports, as the system would for that service.
+USHORT ErrorFor(const std::string& service) {
+  if (service == "DosOpen") return ERROR_ACCESS_DENIED;
+  if (service == "DosRead" || service == "DosQFileInfo") return ERROR_READ_FAULT;
+  if (service == "DosWrite" || service == "DosNewSize" || service == "DosCopy") return ERROR_DISK_FULL;
+  if (service == "DosQPathInfo") return ERROR_PATH_NOT_FOUND;
+  if (service == "DosSearchPath") return ERROR_FILE_NOT_FOUND;
+  return ERROR_WRITE_FAULT;
+}
+
+bool EndsWith(const std::string& text, const std::string& end) {
+  return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+// The error box that a failure of this call must show: the creation of the
+// configuration file or of one of the two command files failed.
+std::multiset<ULONG> BoxesFor(const std::vector<TracedCall>& trace, std::size_t index) {
+  const TracedCall& call = trace[index];
+  std::multiset<ULONG> boxes;
+  if (call.service != "DosOpen") return boxes;
+  // The writer's open is the one that a write follows; the reader's is not.
+  bool writes = index + 1 < trace.size() && trace[index + 1].service == "DosWrite";
+  if (EndsWith(call.subject, "\\BIN\\QELCONFG.INI") && writes)
+    boxes.insert(entry_ids::kTextConfigFileFailed);
+  if (EndsWith(call.subject, "\\VORN\\BIN\\SETUP.CMD")) boxes.insert(entry_ids::kTextInterfaceSetupFailed);
+  if (EndsWith(call.subject, "\\VORN\\BIN\\QELSTART.CMD")) boxes.insert(entry_ids::kTextControlStartupFailed);
+  return boxes;
+}
+
+std::string Describe(const std::optional<std::string>& content) {
+  if (!content) return "(no file)";
+  std::string shown;
+  for (char c : content->substr(0, 80)) shown += (c == '\r' ? '|' : c == '\n' ? '/' : c);
+  return "\"" + shown + (content->size() > 80 ? "...\"" : "\"") + " (" +
+         std::to_string(content->size()) + " bytes)";
+}
+
+struct SweepFigures {
+  unsigned long points = 0;
+  unsigned long runs = 0;
+  unsigned long lostOrTorn = 0;
+};
+
+class Sweep {
+ public:
+  explicit Sweep(const Scenario& scenario) : scenario_(scenario) {
+    traceFile_ = (std::filesystem::temp_directory_path() /
+                  ("kade-sweep-trace-" + std::to_string(::getpid()) + ".txt"))
+                     .string();
+  }
+  ~Sweep() { std::remove(traceFile_.c_str()); }
+
+  // The clean run: old and new contents, the calls, what it returned.
+  void Count() {
+    auto machine = PrepareMachine(scenario_);
+    old_ = ReadFiles(*machine, scenario_.watched);
+    std::remove(traceFile_.c_str());
+    RunOutcome clean = RunScenario(scenario_, *machine, {}, traceFile_);
+    ASSERT_TRUE(clean.reported) << clean.failure;
+    ASSERT_EQ(clean.result, scenario_.result);
+    ASSERT_TRUE(clean.boxes.empty()) << "the clean run showed box " << clean.boxes.front();
+    ASSERT_TRUE(ReplacementFiles(*machine).empty());
+    new_ = ReadFiles(*machine, scenario_.watched);
+    trace_ = ReadTrace(traceFile_);
+    ASSERT_EQ(trace_.size(), clean.calls);
+    ASSERT_GT(clean.calls, 0u);
+
+    // Whole files that a failed read or search may lead to instead. A file
+    // that is gone or empty is never one of them.
+    for (const Variant& variant : scenario_.variants) {
+      auto changed = PrepareMachine(scenario_);
+      variant.change(*changed);
+      RunOutcome run = RunScenario(scenario_, *changed, {});
+      ASSERT_TRUE(run.reported) << variant.name << ": " << run.failure;
+      for (const auto& [path, content] : ReadFiles(*changed, scenario_.watched))
+        if (content && !content->empty()) alternatives_[path].insert(*content);
+    }
+  }
+
+  unsigned long calls() const { return trace_.size(); }
+
+  // Fails, then crashes, at call number (from 1).
+  void At(unsigned long number) {
+    const TracedCall& call = trace_[number - 1];
+    std::string where = "call " + std::to_string(number) + " " + call.service + " " + call.subject;
+    ++figures_.points;
+
+    auto failed = PrepareMachine(scenario_);
+    RunOutcome outcome = RunScenario(scenario_, *failed, {FaultKind::Fail, number, ErrorFor(call.service)});
+    ++figures_.runs;
+    if (!outcome.reported) {
+      Problem("failing " + where + ": " + outcome.failure);
+    } else {
+      if (outcome.result != scenario_.result)
+        Problem("failing " + where + ": returned " + std::to_string(outcome.result));
+      std::multiset<ULONG> shown(outcome.boxes.begin(), outcome.boxes.end());
+      if (shown != BoxesFor(trace_, number - 1)) Problem("failing " + where + ": boxes " + Boxes(outcome));
+    }
+    CheckFiles(*failed, "failing " + where, true);
+    for (const std::string& stray : ReplacementFiles(*failed)) Problem("failing " + where + ": left " + stray);
+
+    auto crashed = PrepareMachine(scenario_);
+    outcome = RunScenario(scenario_, *crashed, {FaultKind::Crash, number, 0});
+    ++figures_.runs;
+    if (!outcome.crashed) Problem("crashing " + where + ": the run did not end there (" + outcome.failure + ")");
+    // The next run's mount clears what the crash left: new files of the
+    // replace step, and files created but never filled.
+    crashed->Mount();
+    platform::UnmountMachine();
+    CheckFiles(*crashed, "crashing " + where, false);
+    for (const std::string& stray : ReplacementFiles(*crashed))
+      Problem("crashing " + where + ": left " + stray + " after the next mount");
+  }
+
+  const SweepFigures& figures() const { return figures_; }
+  const std::vector<std::string>& problems() const { return problems_; }
+
+ private:
+  void CheckFiles(const kadetest::TempMachine& machine, const std::string& where, bool failed) {
+    for (const auto& [path, content] : ReadFiles(machine, scenario_.watched)) {
+      if (content == old_.at(path) || content == new_.at(path)) continue;
+      if (failed && content && alternatives_[path].count(*content) != 0) continue;
+      ++figures_.lostOrTorn;
+      Problem(where + ": " + path + " holds " + Describe(content) + ", neither old " +
+              Describe(old_.at(path)) + " nor new " + Describe(new_.at(path)));
+    }
+  }
+
+  static std::string Boxes(const RunOutcome& outcome) {
+    std::string list;
+    for (ULONG box : outcome.boxes) list += std::to_string(box) + " ";
+    return list.empty() ? "none" : list;
+  }
+
+  void Problem(const std::string& what) { problems_.push_back(what); }
+
+  Scenario scenario_;
+  std::string traceFile_;
+  FileStates old_;
+  FileStates new_;
+  std::vector<TracedCall> trace_;
+  std::map<std::string, std::set<std::string>> alternatives_;
+  SweepFigures figures_;
+  std::vector<std::string> problems_;
+};
+
+class InjectionSweep : public testing::TestWithParam<Scenario (*)()> {};
+
+TEST_P(InjectionSweep, EveryCallFailedAndCrashedLeavesFilesWholeAndReportsWhatItShould) {
+  Sweep sweep(GetParam()());
+  ASSERT_NO_FATAL_FAILURE(sweep.Count());
+  for (unsigned long call = 1; call <= sweep.calls(); ++call) sweep.At(call);
+  std::ostringstream problems;
+  for (const std::string& problem : sweep.problems()) problems << "\n  " << problem;
+  EXPECT_TRUE(sweep.problems().empty()) << sweep.problems().size() << " problems:" << problems.str();
+  const SweepFigures& figures = sweep.figures();
+  std::printf("[ figures  ] %s: %lu injection points, %lu runs, %lu files lost or torn\n",
+              GetParam()().name, figures.points, figures.runs, figures.lostOrTorn);
+}
+
+std::string ScenarioName(const testing::TestParamInfo<Scenario (*)()>& info) {
+  static const char* const kNames[] = {"InteractiveSave", "BatchSaveWithProduct",
+                                       "BatchSaveWithProductNoObjectTool", "NameResolutionWrite"};
+  return kNames[info.index];
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenarios, InjectionSweep,
+                         testing::Values(&InteractiveSave, &BatchSaveWithProduct,
+                                         &BatchSaveWithProductNoObjectTool, &NameResolutionWrite),
+                         ScenarioName);
+
+}  // namespace
+}  // namespace reliability

@@ -1,0 +1,28 @@
+// The scenarios of the fault sweeps: each a machine, the files a run may
+// change, what the user does and what the entry returns.
+#pragma once
+
+#include <vector>
+
+#include "reliability/sweep_run.h"
+
+namespace reliability {
+
+// A full interactive save of a configuration with TCP/IP and NetBIOS
+// sections: QELCONFG.INI, SETUP.CMD, QELSTART.CMD, STARTUP.CMD and a new
+// PROTOCOL.INI.
+Scenario InteractiveSave();
+
+// A batch save with a TCP/IP product on the search path: the object
+// tool runs and the icon is copied, the product's TCPSTART.CMD gets its
+// set-up call commented out.
+Scenario BatchSaveWithProduct();
+
+// The same without an object tool: STARTUP.CMD gets the start-up call.
+Scenario BatchSaveWithProductNoObjectTool();
+
+// The name resolution dialog closed with OK from the TCP/IP hub: CONFIG.SYS
+// and \ETC\RESOLV rewritten; the main dialog then cancelled.
+Scenario NameResolutionWrite();
+
+}  // namespace reliability
