@@ -17,8 +17,9 @@ namespace tui {
 
 class DialogWindow;
 
-// How the focus came to a control: Tab selects the whole text of a field,
-// so that typing replaces it.
+// How the focus came to a control: but for a click, which places the
+// cursor, a field comes with its whole text selected, so that typing
+// replaces it.
 enum class FocusWay { Program, Tab, Mnemonic, Click };
 
 // A user event of kind for control (0: the dialog itself).

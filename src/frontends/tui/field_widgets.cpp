@@ -68,7 +68,7 @@ std::optional<FPoint> EntryWidget::Cursor() const {
 
 void EntryWidget::FocusGained(FocusWay way) {
   edit_.cursor = edit_.text.size();
-  edit_.selectAll = (way == FocusWay::Tab || way == FocusWay::Mnemonic) && !edit_.text.empty();
+  edit_.selectAll = way != FocusWay::Click && !edit_.text.empty();
 }
 
 void EntryWidget::FocusLost() {
