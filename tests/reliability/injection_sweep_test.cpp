@@ -12,7 +12,6 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -20,6 +19,7 @@
 
 #include "entry/entry_ids.h"
 #include "platform/kernel/machine.h"
+#include "reliability/file_expectations.h"
 #include "reliability/sweep_run.h"
 #include "reliability/sweep_scenarios.h"
 
@@ -55,14 +55,6 @@ std::multiset<ULONG> BoxesFor(const std::vector<TracedCall>& trace, std::size_t 
   return boxes;
 }
 
-std::string Describe(const std::optional<std::string>& content) {
-  if (!content) return "(no file)";
-  std::string shown;
-  for (char c : content->substr(0, 80)) shown += (c == '\r' ? '|' : c == '\n' ? '/' : c);
-  return "\"" + shown + (content->size() > 80 ? "...\"" : "\"") + " (" +
-         std::to_string(content->size()) + " bytes)";
-}
-
 struct SweepFigures {
   unsigned long points = 0;
   unsigned long runs = 0;
@@ -71,7 +63,7 @@ struct SweepFigures {
 
 class Sweep {
  public:
-  explicit Sweep(const Scenario& scenario) : scenario_(scenario) {
+  explicit Sweep(const Scenario& scenario) : scenario_(scenario), files_(scenario_) {
     traceFile_ = (std::filesystem::temp_directory_path() /
                   ("kade-sweep-trace-" + std::to_string(::getpid()) + ".txt"))
                      .string();
@@ -81,28 +73,19 @@ class Sweep {
   // The clean run: old and new contents, the calls, what it returned.
   void Count() {
     auto machine = PrepareMachine(scenario_);
-    old_ = ReadFiles(*machine, scenario_.watched);
+    files_.RecordOld(*machine);
     std::remove(traceFile_.c_str());
     RunOutcome clean = RunScenario(scenario_, *machine, {}, traceFile_);
     ASSERT_TRUE(clean.reported) << clean.failure;
     ASSERT_EQ(clean.result, scenario_.result);
     ASSERT_TRUE(clean.boxes.empty()) << "the clean run showed box " << clean.boxes.front();
     ASSERT_TRUE(ReplacementFiles(*machine).empty());
-    new_ = ReadFiles(*machine, scenario_.watched);
+    files_.RecordNew(*machine);
     trace_ = ReadTrace(traceFile_);
     ASSERT_EQ(trace_.size(), clean.calls);
     ASSERT_GT(clean.calls, 0u);
-
-    // Whole files that a failed read or search may lead to instead. A file
-    // that is gone or empty is never one of them.
-    for (const Variant& variant : scenario_.variants) {
-      auto changed = PrepareMachine(scenario_);
-      variant.change(*changed);
-      RunOutcome run = RunScenario(scenario_, *changed, {});
-      ASSERT_TRUE(run.reported) << variant.name << ": " << run.failure;
-      for (const auto& [path, content] : ReadFiles(*changed, scenario_.watched))
-        if (content && !content->empty()) alternatives_[path].insert(*content);
-    }
+    std::string problem;
+    ASSERT_TRUE(files_.RecordVariants(&problem)) << problem;
   }
 
   unsigned long calls() const { return trace_.size(); }
@@ -145,12 +128,9 @@ class Sweep {
 
  private:
   void CheckFiles(const kadetest::TempMachine& machine, const std::string& where, bool failed) {
-    for (const auto& [path, content] : ReadFiles(machine, scenario_.watched)) {
-      if (content == old_.at(path) || content == new_.at(path)) continue;
-      if (failed && content && alternatives_[path].count(*content) != 0) continue;
+    for (const std::string& problem : files_.Check(machine, failed)) {
       ++figures_.lostOrTorn;
-      Problem(where + ": " + path + " holds " + Describe(content) + ", neither old " +
-              Describe(old_.at(path)) + " nor new " + Describe(new_.at(path)));
+      Problem(where + ": " + problem);
     }
   }
 
@@ -164,10 +144,8 @@ class Sweep {
 
   Scenario scenario_;
   std::string traceFile_;
-  FileStates old_;
-  FileStates new_;
+  FileExpectations files_;
   std::vector<TracedCall> trace_;
-  std::map<std::string, std::set<std::string>> alternatives_;
   SweepFigures figures_;
   std::vector<std::string> problems_;
 };

@@ -1,0 +1,56 @@
+#include "reliability/file_expectations.h"
+
+namespace reliability {
+
+namespace {
+
+std::string Describe(const std::optional<std::string>& content) {
+  if (!content) return "(no file)";
+  std::string shown;
+  for (char c : content->substr(0, 80)) shown += (c == '\r' ? '|' : c == '\n' ? '/' : c);
+  return "\"" + shown + (content->size() > 80 ? "...\"" : "\"") + " (" +
+         std::to_string(content->size()) + " bytes)";
+}
+
+}  // namespace
+
+void FileExpectations::RecordOld(const kadetest::TempMachine& machine) {
+  old_ = ReadFiles(machine, scenario_.watched);
+}
+
+void FileExpectations::RecordNew(const kadetest::TempMachine& machine) {
+  new_ = ReadFiles(machine, scenario_.watched);
+}
+
+bool FileExpectations::RecordVariants(std::string* problem) {
+  for (const Variant& variant : scenario_.variants) {
+    auto changed = PrepareMachine(scenario_);
+    variant.change(*changed);
+    RunOutcome run = RunScenario(scenario_, *changed, {});
+    if (!run.reported) {
+      *problem = std::string(variant.name) + ": " + run.failure;
+      return false;
+    }
+    // A file that is gone or empty is never whole content of its own.
+    for (const auto& [path, content] : ReadFiles(*changed, scenario_.watched))
+      if (content && !content->empty()) alternatives_[path].insert(*content);
+  }
+  return true;
+}
+
+std::vector<std::string> FileExpectations::Check(const kadetest::TempMachine& machine,
+                                                 bool failed) const {
+  std::vector<std::string> problems;
+  for (const auto& [path, content] : ReadFiles(machine, scenario_.watched)) {
+    if (content == old_.at(path) || content == new_.at(path)) continue;
+    auto alternatives = alternatives_.find(path);
+    if (failed && content && alternatives != alternatives_.end() &&
+        alternatives->second.count(*content) != 0)
+      continue;
+    problems.push_back(path + " holds " + Describe(content) + ", neither old " +
+                       Describe(old_.at(path)) + " nor new " + Describe(new_.at(path)));
+  }
+  return problems;
+}
+
+}  // namespace reliability
