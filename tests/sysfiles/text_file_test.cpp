@@ -42,7 +42,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         LoadCase{"NoLineEnd", "REM one\r\nREM two", "REM one\r\nREM two\r\n\x1A"},
         LoadCase{"EmptyLinesBlanksCtrlZ", "A\r\n\r\n\r\n\r\n   \x1A", "A\r\n\x1A"},
-        LoadCase{"TabsAndControls", "A\t\x01\x0D\x0A\x00 \x1A\x1A", "A\r\n\x1A"},
+        LoadCase{"TabsAndControls", std::string("A\t\x01\x0D\x0A\x00 \x1A\x1A", 9), "A\r\n\x1A"},
         LoadCase{"HighBytesStay", "caf\xE9 \xA0", "caf\xE9 \xA0\r\n\x1A"},
         LoadCase{"BlankLineInsideStays", "A\r\n\r\nB\r\n", "A\r\n\r\nB\r\n\x1A"},
         LoadCase{"OnlyBlanks", "  \r\n ", "\r\n\x1A"}),
@@ -59,6 +59,8 @@ TEST(TextFile, LoadResults) {
   std::string empty;
   std::string longest(kTextFileMaxLength, 'x');
   std::string tooLong(kTextFileMaxLength + 1, 'x');
+  // The text ends at its first zero, so a save would cut the file there.
+  std::string zeroInside("A=1\r\n\0B=2\r\n", 11);
   const LoadFailure cases[] = {
       {"missing", nullptr, 0, ERROR_FILE_NOT_FOUND},
       {"empty", &empty, 0, ERROR_READ_FAULT},
@@ -67,6 +69,7 @@ TEST(TextFile, LoadResults) {
       {"empty with create", &empty, 1, ERROR_FILE_NOT_FOUND},
       {"longest", &longest, 0, 0},
       {"one byte too long", &tooLong, 0, ERROR_BUFFER_OVERFLOW},
+      {"zero byte before the last line end", &zeroInside, 0, ERROR_READ_FAULT},
   };
   for (const LoadFailure& c : cases) {
     SCOPED_TRACE(c.name);

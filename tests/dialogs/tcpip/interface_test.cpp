@@ -230,6 +230,38 @@ TEST(InterfaceDialog, SecondActivateLoadsStoredValuesOverTypedOnes) {
   EXPECT_TRUE(SameInterfaces(Model().Interfaces, before));
 }
 
+// Activate or Deactivate of another adapter than the one last edited starts
+// from cleared fields: nothing of the earlier adapter's entry is carried over
+// (Deactivate has no defaults of its own, so "1500" comes from the clearing).
+class InterfaceOtherAdapter : public testing::TestWithParam<const char*> {};
+
+TEST_P(InterfaceOtherAdapter, StartsFromClearedFields) {
+  kadetest::DialogHarness harness(std::string(R"(
+    dialog 100
+    press 111
+    expect 101 text "10.1.1.1"
+    expect 112 checked
+    expect 132 value 6
+    select 128 1
+    press )") + GetParam() + R"(
+    expect 101 text ""
+    expect 103 text ""
+    expect 133 text "1500"
+    expect 132 value 0
+    expect 112 unchecked
+    expect 117 unchecked
+    press 2
+  )");
+  InterfaceEntry& stored = tcpiptest::PutInterface(0, "0", 1);
+  stored.Bridge = 1;
+  stored.Canonical = 1;
+  stored.Metric = "6";
+  stored.Mtu = "576";
+  EXPECT_EQ(harness.RunDialog(InterfaceDialogProc, kDialog), DID_CANCEL);
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, InterfaceOtherAdapter, testing::Values("111", "129"));
+
 // Each field that Set checks, reached through the dialog: the message it
 // gives, and nothing stored.
 struct FieldCase {
