@@ -182,6 +182,7 @@ TEST(AddressTable, ChangedProtocolAddressReachesTheListAndCancelSetsItBack) {
     type 406 C
     press 1
     dialog 1500
+    expect 1502 selected 1
   )";
   const std::string renameThenSwap = renameBToC + std::string(R"(
     select 1502 2

@@ -211,6 +211,35 @@ TEST(AddressHub, CancelRestoresBothTablesAfterSubDialogsEndedWithOk) {
   EXPECT_EQ(Model().DefaultListPresent, 1);
 }
 
+// Emptying the address table disables the protocol list choice and turns its
+// status back; Cancel answered No then keeps the deletion, so OK finds no
+// addresses left without a protocol list.
+TEST(AddressHub, StatusFollowsTheTableAndCancelAnsweredNoKeepsTheEdits) {
+  kadetest::DialogHarness harness(R"(
+    dialog 1100
+    expect 1103 enabled
+    press 1
+    dialog 1500
+    select 1502 0
+    press 1508
+    answer yes 4888
+    dialog 1500
+    press 1517
+    dialog 1100
+    expect 1103 disabled
+    press 2
+    answer no 4923
+    dialog 1100
+    press 303
+  )");
+  netbiostest::PutAddress(0, "3.SERVER1");
+  EXPECT_EQ(harness.RunDialog(AddressHubProc, kHub), 303u);
+  EXPECT_FALSE(harness.StepsRemain());
+  EXPECT_THAT(netbiostest::Messages(harness.transcript()), ElementsAre("4075/4888", "4000/4923"));
+  EXPECT_EQ(Model().Netbios.Addresses.Entries[0].InUse, 0);
+  EXPECT_EQ(harness.ControlAtEnd(kHub, 1105)->text, ::Run().Texts.NotConfigured.str());
+}
+
 TEST(AddressHub, ChoiceIsRestoredAfterTheSubDialogAndClosingCancels) {
   kadetest::DialogHarness harness(R"(
     dialog 1100

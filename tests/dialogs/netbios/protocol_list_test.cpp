@@ -241,11 +241,13 @@ TEST(ListEntry, ChangingADefaultEntryKeepsItsTypeAndNoAddress) {
   PutAddress(0, "0.A");
   PutAddress(1, "1.B");
   PutListEntry(0, 'D', "", {"0.A"});
+  Model().Netbios.ProtocolList.Entries[0].Af = "nb";
   Model().DefaultListPresent = 0;
   Summary() = EntrySummary{};
   EXPECT_EQ(harness.RunDialog(ListEntryChangeProc, kEntry), DID_OK);
   EXPECT_FALSE(harness.StepsRemain());
   EXPECT_THAT(PlistAddrs(List().Entries[0]), ElementsAre("1.B"));
+  EXPECT_EQ(List().Entries[0].Af.str(), "inet");  // whatever it held before
   EXPECT_EQ(List().Entries[0].TypeD, 1);
   EXPECT_EQ(List().Entries[0].Uaddr.str(), "");
   EXPECT_EQ(Model().DefaultListPresent, 1);
