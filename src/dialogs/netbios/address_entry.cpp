@@ -80,6 +80,8 @@ void Store(HWND dialog) {
   EntryDialogState& state = State();
 
   LONG nameNumber = SpinValue(dialog, kNameNumber);
+  // A typed "-1" would make "-1.NAME", which is no protocol address: numbers
+  // below the spin button's range are refused like those above it.
   if (nameNumber > kNameNumberMax || nameNumber < 0) {
     ShowErrorBox(dialog, kMsgNameNumberRange);
     return;
