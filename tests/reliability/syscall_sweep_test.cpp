@@ -1,0 +1,200 @@
+// The real kade program's batch save with a TCP/IP product, swept at the
+// system-call level with strace's fault injection: every openat, write,
+// pwrite64, fsync, rename and unlink that touches the machine fails in turn
+// with ENOSPC and with EIO, and is killed (SIGKILL) in turn. After each run
+// the files are checked as in the in-process sweeps: wholly old or wholly
+// new (or the whole content of a decision a failed read leads to), no new
+// file of the replace step left once the next run has mounted the machine,
+// and kade either reports the run's result, stops at an error box about a
+// file it could not create, or refuses a machine whose description it
+// cannot read.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/kernel/machine.h"
+#include "reliability/file_expectations.h"
+#include "reliability/sweep_scenarios.h"
+
+namespace reliability {
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kKade = fs::path(KADE_BUILD_DIR) / "bin" / "kade";
+const char* const kStrace = "/usr/bin/strace";
+const std::set<std::string> kSyscalls = {"openat", "write",    "pwrite64", "fsync",   "rename",
+                                         "renameat", "renameat2", "unlink", "unlinkat"};
+
+std::string ReadText(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+struct KadeRun {
+  int status = -1;  // kade's exit status as strace passes it on
+  std::string out;
+  std::string err;
+};
+
+class Workspace {
+ public:
+  Workspace()
+      : dir_(fs::temp_directory_path() / ("kade-syscall-sweep-" + std::to_string(::getpid()))) {
+    fs::create_directories(dir_);
+  }
+  ~Workspace() {
+    std::error_code ignored;
+    fs::remove_all(dir_, ignored);
+  }
+  fs::path operator/(const char* name) const { return dir_ / name; }
+
+ private:
+  fs::path dir_;
+};
+
+// kade configure MACHINE --mode batch under strace, tracing the system
+// calls of the sweep into trace (or nowhere), with an injection when given.
+KadeRun RunKade(const Workspace& work, const kadetest::TempMachine& machine,
+                const std::string& inject, bool keepTrace) {
+  std::string syscalls;
+  for (const std::string& name : kSyscalls) syscalls += (syscalls.empty() ? "" : ",") + name;
+  std::string command = "ASAN_OPTIONS=detect_leaks=0 " + std::string(kStrace) + " -qq -y -o " +
+                        (keepTrace ? (work / "trace").string() : std::string("/dev/null")) +
+                        " -e trace=" + syscalls + (inject.empty() ? "" : " -e inject=" + inject) +
+                        " " + kKade.string() + " configure " + machine.root().string() +
+                        " --mode batch > " + (work / "out").string() + " 2> " + (work / "err").string() +
+                        " < /dev/null";
+  KadeRun run;
+  int status = std::system(command.c_str());
+  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  run.out = ReadText(work / "out");
+  run.err = ReadText(work / "err");
+  return run;
+}
+
+struct Point {
+  std::string syscall;
+  unsigned long when = 0;  // the how-manieth call of that system call
+  std::string line;
+};
+
+// The calls of the trace that touch the machine, numbered as strace's
+// when= counts them: per system call, from the start of the program.
+std::vector<Point> PointsOf(const std::string& trace, const fs::path& root) {
+  std::vector<Point> points;
+  std::map<std::string, unsigned long> counts;
+  std::istringstream lines(trace);
+  std::string line;
+  while (std::getline(lines, line)) {
+    std::size_t paren = line.find('(');
+    if (paren == std::string::npos) continue;
+    std::string name = line.substr(0, paren);
+    if (kSyscalls.count(name) == 0) continue;
+    unsigned long when = ++counts[name];
+    // The working folder of a relative call says nothing of its file.
+    std::string arguments = line;
+    for (std::size_t at; (at = arguments.find("AT_FDCWD<")) != std::string::npos;)
+      arguments.erase(at, arguments.find('>', at) - at + 1);
+    if (arguments.find(root.string() + "/") != std::string::npos ||
+        arguments.find(root.string() + ">") != std::string::npos)
+      points.push_back({name, when, line.substr(0, 160)});
+  }
+  return points;
+}
+
+bool ReportsItsResult(const KadeRun& run) {
+  return run.status == 0 && run.out == "result=0 touched=-\n";
+}
+
+// An error box about a file that could not be created, which a batch run
+// has nobody to show to.
+bool StopsAtACreationErrorBox(const KadeRun& run) {
+  if (run.status != 3) return false;
+  for (const char* box : {"(text 4850)", "(text 4860)", "(text 4870)"})
+    if (run.err.find(box) != std::string::npos) return true;
+  return false;
+}
+
+// The machine description could not be read: nothing is done at all.
+bool RefusesTheMachine(const KadeRun& run) {
+  return run.status == 2 && run.err.find("machine.toml") != std::string::npos;
+}
+
+TEST(SyscallSweep, KadeBatchSaveLeavesFilesWholeAtEveryFailedOrKilledCall) {
+  if (::access(kStrace, X_OK) != 0) GTEST_SKIP() << "strace is not installed";
+  ASSERT_TRUE(fs::exists(kKade)) << kKade;
+  Workspace work;
+  Scenario scenario = BatchSaveWithProduct();
+  FileExpectations files(scenario);
+
+  auto machine = PrepareMachine(scenario);
+  files.RecordOld(*machine);
+  KadeRun clean = RunKade(work, *machine, "", true);
+  ASSERT_TRUE(ReportsItsResult(clean)) << clean.status << " " << clean.out << clean.err;
+  files.RecordNew(*machine);
+  std::string problem;
+  ASSERT_TRUE(files.RecordVariants(&problem)) << problem;
+  const std::vector<Point> points = PointsOf(ReadText(work / "trace"), machine->root());
+  ASSERT_GT(points.size(), 20u);
+
+  std::vector<std::string> problems;
+  unsigned long runs = 0;
+  unsigned long lostOrTorn = 0;
+  std::map<std::string, unsigned long> perSyscall;
+  unsigned long boxes = 0;
+  unsigned long refusals = 0;
+  for (const Point& point : points) {
+    ++perSyscall[point.syscall];
+    const std::string at = point.syscall + ":when=" + std::to_string(point.when);
+    for (const char* fault : {"error=ENOSPC", "error=EIO", "signal=KILL"}) {
+      const bool killed = std::string(fault) == "signal=KILL";
+      const std::string where = std::string(fault) + " at " + at + " (" + point.line + ")";
+      auto faulted = PrepareMachine(scenario);
+      KadeRun run = RunKade(work, *faulted, point.syscall + ":" + fault + ":when=" + std::to_string(point.when), false);
+      ++runs;
+      bool finished = ReportsItsResult(run);
+      boxes += StopsAtACreationErrorBox(run) ? 1 : 0;
+      refusals += RefusesTheMachine(run) ? 1 : 0;
+      if (killed && run.out.find("result=") != std::string::npos)
+        problems.push_back(where + ": the run was not stopped");
+      if (!killed && !finished && !StopsAtACreationErrorBox(run) && !RefusesTheMachine(run))
+        problems.push_back(where + ": kade ended with " + std::to_string(run.status) + ": " + run.out + run.err);
+      // Only a run that came to its end has nothing left to tidy.
+      if (finished)
+        for (const std::string& stray : ReplacementFiles(*faulted)) problems.push_back(where + ": left " + stray);
+      faulted->Mount();
+      platform::UnmountMachine();
+      for (const std::string& stray : ReplacementFiles(*faulted))
+        problems.push_back(where + ": left " + stray + " after the next mount");
+      for (const std::string& file : files.Check(*faulted, !killed)) {
+        ++lostOrTorn;
+        problems.push_back(where + ": " + file);
+      }
+    }
+  }
+  std::ostringstream listed;
+  for (const std::string& line : problems) listed << "\n  " << line;
+  EXPECT_TRUE(problems.empty()) << problems.size() << " problems:" << listed.str();
+  std::ostringstream counts;
+  for (const auto& [name, count] : perSyscall) counts << " " << name << " " << count;
+  std::printf("[ figures  ] kade batch save under strace: %zu injection points (%s), %lu runs "
+              "(%lu stopped at an error box, %lu refused the machine), %lu files lost or torn\n",
+              points.size(), counts.str().c_str() + 1, runs, boxes, refusals, lostOrTorn);
+}
+
+}  // namespace
+}  // namespace reliability
