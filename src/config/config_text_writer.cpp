@@ -146,10 +146,17 @@ int LeadingRun(const Entry (&entries)[kTableSlots]) {
   return count;
 }
 
-void BlanksAsUnderscores(std::string_view text, std::string& result) {
+// A comment as the "Comments" line holds it: blanks become "_", which the
+// reader turns back into blanks. ":" and "/" end a comment when the file is
+// read, so a comment holding them would push the comments of the later
+// entries out of their slots; they are written as "_" too and come back as
+// blanks.
+void CommentAsValue(std::string_view text, std::string& result) {
   result.assign(text);
   for (std::size_t at = 0; at < result.size(); at += nls::CharLength(result, at)) {
-    if (nls::CharLength(result, at) == 1 && result[at] == ' ') result[at] = '_';
+    if (nls::CharLength(result, at) != 1) continue;
+    const char c = result[at];
+    if (c == ' ' || c == ':' || c == '/') result[at] = '_';
   }
 }
 
@@ -179,7 +186,7 @@ void AppendAddresses(std::string& out, const ConfigModel& model) {
     std::string comment;
     line("Comments", ':', [&comment](const AddressEntry& e) {
       if (e.Comments.empty()) return SlotValue();
-      BlanksAsUnderscores(e.Comments.view(), comment);
+      CommentAsValue(e.Comments.view(), comment);
       return SlotValue(comment);
     });
   }

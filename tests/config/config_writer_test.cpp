@@ -140,6 +140,16 @@ const WriterCase kWriterCases[] = {
      },
      {"  Comments       = main_office:second__floor\r\n"},
      {}},
+    // ":" and "/" end a comment when the file is read: written as "_" they
+    // come back as blanks and the later entries keep their own comments.
+    {"CommentSeparatorsCannotSplitAComment",
+     [](ConfigModel& m) {
+       m.AddressingActive = 1;
+       AddAddress(m, 0, "3.SERVER1", "10.1.1.9").Comments = "room 3: a/b";
+       AddAddress(m, 1, "4.SERVER2", "10.1.1.10").Comments = "lab";
+     },
+     {"  Comments       = room_3__a_b:lab\r\n"},
+     {}},
     {"AgnAndCommentOfSlotZeroMissingKeepTheirPlace",
      [](ConfigModel& m) {
        m.AddressingActive = 1;
