@@ -74,6 +74,54 @@ TEST_F(Entry, BatchWithAProductOnThePathShowsNothingAndLeavesArgument9) {
   EXPECT_EQ(Model().Control.INETAccess, 1);
 }
 
+// Without a product on the path the batch run shows the TCP/IP hub, owned by
+// the host's window, and takes TCP/IP access from what the model then holds,
+// whatever the file said.
+TEST_F(Entry, BatchWithoutAProductShowsTheHubAndTcpipFollowsWhatIsConfigured) {
+  const std::string control = "[CONTROL]\r\n  Local_IPC      = YES\r\n";
+  const std::string interface0 =
+      "[IFCONFIG]\r\n  Interface      = 0\r\n  Address        = 10.1.1.5\r\n"
+      "  Brdcast        = \r\n  Dest           = \r\n  Enable         = UP\r\n"
+      "  Netmask        = 255.255.255.0\r\n  Metric         = 0\r\n  Mtu            = 1500\r\n"
+      "  Trailers       = NO \r\n  Arp            = NO \r\n  Bridge         = NO \r\n"
+      "  Snap           = NO \r\n  Allrs          = NO \r\n  802.3          = NO \r\n"
+      "  Icmpred        = NO \r\n  Canonical      = NO \r\n";
+  struct Case { std::string file; Flag inet; };
+  const Case cases[] = {
+      {control + "  INET_Access    = YES\r\n  NETBIOS_Access = NO \r\n", 0},
+      {control + "  INET_Access    = NO \r\n  NETBIOS_Access = NO \r\n" + interface0, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    harness.machine().File("C:\\VORN\\BIN\\QELCONFG.INI", c.file);
+    harness.UseScript("dialog 300\npress 303\n");
+    Call call = CallFromHost();
+    call.mode = 1;
+    EXPECT_EQ(call(), 0);
+    EXPECT_EQ(call.touched, kUntouched);
+    EXPECT_FALSE(harness.StepsRemain());
+    ASSERT_NE(harness.DialogAtEnd(300), nullptr);
+    EXPECT_EQ(harness.DialogAtEnd(300)->owner, harness.host().frame);
+    EXPECT_EQ(Model().Control.INETAccess, c.inet);
+    EXPECT_EQ(harness.machine().Read("C:\\VORN\\BIN\\QELSTART.CMD").find("vorn_in$") != std::string::npos,
+              c.inet == 1);
+  }
+}
+
+// A main dialog that cannot be made shows nothing: the call reports the
+// start-up failure, not the last command of an earlier run.
+TEST_F(Entry, AMainDialogThatCannotBeMadeReportsTheStartupFailure) {
+  harness.UseScript("dialog 200\nclick 216\npress 208\npress 1\n");
+  Call saved = CallFromHost();
+  ASSERT_EQ(saved(), 1);
+
+  harness.UseScript("");
+  Call call = CallFromHost();
+  call.installDir = "C:\\NOWHERE";
+  EXPECT_EQ(call(), 2);
+  EXPECT_TRUE(harness.transcript().empty());
+}
+
 TEST_F(Entry, ProductDriveIsTheFirstComponentOfTheProductDirectory) {
   struct Case { const char* directory; const char* drive; };
   const Case cases[] = {{"C:\\VORN", "C:"}, {"D:\\SOCK\\VORN", "D:"}, {"\\\\VORN\\X", "VORN"}, {"C:", "C:"},

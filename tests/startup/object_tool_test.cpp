@@ -9,15 +9,18 @@
 
 namespace {
 
+constexpr int kKilled = -9;
+
 void WriteTool(FileTestMachine& machine, int exitCode) {
-  machine.File("C:\\KADE\\FENUOBJ.EXE", "#!/bin/sh\nexit " + std::to_string(exitCode) + "\n");
+  const std::string end = exitCode == kKilled ? "kill -9 $$" : "exit " + std::to_string(exitCode);
+  machine.File("C:\\KADE\\FENUOBJ.EXE", "#!/bin/sh\n" + end + "\n");
   std::filesystem::permissions(machine.HostPath("C:\\KADE\\FENUOBJ.EXE"),
                                std::filesystem::perms::owner_all);
 }
 
 struct ToolCase {
   const char* name;
-  int exitCode;  // -1: no tool
+  int exitCode;  // -1: no tool; kKilled: ends by a signal
   USHORT result;
   bool iconCopied;
 };
@@ -27,13 +30,16 @@ TEST(ObjectTool, ResultAndIcon) {
       {"missing", -1, 0, false},
       {"succeeds", 0, 1, true},
       {"fails", 3, 3, false},
+      // A tool that did not end normally made no object: the caller falls
+      // back to the start-up call.
+      {"killed", kKilled, 0, false},
   };
   for (const ToolCase& c : cases) {
     SCOPED_TRACE(c.name);
     FileTestMachine machine;
     machine.File("C:\\KADE\\KADE.ICO", "icon");
     machine.Dir("C:\\VORN\\BIN");
-    if (c.exitCode >= 0) WriteTool(machine, c.exitCode);
+    if (c.exitCode != -1) WriteTool(machine, c.exitCode);
     ::Run().ProductDrive = "C:";
     EXPECT_EQ(RunObjectTool("C:\\KADE"), c.result);
     EXPECT_EQ(machine.Exists("C:\\VORN\\BIN\\QELSTART.ICO"), c.iconCopied);
