@@ -57,10 +57,11 @@ std::string ReadAll(int fd) {
     platform::faults::Reset();
     if (plan.kind == FaultKind::Fail) platform::faults::FailCall(plan.call, plan.error);
     if (plan.kind == FaultKind::Crash) platform::faults::CrashAtCall(plan.call);
-    USHORT touched = 0;
-    USHORT result = CNFGVORN(1, host.frame, "C:\\KADE", "C:\\VORN", 1, 1, 0, 1, &touched,
-                             scenario.mode);
-    out << "result " << result << "\ncalls " << platform::faults::FileCallCount() << "\n";
+    USHORT touched = 0xBEEF;
+    USHORT result = CNFGVORN(1, host.frame, scenario.installDir, scenario.productDir, 1, 1, 0, 1,
+                             scenario.passTouched ? &touched : nullptr, scenario.mode);
+    out << "result " << result << "\ntouched " << touched << "\ncalls "
+        << platform::faults::FileCallCount() << "\n";
     for (ULONG box : frontEnd.boxes()) out << "box " << box << "\n";
   } catch (const std::exception& error) {
     out << "failure " << error.what() << "\n";
@@ -112,6 +113,8 @@ RunOutcome RunScenario(const Scenario& scenario, kadetest::TempMachine& machine,
     if (word == "result") {
       lines >> outcome.result;
       outcome.reported = true;
+    } else if (word == "touched") {
+      lines >> outcome.touched;
     } else if (word == "calls") {
       lines >> outcome.calls;
     } else if (word == "box") {

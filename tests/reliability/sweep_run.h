@@ -33,6 +33,10 @@ struct Scenario {
   std::vector<DialogActions> actions;
   USHORT result = 0;                                     // what the entry returns
   std::vector<Variant> variants;
+  // Arguments 3, 4 and 9 of the entry (nullptr passes a null pointer).
+  const char* installDir = "C:\\KADE";
+  const char* productDir = "C:\\VORN";
+  bool passTouched = true;
 };
 
 enum class FaultKind { None, Fail, Crash };
@@ -47,6 +51,7 @@ struct RunOutcome {
   bool crashed = false;   // the child ended at the armed call
   bool reported = false;  // the entry came back and the child said what it did
   USHORT result = 0;
+  USHORT touched = 0;     // argument 9 after the call; 0xBEEF when not written
   std::vector<ULONG> boxes;
   unsigned long calls = 0;
   std::string failure;    // what went wrong instead, for the message
