@@ -16,6 +16,7 @@
 #include "entry/run_startup.h"
 #include "entry/run_state.h"
 #include "platform/kernel/fault_injection.h"
+#include "platform/nls/nls.h"
 #include "support/dialog_harness.h"
 
 namespace {
@@ -131,6 +132,12 @@ TEST_F(Entry, ProductDriveIsTheFirstComponentOfTheProductDirectory) {
     EXPECT_EQ(::Run().ProductDrive, c.drive) << c.directory;
   }
   EXPECT_EQ(::Run().ResourcePath, "C:\\KADE\\DLL\\FENUMRES.DLL");
+  // In a double-byte code page a trail byte that looks like a backslash
+  // belongs to its character and does not end the component.
+  nls::LoadLeadByteRanges(932);
+  SetRunDirectories("C:\\KADE", "\x95\x5C\\VORN");
+  EXPECT_EQ(::Run().ProductDrive, "\x95\x5C");
+  nls::LoadLeadByteRanges(850);
 
   UseProductOnPath();
   Call call = CallFromHost();
