@@ -1,5 +1,7 @@
 #include "reliability/file_expectations.h"
 
+#include <sys/stat.h>
+
 namespace reliability {
 
 namespace {
@@ -14,8 +16,20 @@ std::string Describe(const std::optional<std::string>& content) {
 
 }  // namespace
 
+namespace {
+
+unsigned ModeOf(const kadetest::TempMachine& machine, const std::string& path) {
+  struct stat facts {};
+  if (::stat(machine.HostPath(path).c_str(), &facts) != 0) return 0;
+  return facts.st_mode & 07777;
+}
+
+}  // namespace
+
 void FileExpectations::RecordOld(const kadetest::TempMachine& machine) {
   old_ = ReadFiles(machine, scenario_.watched);
+  for (const auto& [path, content] : old_)
+    if (content) oldModes_[path] = ModeOf(machine, path);
 }
 
 void FileExpectations::RecordNew(const kadetest::TempMachine& machine) {
@@ -42,6 +56,9 @@ std::vector<std::string> FileExpectations::Check(const kadetest::TempMachine& ma
                                                  bool failed) const {
   std::vector<std::string> problems;
   for (const auto& [path, content] : ReadFiles(machine, scenario_.watched)) {
+    auto mode = oldModes_.find(path);
+    if (content && mode != oldModes_.end() && ModeOf(machine, path) != mode->second)
+      problems.push_back(path + " lost its permissions " + std::to_string(mode->second));
     if (content == old_.at(path) || content == new_.at(path)) continue;
     auto alternatives = alternatives_.find(path);
     if (failed && content && alternatives != alternatives_.end() &&

@@ -2,7 +2,8 @@
 // their old content or wholly their new one (from a clean run), or, after a
 // failure that made the module decide otherwise, the whole content that a
 // clean run writes on a machine that looks that way (the scenario's
-// variants). Anything else is a file lost or torn.
+// variants). Anything else is a file lost or torn. A file that was there
+// keeps its permissions.
 #pragma once
 
 #include <map>
@@ -33,6 +34,7 @@ class FileExpectations {
   const Scenario& scenario_;
   FileStates old_;
   FileStates new_;
+  std::map<std::string, unsigned> oldModes_;  // permissions of the files there before
   std::map<std::string, std::set<std::string>> alternatives_;
 };
 

@@ -75,6 +75,7 @@ void Executable(kadetest::TempMachine& machine, const char* path, const char* sc
 
 void ProductFiles(kadetest::TempMachine& machine) {
   OwnFiles(machine);
+  ::chmod(machine.HostPath("C:\\STARTUP.CMD").c_str(), 0600);
   machine.Description(kProductToml)
       .File("C:\\TCPIP\\BIN\\TN3270.EXE", "a program")
       .File("C:\\TCPIP\\BIN\\SETUP.CMD", "ifconfig lan0 10.1.1.5\r\n")
@@ -82,6 +83,7 @@ void ProductFiles(kadetest::TempMachine& machine) {
             "@ECHO OFF\r\nCALL C:\\TCPIP\\BIN\\SETUP.CMD\r\nSTART INETD\r\n")
       .File("C:\\KADE\\KADE.ICO", "an icon")
       .File("C:\\VORN\\BIN\\QELSTART.ICO", "the icon of an earlier save");
+  ::chmod(machine.HostPath("C:\\TCPIP\\BIN\\TCPSTART.CMD").c_str(), 0750);
 }
 
 const std::vector<std::string> kSaveFiles = {
@@ -175,6 +177,9 @@ Scenario NameResolutionWrite() {
         .File("C:\\CONFIG.SYS",
               "SET PATH=C:\\OS2\r\nSET HOSTNAME=oldhost\r\nDEVICE=C:\\OS2\\COM.SYS\r\n")
         .File("C:\\VORN\\ETC\\RESOLV", "domain old.example\r\nnameserver 10.0.0.1\r\n");
+    // Permissions of their own, which the rewrite keeps.
+    ::chmod(machine.HostPath("C:\\CONFIG.SYS").c_str(), 0640);
+    ::chmod(machine.HostPath("C:\\VORN\\ETC\\RESOLV").c_str(), 0604);
   };
   scenario.watched = {"C:\\CONFIG.SYS", "C:\\VORN\\ETC\\RESOLV", "C:\\VORN\\BIN\\QELCONFG.INI",
                       "C:\\STARTUP.CMD"};
