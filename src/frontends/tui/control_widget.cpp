@@ -35,7 +35,7 @@ void ControlWidget::draw() {
 
 void ControlWidget::TakeTerminalFocus() {
   setFocusable(true);
-  if (!hasFocus()) setFocus();
+  if (getFocusWidget() != this) setFocus();
   if (std::optional<FPoint> cursor = Cursor()) {
     setCursorPos(FPoint{cursor->getX() + 1, cursor->getY() + 1});
     setVisibleCursor(true);

@@ -108,7 +108,11 @@ void DialogWindow::PlaceCursor() {
   for (std::size_t i = 0; i < controls_.size(); ++i) {
     if (i != focus) controls_[i]->ReleaseTerminalFocus();
   }
-  if (!takesInput_) return;
+  if (!takesInput_ || !session_.takesInput()) return;
+  if (!isWindowActive()) {
+    setActiveWindow(this);
+    activateWindow();
+  }
   if (focus) {
     controls_[*focus]->TakeTerminalFocus();
   } else {
@@ -133,12 +137,17 @@ void DialogWindow::draw() {
 void DialogWindow::onKeyPress(finalcut::FKeyEvent* event) { KeyPressed(event); }
 
 void DialogWindow::KeyPressed(finalcut::FKeyEvent* event) {
+  if (session_.HoldsBack(event)) return;
   event->accept();
-  if (!takesInput_) {
+  if (!takesInput_ || session_.woken()) {
     session_.ForwardKey(event);
     return;
   }
-  HandleKey(TranslateKey(event->key()));
+  TypedAhead(event->key());
+}
+
+void DialogWindow::TypedAhead(finalcut::FKey key) {
+  HandleKey(TranslateKey(key));
   PlaceCursor();
 }
 

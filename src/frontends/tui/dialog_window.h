@@ -45,6 +45,7 @@ class DialogWindow : public finalcut::FWindow, public InputWindow {
   void PlaceCursor();
   void TakeTerminalFocus() override { PlaceCursor(); }
   void KeyPressed(finalcut::FKeyEvent* event) override;
+  void TypedAhead(finalcut::FKey key) override;
 
  protected:
   void draw() override;

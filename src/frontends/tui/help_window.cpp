@@ -69,8 +69,17 @@ void HelpWindow::draw() {
 }
 
 void HelpWindow::onKeyPress(finalcut::FKeyEvent* event) {
+  if (session_.HoldsBack(event)) return;
+  if (session_.woken()) {
+    session_.ForwardKey(event);
+    return;
+  }
   event->accept();
-  const Key key = TranslateKey(event->key());
+  TypedAhead(event->key());
+}
+
+void HelpWindow::TypedAhead(finalcut::FKey pressed) {
+  const Key key = TranslateKey(pressed);
   const long page = static_cast<long>(Lines()) - 1;
   const long top = static_cast<long>(top_);
   switch (key.kind) {

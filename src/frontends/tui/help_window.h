@@ -21,6 +21,7 @@ class HelpWindow : public finalcut::FWindow, public InputWindow {
 
   void TakeTerminalFocus() override { setFocus(); }
   void KeyPressed(finalcut::FKeyEvent* event) override { onKeyPress(event); }
+  void TypedAhead(finalcut::FKey key) override;
 
  protected:
   void draw() override;

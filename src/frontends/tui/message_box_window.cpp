@@ -63,9 +63,16 @@ void MessageBoxWindow::Answer(ULONG answer) {
 }
 
 void MessageBoxWindow::onKeyPress(finalcut::FKeyEvent* event) {
+  if (session_.HoldsBack(event)) return;
+  if (session_.woken()) {
+    session_.ForwardKey(event);
+    return;
+  }
   event->accept();
-  HandleKey(TranslateKey(event->key()));
+  TypedAhead(event->key());
 }
+
+void MessageBoxWindow::TypedAhead(finalcut::FKey key) { HandleKey(TranslateKey(key)); }
 
 void MessageBoxWindow::HandleKey(const Key& key) {
   const std::size_t count = layout_.buttons.size();

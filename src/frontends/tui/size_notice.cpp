@@ -40,8 +40,8 @@ void SizeNotice::draw() {
   }
 }
 
-// Keys wait (or go nowhere) until the terminal is large enough; Ctrl-C still
-// ends the run.
+// Keys go nowhere until the terminal is large enough; Ctrl-C still ends the
+// run.
 void SizeNotice::onKeyPress(finalcut::FKeyEvent* event) {
   event->accept();
   if (event->key() == finalcut::FKey::Ctrl_c) std::raise(SIGINT);

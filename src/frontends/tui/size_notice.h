@@ -1,6 +1,6 @@
 // What the terminal shows while it is smaller than the 80 x 25 cells the
-// dialogs are laid out for: a plain request to make it larger. Input waits
-// until it is large enough.
+// dialogs are laid out for: a plain request to make it larger. Keys go
+// nowhere until it is large enough.
 #pragma once
 
 #include <final/final.h>

@@ -83,26 +83,46 @@ void TerminalSession::FocusInput(InputWindow* window) {
   if (!tooSmall_ && input_) input_->TakeTerminalFocus();
 }
 
+bool TerminalSession::HoldsBack(finalcut::FKeyEvent* event) {
+  if (!tooSmall_) return false;
+  event->accept();
+  if (event->key() == finalcut::FKey::Ctrl_c) Interrupt();
+  return true;
+}
+
 void TerminalSession::ForwardKey(finalcut::FKeyEvent* event) {
   event->accept();
-  if (input_ && !tooSmall_) input_->KeyPressed(event);
+  if (woken_) {
+    TypeAhead(event->key());
+  } else if (input_ && !tooSmall_) {
+    input_->KeyPressed(event);
+  }
 }
 
 void TerminalSession::RunUntil(const std::function<bool()>& done) {
+  woken_ = false;
+  while (!done() && !typedAhead_.empty() && input_ && !tooSmall_) {
+    const finalcut::FKey key = typedAhead_.front();
+    typedAhead_.pop_front();
+    input_->TypedAhead(key);
+  }
   for (;;) {
     if (int signal = SignalGuard::Pending()) {
       throw pm::RunAborted("the run was ended by " + SignalName(signal));
     }
-    if (done()) return;
+    if (done()) {
+      woken_ = false;
+      return;
+    }
     if (FApplication::isQuit()) throw pm::RunAborted("the terminal front end stopped");
     Show();
     app_->enterLoop();
   }
 }
 
-void TerminalSession::Wake() {
-  if (app_) app_->exitLoop();
-}
+// FINAL CUT drops the rest of the input it has read when its loop is left
+// while it hands that input out, so the loop is left on its next turn.
+void TerminalSession::Wake() { woken_ = true; }
 
 void TerminalSession::Interrupt() { std::raise(SIGINT); }
 
@@ -113,8 +133,8 @@ void TerminalSession::Show() {
 }
 
 void TerminalSession::Poll() {
-  if (SignalGuard::Pending()) {
-    Wake();
+  if (SignalGuard::Pending() || woken_) {
+    app_->exitLoop();
     return;
   }
   PlaceForTerminalSize();
@@ -129,16 +149,16 @@ void TerminalSession::PlaceForTerminalSize() {
   rows_ = rows;
   status_->Place(columns, rows);
   status_->redraw();
-  const bool tooSmall = columns < kNeededColumns || rows < kNeededRows;
-  if (tooSmall) {
+  const bool wasTooSmall = tooSmall_;
+  tooSmall_ = columns < kNeededColumns || rows < kNeededRows;
+  if (tooSmall_) {
     notice_->Place(columns, rows);
     notice_->show();
     notice_->setFocus();
-  } else if (tooSmall_) {
+  } else if (wasTooSmall) {
     notice_->hide();
     if (input_) input_->TakeTerminalFocus();
   }
-  tooSmall_ = tooSmall;
   if (app_) app_->redraw();
 }
 

@@ -6,6 +6,7 @@
 
 #include <final/final.h>
 
+#include <deque>
 #include <functional>
 #include <memory>
 
@@ -26,6 +27,8 @@ class InputWindow {
   virtual void TakeTerminalFocus() = 0;
   // A key that reached some other widget.
   virtual void KeyPressed(finalcut::FKeyEvent* event) = 0;
+  // A key typed ahead, while the window system had the last one's event.
+  virtual void TypedAhead(finalcut::FKey key) = 0;
 };
 
 class TerminalSession {
@@ -55,8 +58,21 @@ class TerminalSession {
   // Runs the event loop until done() holds; a widget that changed what
   // done() looks at calls Wake. Throws pm::RunAborted when the run is to
   // end: Ctrl-C, or one of the signals of SignalGuard.
+  //
+  // Keys typed quickly arrive together. The loop ends once FINAL CUT has
+  // handed out all that arrived, and the keys after the one that ended it
+  // wait here: they go to the input window when the window system has
+  // handled that one's event, at the start of the next RunUntil.
   void RunUntil(const std::function<bool()>& done);
   void Wake();
+  // Whether the dialogs can take input: not while the terminal is too small.
+  bool takesInput() const { return !tooSmall_; }
+  // A key while the terminal is too small goes nowhere (Ctrl-C still ends
+  // the run); true when the key is taken so.
+  bool HoldsBack(finalcut::FKeyEvent* event);
+  // Whether a key now is typed ahead of the window system.
+  bool woken() const { return woken_; }
+  void TypeAhead(finalcut::FKey key) { typedAhead_.push_back(key); }
 
   // Ctrl-C: ends the run as SIGINT does.
   void Interrupt();
@@ -82,6 +98,8 @@ class TerminalSession {
   std::size_t columns_ = 0;
   std::size_t rows_ = 0;
   bool tooSmall_ = false;
+  bool woken_ = false;
+  std::deque<finalcut::FKey> typedAhead_;
 };
 
 }  // namespace tui

@@ -1,0 +1,96 @@
+// The terminal as the front end leaves it, however the run ends, a terminal
+// too small for the dialogs, and how soon the first dialog is there.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
+#include <sstream>
+
+#include "terminal_fixture.h"
+
+namespace tuitest {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Ending {
+  const char* name;
+  std::function<void(TmuxSession&)> end;
+  std::string status;
+  std::string message;
+};
+
+void Signal(TmuxSession& terminal, const char* signal) {
+  const std::string shell = terminal.Pane("#{pane_pid}");
+  std::system(("pkill -" + std::string(signal) + " -P " + shell + " -x kade").c_str());
+}
+
+TEST_F(TerminalTest, TheTerminalIsGivenBackHoweverTheRunEnds) {
+  const Ending endings[] = {
+      {"the dialog closed with Alt-F4", [](TmuxSession& t) { t.Keys({"M-F4"}); }, "0", "result=41 touched=0"},
+      {"Ctrl-C", [](TmuxSession& t) { t.Keys({"C-c"}); }, "130", "kade: the run was ended by SIGINT"},
+      {"SIGTERM", [](TmuxSession& t) { Signal(t, "TERM"); }, "143", "kade: the run was ended by SIGTERM"},
+      {"SIGHUP", [](TmuxSession& t) { Signal(t, "HUP"); }, "129", "kade: the run was ended by SIGHUP"},
+  };
+  for (const Ending& ending : endings) {
+    SCOPED_TRACE(ending.name);
+    TmuxSession session;
+    session.Start(KadeCommand(work.Machine(ending.name), {}));
+    ASSERT_TRUE(session.WaitForAll({"Socket Access Configuration", "[ Cancel ]", "F1 Help"})) << session.last();
+    EXPECT_EQ(session.Pane("#{alternate_on}"), "1");
+    ending.end(session);
+    ASSERT_TRUE(session.WaitForAll({"kade exited " + ending.status})) << session.last();
+    EXPECT_NE(session.last().find("stty kept"), std::string::npos) << session.last();
+    EXPECT_NE(session.last().find(ending.message), std::string::npos) << session.last();
+    EXPECT_EQ(session.last().find("Socket Access Configuration"), std::string::npos) << session.last();
+    EXPECT_EQ(session.Pane("#{alternate_on} #{cursor_flag} #{mouse_any_flag} #{keypad_flag} #{keypad_cursor_flag}"),
+              "0 1 0 0 0");
+  }
+}
+
+TEST_F(TerminalTest, ATerminalTooSmallIsToldSoAndTheRunGoesOnWhenItGrows) {
+  terminal.Start(KadeCommand(work.Machine("small"), {}), 60, 20);
+  SEE("The terminal is too small.", "It has 60 x 20 cells;", "the dialogs need 80 x 25.");
+  // A key goes nowhere meanwhile ("c" alone would press Continue). Once
+  // the terminal has been seen at another size, the key has been read.
+  terminal.Keys({"c"});
+  terminal.Resize(70, 22);
+  SEE("It has 70 x 22 cells;");
+  terminal.Resize(80, 25);
+  SEE("Socket Access Configuration", "[ Continue ]", "F1 Help");
+  GONE("too small");
+  terminal.Resize(79, 30);
+  SEE("It has 79 x 30 cells;");
+  terminal.Resize(100, 30);
+  SEE("Socket Access Configuration", "F1 Help");
+  terminal.Keys({"Down", "Down"});
+  SEE("(•) TCP/IP socket access");
+  terminal.Keys({"Escape"});
+  SEE("kade exited 0", "result=2 touched=0");
+}
+
+TEST_F(TerminalTest, TheFirstDialogIsOnTheScreenWithin100Milliseconds) {
+  // The best of three runs, so that a busy machine does not decide it.
+  double best = 1e9;
+  for (int run = 0; run < 3; ++run) {
+    const fs::path timing = work.File("timing-" + std::to_string(run));
+    TmuxSession session;
+    session.Start(KadeCommand(work.Machine("timed-" + std::to_string(run)), {}), 80, 25,
+                  {{"KADE_TUI_TIMING", timing.string()}});
+    ASSERT_TRUE(session.WaitForAll({"Socket Access Configuration", "F1 Help"})) << session.last();
+    session.Keys({"C-c"});
+    ASSERT_TRUE(session.WaitForAll({"kade exited"})) << session.last();
+    std::istringstream line(ReadFile(timing));
+    std::string key;
+    double milliseconds = 0;
+    ASSERT_TRUE(std::getline(line, key, '=') && key == "first-dialog-ms" && (line >> milliseconds))
+        << ReadFile(timing);
+    best = std::min(best, milliseconds);
+  }
+  RecordProperty("first_dialog_ms", std::to_string(best));
+  EXPECT_LT(best, 100.0);
+}
+
+}  // namespace
+}  // namespace tuitest
