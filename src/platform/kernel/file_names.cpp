@@ -39,7 +39,7 @@ USHORT DosDelete(PCSZ fileName, ULONG /*reserved*/) {
   ShareGuard guard;
   if (!guard.held()) return ERROR_SHARING_VIOLATION;
   // A file open by any handle of any process stays.
-  if (FileInUse(resolution.host)) return ERROR_SHARING_VIOLATION;
+  if (FileInUse(resolution.host, resolution.canonical)) return ERROR_SHARING_VIOLATION;
   if (::unlink(resolution.host.c_str()) != 0) return OpenErrorFromErrno(errno);
   return NO_ERROR;
 }
@@ -69,10 +69,11 @@ USHORT DosCopy(PCSZ source, PCSZ target, USHORT options, ULONG /*reserved*/) {
   {
     ShareGuard guard;
     if (!guard.held()) return ERROR_SHARING_VIOLATION;
-    if (USHORT rc = AcquireShare(from.host, {.read = true, .denyWrite = true}, &sourceLock))
+    if (USHORT rc = AcquireShare(from.host, {.read = true, .denyWrite = true}, &sourceLock,
+                                 from.canonical))
       return rc;
     if (USHORT rc = AcquireShare(to.host, {.write = true, .denyRead = true, .denyWrite = true},
-                                 &targetLock))
+                                 &targetLock, to.canonical))
       return rc;
   }
   UniqueFd content(::open(from.host.c_str(), O_RDONLY | O_CLOEXEC));

@@ -73,8 +73,9 @@ bool MayWrite(const fs::path& target, bool exists) {
          ::access(target.parent_path().c_str(), W_OK | X_OK) == 0;
 }
 
-USHORT OpenExisting(const fs::path& target, USHORT existsAction, const Mode& mode,
+USHORT OpenExisting(const Resolution& resolution, USHORT existsAction, const Mode& mode,
                     ULONG initialSize, OpenFile* file, USHORT* action) {
+  const fs::path& target = resolution.host;
   if (existsAction == OPEN_ACTION_FAIL_IF_EXISTS) return ERROR_OPEN_FAILED;
   if (mode.read && ::access(target.c_str(), R_OK) != 0) return ERROR_ACCESS_DENIED;
   if (mode.write && !MayWrite(target, true)) return ERROR_ACCESS_DENIED;
@@ -82,7 +83,7 @@ USHORT OpenExisting(const fs::path& target, USHORT existsAction, const Mode& mod
   if (!file->content.valid() && !mode.read)
     file->content.Reset(::open(target.c_str(), O_PATH | O_CLOEXEC));
   if (!file->content.valid()) return OpenErrorFromErrno(errno);
-  USHORT rc = AcquireShare(target, mode.share, &file->shareLock);
+  USHORT rc = AcquireShare(target, mode.share, &file->shareLock, resolution.canonical);
   if (rc != NO_ERROR) return rc;
   if (existsAction == OPEN_ACTION_REPLACE_IF_EXISTS) {
     // The new, empty content is put in place at close, even when nothing
@@ -102,11 +103,12 @@ USHORT OpenExisting(const fs::path& target, USHORT existsAction, const Mode& mod
   return NO_ERROR;
 }
 
-USHORT CreateNew(const fs::path& target, USHORT newAction, const Mode& mode, ULONG initialSize,
+USHORT CreateNew(const Resolution& resolution, USHORT newAction, const Mode& mode, ULONG initialSize,
                  USHORT attribute, OpenFile* file, USHORT* action) {
+  const fs::path& target = resolution.host;
   if (newAction != OPEN_ACTION_CREATE_IF_NEW) return ERROR_OPEN_FAILED;
   if (!MayWrite(target, false)) return ERROR_ACCESS_DENIED;
-  USHORT rc = AcquireShare(target, mode.share, &file->shareLock);
+  USHORT rc = AcquireShare(target, mode.share, &file->shareLock, resolution.canonical);
   if (rc != NO_ERROR) return rc;
   // Created empty at once, so that others see it exists; its content
   // arrives through the replace step. The creation is recorded first, so
@@ -172,11 +174,11 @@ USHORT DosOpen(PCSZ fileName, HFILE* handle, USHORT* action, ULONG initialSize,
   bool created = false;
   if (::stat(target.c_str(), &facts) == 0) {
     if (S_ISDIR(facts.st_mode)) return ERROR_ACCESS_DENIED;
-    rc = OpenExisting(target, existsAction, mode, initialSize, &file, action);
+    rc = OpenExisting(resolution, existsAction, mode, initialSize, &file, action);
   } else if (errno == ENOENT) {
     rc = MissingFileError(target);
     if (rc == ERROR_FILE_NOT_FOUND) {
-      rc = CreateNew(target, newAction, mode, initialSize, attribute, &file, action);
+      rc = CreateNew(resolution, newAction, mode, initialSize, attribute, &file, action);
       created = rc == NO_ERROR;
     }
   } else {

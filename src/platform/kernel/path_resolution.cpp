@@ -28,16 +28,22 @@ bool SameIgnoringCase(std::string_view a, std::string_view b) {
 
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
+struct Match {
+  std::string name;
+  fs::file_status status;  // of the entry itself, not where a link leads
+};
+
 // The entry of directory that is name in some letter case; name itself when
-// it exists as written or nothing matches.
-std::string MatchComponent(const fs::path& directory, const std::string& name) {
+// it exists as written or nothing matches (then with status not_found).
+Match MatchComponent(const fs::path& directory, const std::string& name) {
   std::error_code error;
-  if (fs::exists(fs::symlink_status(directory / name, error))) return name;
+  fs::file_status status = fs::symlink_status(directory / name, error);
+  if (fs::exists(status)) return {name, status};
   for (fs::directory_iterator it(directory, error), end; !error && it != end; it.increment(error)) {
     std::string candidate = it->path().filename().string();
-    if (SameIgnoringCase(candidate, name)) return candidate;
+    if (SameIgnoringCase(candidate, name)) return {candidate, it->symlink_status(error)};
   }
-  return name;
+  return {name, fs::file_status(fs::file_type::not_found)};
 }
 
 std::vector<std::string> Components(std::string_view path) {
@@ -102,21 +108,35 @@ Resolution Resolve(std::string_view dosPath) {
     dosPath.remove_prefix(2);
   }
   fs::path file = machine->root / std::string(1, result.drive);
+  fs::path canonical = machine->canonicalRoot / std::string(1, result.drive);
   std::error_code error;
-  if (!fs::is_directory(file, error)) {
+  const fs::file_status driveStatus = fs::symlink_status(file, error);
+  bool linkFree = !fs::is_symlink(driveStatus) && dosPath.find('\0') == std::string_view::npos;
+  if (!(linkFree ? fs::is_directory(driveStatus) : fs::is_directory(file, error))) {
     result.error = ERROR_INVALID_DRIVE;
     return result;
   }
   bool parentExists = true;
   for (const std::string& component : Components(dosPath)) {
-    std::string name = parentExists ? MatchComponent(file, component) : component;
-    file /= name;
-    if (parentExists) parentExists = fs::is_directory(file, error);
+    Match match = parentExists ? MatchComponent(file, component) : Match{component, {}};
+    file /= match.name;
+    canonical /= match.name;
+    if (!parentExists) continue;
+    if (fs::is_symlink(match.status)) {
+      linkFree = false;
+      parentExists = fs::is_directory(file, error);
+    } else {
+      parentExists = fs::is_directory(match.status);
+    }
   }
-  if (!InsideDriveFolders(*machine, file)) {
+  // A path that passes no link stays in the drive's folder by construction
+  // ("." and ".." are taken away above); one that passes a link is checked
+  // where the links lead.
+  if (!linkFree && !InsideDriveFolders(*machine, file)) {
     result.error = ERROR_PATH_NOT_FOUND;
     return result;
   }
+  if (linkFree) result.canonical = canonical;
   result.host = file;
   return result;
 }

@@ -24,10 +24,15 @@ fs::path LockDirectory() {
 }
 
 // The lock file of a target: one name for every spelling of its path.
-fs::path LockFileOf(const fs::path& target) {
-  std::error_code error;
-  fs::path real = fs::weakly_canonical(target, error);
-  std::string key = (error ? target : real).string();
+fs::path LockFileOf(const fs::path& target, const fs::path& canonical) {
+  std::string key;
+  if (!canonical.empty()) {
+    key = canonical.string();
+  } else {
+    std::error_code error;
+    fs::path real = fs::weakly_canonical(target, error);
+    key = (error ? target : real).string();
+  }
   std::uint64_t hash = 1469598103934665603ULL;  // FNV-1a
   for (char c : key) {
     hash ^= static_cast<unsigned char>(std::tolower(static_cast<unsigned char>(c)));
@@ -77,9 +82,10 @@ ShareGuard::~ShareGuard() {
   if (fd_.valid()) ::flock(fd_.get(), LOCK_UN);
 }
 
-USHORT AcquireShare(const fs::path& target, const ShareRequest& request, UniqueFd* lock) {
+USHORT AcquireShare(const fs::path& target, const ShareRequest& request, UniqueFd* lock,
+                    const fs::path& canonical) {
   if (LockDirectory().empty()) return ERROR_PATH_NOT_FOUND;
-  UniqueFd fd = OpenLockFile(LockFileOf(target));
+  UniqueFd fd = OpenLockFile(LockFileOf(target, canonical));
   if (!fd.valid()) return ERROR_SHARING_VIOLATION;
   bool conflict = (request.read && Held(fd.get(), kDenyRead)) ||
                   (request.write && Held(fd.get(), kDenyWrite)) ||
@@ -95,9 +101,9 @@ USHORT AcquireShare(const fs::path& target, const ShareRequest& request, UniqueF
   return NO_ERROR;
 }
 
-bool FileInUse(const fs::path& target) {
+bool FileInUse(const fs::path& target, const fs::path& canonical) {
   if (LockDirectory().empty()) return false;
-  UniqueFd fd = OpenLockFile(LockFileOf(target));
+  UniqueFd fd = OpenLockFile(LockFileOf(target, canonical));
   return !fd.valid() || Held(fd.get(), kOpen);
 }
 

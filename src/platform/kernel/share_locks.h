@@ -40,10 +40,12 @@ class ShareGuard {
 
 // Under a ShareGuard: takes the rights of request on target, or returns 32
 // when a handle open elsewhere conflicts. lock receives the handle's lock.
+// canonical, when given, is target with every link resolved (as Resolve
+// hands it out); otherwise it is looked up.
 USHORT AcquireShare(const std::filesystem::path& target, const ShareRequest& request,
-                    UniqueFd* lock);
+                    UniqueFd* lock, const std::filesystem::path& canonical = {});
 
 // Under a ShareGuard: whether any handle has target open.
-bool FileInUse(const std::filesystem::path& target);
+bool FileInUse(const std::filesystem::path& target, const std::filesystem::path& canonical = {});
 
 }  // namespace platform::kernel
