@@ -1,0 +1,151 @@
+// The configuration file reader and writer on the full-table model, against
+// inih parsing the same file with a handler that stores each value.
+#include <benchmark/benchmark.h>
+#include <ini.h>
+
+#include <cstring>
+#include <fstream>
+#include <string>
+
+#include "bench/bench_machine.h"
+#include "bench/bench_options.h"
+#include "bench/full_table_model.h"
+#include "config/config_file.h"
+#include "entry/run_state.h"
+
+namespace {
+
+// What an inih user keeps: every value of every key, as text. The slots are
+// reused from one parse to the next, so a parse allocates nothing once warm.
+struct InihValues {
+  struct Value {
+    std::string section;
+    std::string name;
+    std::string value;
+  };
+  Value values[128];
+  int count = 0;
+};
+
+int StoreValue(void* user, const char* section, const char* name, const char* value) {
+  auto* store = static_cast<InihValues*>(user);
+  if (store->count == 128) return 0;
+  InihValues::Value& slot = store->values[store->count++];
+  slot.section.assign(section);
+  slot.name.assign(name);
+  slot.value.assign(value);
+  return 1;
+}
+
+// inih as a user of this file would set it up: lines up to the file's
+// length, no continuation lines (every key line starts with blanks, which
+// inih would otherwise take for a continuation of the previous value).
+void ConfigureInih() {
+  ini_use_stack = false;
+  ini_allow_realloc = true;
+  ini_max_line = static_cast<int>(kConfigFileReadLimit) + 3;
+  ini_initial_alloc = 512;
+  ini_allow_multiline = false;
+}
+
+int ParseWithInih(const char* text, InihValues& store) {
+  store.count = 0;
+  return ini_parse_string(text, StoreValue, &store);
+}
+
+void ReaderText(benchmark::State& state) {
+  const std::string text = FormatConfigFile(bench::FullTableModel(static_cast<int>(state.range(0))));
+  ConfigModel model{};
+  if (ParseConfigText(text, model) != 0) state.SkipWithError("the reader refused the full-table file");
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(ParseConfigText(text, model));
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+  state.counters["file_bytes"] = static_cast<double>(text.size());
+}
+
+void InihText(benchmark::State& state) {
+  ConfigureInih();
+  const std::string text = FormatConfigFile(bench::FullTableModel(static_cast<int>(state.range(0))));
+  static InihValues store;
+  if (ParseWithInih(text.c_str(), store) != 0) state.SkipWithError("inih refused the full-table file");
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(ParseWithInih(text.c_str(), store));
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+}
+
+void WriterText(benchmark::State& state) {
+  const ConfigModel model = bench::FullTableModel(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    std::string text = FormatConfigFile(model);
+    benchmark::DoNotOptimize(text.data());
+  }
+}
+
+void WriterTextAtCapacity(benchmark::State& state) {
+  const ConfigModel model = bench::CapacityModel();
+  for (auto _ : state) {
+    std::string text = FormatConfigFile(model);
+    benchmark::DoNotOptimize(text.data());
+  }
+  state.counters["text_bytes"] = static_cast<double>(FormatConfigFile(model).size());
+}
+
+// The same work through the files of a machine: the reader opens and reads
+// QELCONFG.INI through the kernel services; inih reads the host file with
+// the C library. The writer replaces the file (new file, flushed, renamed).
+class ConfigOnMachine {
+ public:
+  ConfigOnMachine() {
+    machine_.Write("\\VORN\\BIN\\QELCONFG.INI", FormatConfigFile(bench::FullTableModel()));
+    Run().ProductDir = "C:\\VORN";
+  }
+  std::string HostFile() const { return machine_.HostPath("\\VORN\\BIN\\QELCONFG.INI").string(); }
+
+ private:
+  bench::BenchMachine machine_;
+};
+
+void ReaderFile(benchmark::State& state) {
+  ConfigOnMachine machine;
+  ClearModel();
+  if (ReadConfigFile() != 0 || Model().InterfaceCount != kTableSlots)
+    state.SkipWithError("the reader did not read the full-table file");
+  for (auto _ : state) benchmark::DoNotOptimize(ReadConfigFile());
+}
+
+void InihFile(benchmark::State& state) {
+  ConfigureInih();
+  ConfigOnMachine machine;
+  const std::string file = machine.HostFile();
+  static InihValues store;
+  for (auto _ : state) {
+    store.count = 0;
+    benchmark::DoNotOptimize(ini_parse(file.c_str(), StoreValue, &store));
+  }
+  if (store.count == 0) state.SkipWithError("inih read nothing");
+}
+
+void WriterFile(benchmark::State& state) {
+  ConfigOnMachine machine;
+  Model() = bench::FullTableModel();
+  for (auto _ : state) {
+    if (WriteConfigFile() != 0) {
+      state.SkipWithError("the writer refused the full-table model");
+      break;
+    }
+  }
+}
+
+}  // namespace
+
+KADE_BENCH(ReaderText)->ArgName("slots")->DenseRange(0, kTableSlots);
+KADE_BENCH(InihText)->ArgName("slots")->DenseRange(0, kTableSlots);
+KADE_BENCH(WriterText)->ArgName("slots")->DenseRange(0, kTableSlots);
+KADE_BENCH(WriterTextAtCapacity);
+KADE_BENCH(ReaderFile);
+KADE_BENCH(InihFile);
+KADE_BENCH(WriterFile);

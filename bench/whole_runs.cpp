@@ -1,0 +1,258 @@
+// kade_runs: a batch run of kade on the full-table machine, timed as a whole
+// process against a process that only copies the same output files (cp),
+// over repeated paired runs; and the peak memory of the batch run
+// (/usr/bin/time -v).
+//
+// The machine is the sample machine with the full-table QELCONFG.INI. It has
+// no TCP/IP product, so the batch run opens the TCP/IP hub once; a two-line
+// script closes it. Before every timed run the machine is put back as it was,
+// so that each run writes every file a first save writes.
+//
+//   kade_runs [--kade PATH] [--pairs N]
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "bench/full_table_model.h"
+#include "bench/summary.h"
+#include "config/config_file.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr double kRunRatioTarget = 3.0;
+constexpr double kPeakMemoryTarget = 16.0 * 1024 * 1024;
+constexpr int kWarmupPairs = 3;
+
+std::string ReadBytes(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::ostringstream content;
+  content << in.rdbuf();
+  return content.str();
+}
+
+void WriteBytes(const fs::path& file, const std::string& content) {
+  fs::create_directories(file.parent_path());
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  out << content;
+  if (!out) throw std::runtime_error("cannot write " + file.string());
+}
+
+// Every regular file below root (its state folder .kade left out), by path
+// relative to root, with its content.
+std::map<std::string, std::string> Snapshot(const fs::path& root) {
+  std::map<std::string, std::string> files;
+  for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator(); ++it) {
+    if (it->path().filename() == ".kade") {
+      it.disable_recursion_pending();
+      continue;
+    }
+    if (it->is_regular_file()) files[fs::relative(it->path(), root).string()] = ReadBytes(it->path());
+  }
+  return files;
+}
+
+struct Process {
+  std::vector<std::string> argv;
+  fs::path directory;          // working directory; empty for this one's
+  fs::path errorFile;          // standard error goes here; empty for /dev/null
+};
+
+struct Outcome {
+  int status = -1;
+  double nanoseconds = 0;
+};
+
+Outcome RunTimed(const Process& process) {
+  std::vector<char*> argv;
+  for (const std::string& arg : process.argv) argv.push_back(const_cast<char*>(arg.c_str()));
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  const std::string errors = process.errorFile.empty() ? "/dev/null" : process.errorFile.string();
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (!process.directory.empty()) posix_spawn_file_actions_addchdir_np(&actions, process.directory.c_str());
+
+  Outcome outcome;
+  const auto start = std::chrono::steady_clock::now();
+  pid_t pid = 0;
+  if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
+    int status = 0;
+    if (waitpid(pid, &status, 0) == pid && WIFEXITED(status)) outcome.status = WEXITSTATUS(status);
+  }
+  const auto end = std::chrono::steady_clock::now();
+  posix_spawn_file_actions_destroy(&actions);
+  outcome.nanoseconds = std::chrono::duration<double, std::nano>(end - start).count();
+  return outcome;
+}
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  const std::size_t n = values.size();
+  return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// "Maximum resident set size (kbytes): N" of /usr/bin/time -v, in bytes.
+std::optional<double> PeakMemory(const Process& process, const fs::path& report) {
+  Process timed = process;
+  timed.argv.insert(timed.argv.begin(), {"/usr/bin/time", "-v"});
+  timed.errorFile = report;
+  if (RunTimed(timed).status != 0) return std::nullopt;
+  std::istringstream lines(ReadBytes(report));
+  const std::string label = "Maximum resident set size (kbytes):";
+  for (std::string line; std::getline(lines, line);) {
+    const std::size_t at = line.find(label);
+    if (at != std::string::npos) return std::stod(line.substr(at + label.size())) * 1024;
+  }
+  return std::nullopt;
+}
+
+class FullTableMachine {
+ public:
+  explicit FullTableMachine(const fs::path& work) : root_(work / "machine") {
+    fs::copy(fs::path(KADE_SOURCE_DIR) / "machines" / "sample", root_, fs::copy_options::recursive);
+    const fs::path share = fs::path(KADE_BUILD_DIR) / "share";
+    fs::create_directories(root_ / "C" / "KADE" / "DLL");
+    fs::copy_file(share / "FENUMRES.DLL", root_ / "C" / "KADE" / "DLL" / "FENUMRES.DLL");
+    fs::copy_file(share / "KADEHELP.HLP", root_ / "C" / "KADE" / "KADEHELP.HLP");
+    const std::string text = FormatConfigFile(bench::FullTableModel());
+    if (text.size() > kConfigFileMaxText) throw std::runtime_error("the full-table file is too long to be read back");
+    WriteBytes(root_ / "C" / "VORN" / "BIN" / "QELCONFG.INI", text);
+    before_ = Snapshot(root_);
+  }
+  const fs::path& root() const { return root_; }
+
+  // Puts back every file as it was before the first run; removes the files
+  // that runs created.
+  void Restore() const {
+    for (const auto& [path, content] : Snapshot(root_)) {
+      auto was = before_.find(path);
+      if (was == before_.end()) {
+        fs::remove(root_ / path);
+      } else if (was->second != content) {
+        WriteBytes(root_ / path, was->second);
+      }
+    }
+  }
+
+  // The files a run wrote (new or changed), by path relative to the root.
+  std::map<std::string, std::string> Written() const {
+    std::map<std::string, std::string> written;
+    for (auto& [path, content] : Snapshot(root_)) {
+      auto was = before_.find(path);
+      if (was == before_.end() || was->second != content) written[path] = content;
+    }
+    return written;
+  }
+
+ private:
+  fs::path root_;
+  std::map<std::string, std::string> before_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string kade = std::string(KADE_BUILD_DIR) + "/bin/kade";
+  int pairs = 30;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--kade" && i + 1 < argc) {
+      kade = argv[++i];
+    } else if (arg == "--pairs" && i + 1 < argc) {
+      pairs = std::max(1, std::atoi(argv[++i]));
+    } else {
+      std::fprintf(stderr, "usage: %s [--kade PATH] [--pairs N]\n", argv[0]);
+      return 2;
+    }
+  }
+
+  const fs::path work = fs::temp_directory_path() / ("kade-runs-" + std::to_string(getpid()));
+  fs::remove_all(work);
+  fs::create_directories(work);
+  int exitCode = 0;
+  try {
+    FullTableMachine machine(work);
+    const fs::path script = work / "close-hub.script";
+    WriteBytes(script, "# The batch run opens the TCP/IP hub: close it.\ndialog 300\npress 303\n");
+    const Process batch{{kade, "configure", machine.root().string(), "--mode", "batch", "--script", script.string()},
+                        {}, {}};
+
+    // One run first: what it writes is what the baseline copies.
+    if (RunTimed(batch).status != 0) throw std::runtime_error("the batch run failed: " + kade);
+    const std::map<std::string, std::string> written = machine.Written();
+    const fs::path copies = work / "copies";
+    const fs::path target = work / "target";
+    fs::create_directories(target);
+    Process copy{{"/bin/cp", "--parents"}, copies, {}};
+    std::size_t writtenBytes = 0;
+    std::printf("The batch run writes:");
+    for (const auto& [path, content] : written) {
+      WriteBytes(copies / path, content);
+      copy.argv.push_back(path);
+      writtenBytes += content.size();
+      std::printf(" %s (%zu bytes)", path.c_str(), content.size());
+    }
+    std::printf("\n");
+    copy.argv.push_back(target.string());
+    if (written.empty()) throw std::runtime_error("the batch run wrote nothing");
+
+    std::vector<double> kadeTimes, copyTimes, ratios;
+    for (int pair = 0; pair < kWarmupPairs + pairs; ++pair) {
+      machine.Restore();
+      // Alternate which of the two goes first, so neither always finds the
+      // caches the other warmed.
+      Outcome ours, theirs;
+      if (pair % 2 == 0) {
+        ours = RunTimed(batch);
+        theirs = RunTimed(copy);
+      } else {
+        theirs = RunTimed(copy);
+        ours = RunTimed(batch);
+      }
+      if (ours.status != 0 || theirs.status != 0) throw std::runtime_error("a timed run failed");
+      if (pair < kWarmupPairs) continue;
+      kadeTimes.push_back(ours.nanoseconds);
+      copyTimes.push_back(theirs.nanoseconds);
+      ratios.push_back(ours.nanoseconds / theirs.nanoseconds);
+    }
+
+    machine.Restore();
+    const std::optional<double> kadePeak = PeakMemory(batch, work / "time-kade.txt");
+    const std::optional<double> copyPeak = PeakMemory(copy, work / "time-cp.txt");
+
+    bench::Summary summary("Whole runs (" + std::to_string(pairs) + " paired runs, median; " +
+                           std::to_string(written.size()) + " files, " + std::to_string(writtenBytes) +
+                           " bytes)");
+    summary.Add("batch run of kade on the full-table machine (ratio: median of pairs)", Median(kadeTimes), "cp",
+                Median(copyTimes), bench::Target::RatioAtMost(kRunRatioTarget), bench::Unit::Nanoseconds,
+                Median(ratios));
+    summary.Add("peak memory of the batch run (/usr/bin/time -v)", kadePeak, "cp", copyPeak,
+                bench::Target::Under(kPeakMemoryTarget), bench::Unit::Bytes);
+    summary.Print(stdout);
+    if (!summary.AllMet()) exitCode = 1;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "kade_runs: %s\n", e.what());
+    exitCode = 2;
+  }
+  fs::remove_all(work);
+  return exitCode;
+}
