@@ -61,18 +61,21 @@ USHORT FindLine(TextFile* file, char* keyword, USHORT* position, char* lineText,
   nls::UpperCase(keyword);
   if (file->text == nullptr || keyword[0] == '\0') return 0;
   const char* text = file->text;
-  std::string line;
+  // The whole text upper-cased in one piece: each line of it reads as that
+  // line upper-cased alone, for lines start and end on character boundaries
+  // and line ends are no letters.
+  std::string upper(text, TextLength(file));
+  nls::UpperCase(upper.data());
+  const std::string_view upperText(upper);
   std::size_t at = 0;
   while (!IsEndOfText(text[at])) {
     std::size_t end = LineEnd(text, at);
-    line.assign(text + at, end - at);
-    nls::UpperCase(line.data());
-    if (nls::FindText(line, keyword) != nls::npos) {
+    if (nls::FindText(upperText.substr(at, end - at), keyword) != nls::npos) {
       *position = static_cast<USHORT>(at);
       CopyLine(text, at, lineText, lineCapacity);
       return 1;
     }
-    at = NextLineStart(text, at);
+    at = textlines::LineStartAfter(text, end);
   }
   return 0;
 }

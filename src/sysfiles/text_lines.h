@@ -22,6 +22,10 @@ std::size_t LineEnd(const char* text, std::size_t position);
 // Ctrl-Z (or zero) that ends it.
 std::size_t NextLineStart(const char* text, std::size_t position);
 
+// The same from the end of the line (as LineEnd gives it), for a caller that
+// has it already.
+std::size_t LineStartAfter(const char* text, std::size_t lineEnd);
+
 // Offset of the Ctrl-Z (or zero) where scanning the lines from the start ends.
 std::size_t EndOfText(const char* text);
 
