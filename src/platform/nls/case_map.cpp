@@ -114,6 +114,13 @@ USHORT DosCaseMap(USHORT length, COUNTRYCODE* country, char* text) {
                                              country ? country->codepage : 0);
   const CaseTable& table = TableFor(resolved.country, resolved.codepage);
   const auto ranges = nls::detail::LeadBytesOf(resolved.codepage);
+  if (ranges[0].first == 0) {
+    // A single-byte code page: every byte is a character of its own.
+    for (USHORT at = 0; at < length; ++at) {
+      text[at] = static_cast<char>(table[static_cast<unsigned char>(text[at])]);
+    }
+    return NO_ERROR;
+  }
   auto isLead = [&ranges](unsigned char byte) {
     for (const auto& range : ranges) {
       if (range.first != 0 && byte >= range.first && byte <= range.last) return true;
