@@ -1,0 +1,121 @@
+// The NetBIOS address tables built on the terminal: a spin button, entry
+// fields, list boxes and a combination box's list, in dialogs that open over
+// one another; the files written are those of the same steps scripted.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "terminal_fixture.h"
+
+namespace tuitest {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The same actions, step by step.
+constexpr const char* kScript = R"(
+dialog 200
+click 216
+press 208
+click 222
+press 208
+dialog 1100
+press 1
+dialog 1500
+press 1505
+dialog 800
+spin 807 3
+type 406 SERVER1
+type 902 10.1.1.9
+press 1
+dialog 1500
+press 1517
+dialog 1100
+click 1103
+press 1
+dialog 1600
+press 1505
+dialog 600
+press 4509
+dialog 1000
+select 1010 0
+press 1
+dialog 600
+press 1
+dialog 1600
+press 1517
+dialog 1100
+press 303
+dialog 200
+press 1
+)";
+
+TEST_F(TerminalTest, NetbiosTablesThroughSpinButtonListsAndCombinationBox) {
+  const fs::path typed = work.Machine("typed");
+  terminal.Start(KadeCommand(typed, {}));
+
+  SEE("Socket Access Configuration", "F1 Help");
+  terminal.Keys({"M-n", "M-c"});  // ~NetBIOS socket access on
+  SEE_BELOW("(•) NetBIOS socket access", "Configured", "Not configured");
+  terminal.Keys({"M-o", "M-c"});  // NetBIOS ~over TCP/IP addressing
+  SEE("NetBIOS over TCP/IP Addressing", "(•) Address table", "[ Open ]");
+  terminal.Keys({"Enter"});
+
+  SEE("NetBIOS Address Table", "[ Add  ]");
+  terminal.Keys({"M-d"});  // A~dd: the entry dialog opens over the table
+  SEE("NetBIOS Address Entry", "Name number:", "0 to 15", "NetBIOS Address Table");
+  terminal.Type("3");  // the spin button has the focus; typing replaces its value
+  terminal.Keys({"M-n"});
+  terminal.Type("SERVER1");
+  terminal.Keys({"M-i"});
+  terminal.Type("10.1.1.9");
+  SEE("Name number:       3 ", "NetBIOS name:      SERVER1", "IP address:        10.1.1.9");
+  terminal.Keys({"Enter"});
+  GONE("NetBIOS Address Entry");
+  SEE("3.SERVER1");
+  terminal.Keys({"Enter"});  // OK, the default button
+
+  SEE("NetBIOS over TCP/IP Addressing");
+  SEE_BELOW("Address table", "Configured", "Not configured");
+  terminal.Keys({"Down"});  // the protocol list, enabled now
+  SEE("(•) Protocol list");
+  terminal.Keys({"Enter"});
+  SEE("NetBIOS Protocol List", "[ Add  ]");
+  terminal.Keys({"M-a"});
+  SEE("Protocol List Entry", "(•) Default", "[    Add     ]");
+  terminal.Keys({"M-a"});
+  SEE("Protocol Address", "Address family:    nb", "inet: an IP address");
+
+  // The address box's list drops down over the texts below it.
+  terminal.Keys({"Tab", "Down"});
+  SEE("│3.SERVER1");
+  terminal.Keys({"Enter"});
+  SEE("Address:           3.SERVER1");
+  GONE("│3.SERVER1");
+  terminal.Keys({"Enter"});
+  GONE("Protocol Address");
+  SEE("nb        3.SERVER1");
+  terminal.Keys({"Enter"});
+  GONE("Protocol List Entry");
+  terminal.Keys({"Enter"});
+  SEE("NetBIOS over TCP/IP Addressing");
+  SEE_BELOW("(•) Protocol list", "Configured", "Not configured");
+  terminal.Keys({"Tab", "Tab", "Enter"});  // past Open to OK
+
+  SEE("Socket Access Configuration");
+  SEE_BELOW("(•) NetBIOS over TCP/IP addressing", "Configured", "Not configured");
+  terminal.Keys({"Enter"});
+  SEE("kade exited 0", "result=1 touched=1");
+
+  const fs::path scripted = work.Machine("scripted");
+  const fs::path script = work.File("netbios.script");
+  std::ofstream(script) << kScript;
+  ASSERT_EQ(RunKade({"configure", scripted.string(), "--script", script.string()}), 0);
+  const auto written = FilesBelow(typed);
+  EXPECT_EQ(written, FilesBelow(scripted));
+  ASSERT_EQ(written.count("C/VORN/BIN/QELCONFG.INI"), 1u);
+  EXPECT_NE(written.at("C/VORN/BIN/QELCONFG.INI").find("SERVER1"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace tuitest
