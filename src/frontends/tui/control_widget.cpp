@@ -2,6 +2,7 @@
 
 #include "frontends/tui/dialog_window.h"
 #include "frontends/tui/focus_order.h"
+#include "frontends/tui/terminal_session.h"
 
 namespace tui {
 
@@ -52,9 +53,11 @@ void ControlWidget::ReleaseTerminalFocus() {
 // The keys are the dialog's: it hands them back to OnKey.
 void ControlWidget::onKeyPress(finalcut::FKeyEvent* event) { dialog_.KeyPressed(event); }
 
+// A click while the window system has yet to take the last event goes
+// nowhere: it would act on what the screen no longer shows.
 void ControlWidget::onMouseDown(finalcut::FMouseEvent* event) {
   if (event->getButton() != finalcut::MouseButton::Left) return;
-  if (!dialog_.takesInput() || !TakesFocus(state_)) return;
+  if (!dialog_.takesInput() || dialog_.session().woken() || !TakesFocus(state_)) return;
   Clicked(event->getX(), event->getY());
 }
 
