@@ -59,11 +59,13 @@ FrontEndChoice ChooseFrontEnd(const ConfigureOptions& options, script::Transcrip
     }
     return choice;
   }
-  if (OnTerminal() && TerminalFrontEndLinked()) {
+  if (OnTerminal() && TerminalFrontEndAvailable()) {
     TerminalFrontEndOptions terminal;
     terminal.recordFile = options.record;
     terminal.transcript = &transcript;
-    choice.frontEnd = MakeTerminalFrontEnd(terminal);
+    // A module that is there but cannot be loaded is a broken installation.
+    choice.frontEnd = OpenTerminalFrontEnd(terminal, &choice.error);
+    if (!choice.error.empty()) return choice;
   }
   if (!choice.frontEnd) {
     if (options.record) {

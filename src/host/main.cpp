@@ -17,7 +17,7 @@ int main(int argc, char** argv) {
   }
   if (parsed.listFrontEnds) {
     std::cout << "script\n";
-    if (host::TerminalFrontEndLinked()) std::cout << "terminal\n";
+    if (host::TerminalFrontEndAvailable()) std::cout << "terminal\n";
     return host::kExitDone;
   }
   if (!parsed.configure) {

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "frontends/script/transcript.h"
 #include "platform/pm/frontend.h"
@@ -28,5 +29,25 @@ __attribute__((weak)) std::unique_ptr<pm::FrontEnd> MakeTerminalFrontEnd(
     const TerminalFrontEndOptions& options);
 
 inline bool TerminalFrontEndLinked() { return &MakeTerminalFrontEnd != nullptr; }
+
+// kade itself does not link the terminal front end: it is a module of its
+// own, libkade_terminal.so in the lib folder beside the configuration
+// module, loaded only when a run is to show its dialogs on the terminal.
+// Every other run (batch, scripted) starts without loading the terminal
+// libraries at all. The module exports this function, with C linkage.
+using TerminalFrontEndFactory = std::unique_ptr<pm::FrontEnd> (*)(const TerminalFrontEndOptions&);
+extern "C" TerminalFrontEndFactory KadeTerminalFrontEndFactory();
+
+// <folder of this program>/../lib/libkade_terminal.so
+std::filesystem::path TerminalModuleFile();
+
+// A terminal front end is linked in (as in the tests) or its module is there.
+bool TerminalFrontEndAvailable();
+
+// The terminal front end: the linked one, else the one of the module, which
+// is loaded now and stays loaded. Null when there is none or it cannot run
+// here; error then says why when the module could not be loaded.
+std::unique_ptr<pm::FrontEnd> OpenTerminalFrontEnd(const TerminalFrontEndOptions& options,
+                                                   std::string* error);
 
 }  // namespace host
