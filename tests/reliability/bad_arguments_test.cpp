@@ -138,14 +138,14 @@ class LockingProcess {
   bool locked_ = false;
 };
 
-class ObstructedFiles : public testing::TestWithParam<Scenario (*)()> {};
+class ObstructedFiles : public testing::TestWithParam<ScenarioParam> {};
 
 // Every existing file the scenario opens, in turn locked by another process
 // or replaced by a folder: the run ends as it does without the obstacle,
 // shows at most the error boxes of files it could not create, leaves the
 // obstructed file as it was and every other file whole.
 TEST_P(ObstructedFiles, ALockedFileOrAFolderInItsPlaceAtEveryPathIsNoCrash) {
-  Scenario scenario = GetParam()();
+  Scenario scenario = GetParam().make();
   FileExpectations files(scenario);
   auto clean = PrepareMachine(scenario);
   files.RecordOld(*clean);
@@ -204,15 +204,13 @@ TEST_P(ObstructedFiles, ALockedFileOrAFolderInItsPlaceAtEveryPathIsNoCrash) {
               listed.c_str());
 }
 
-std::string ScenarioName(const testing::TestParamInfo<Scenario (*)()>& info) {
-  static const char* const kNames[] = {"InteractiveSave", "BatchSaveWithProduct",
-                                       "NameResolutionWrite"};
-  return kNames[info.index];
-}
+std::string ParamName(const testing::TestParamInfo<ScenarioParam>& info) { return info.param.name; }
 
 INSTANTIATE_TEST_SUITE_P(Scenarios, ObstructedFiles,
-                         testing::Values(&InteractiveSave, &BatchSaveWithProduct, &NameResolutionWrite),
-                         ScenarioName);
+                         testing::Values(ScenarioParam{"InteractiveSave", &InteractiveSave},
+                                         ScenarioParam{"BatchSaveWithProduct", &BatchSaveWithProduct},
+                                         ScenarioParam{"NameResolutionWrite", &NameResolutionWrite}),
+                         ParamName);
 
 }  // namespace
 }  // namespace reliability

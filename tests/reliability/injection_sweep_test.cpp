@@ -150,10 +150,11 @@ class Sweep {
   std::vector<std::string> problems_;
 };
 
-class InjectionSweep : public testing::TestWithParam<Scenario (*)()> {};
+class InjectionSweep : public testing::TestWithParam<ScenarioParam> {};
 
 TEST_P(InjectionSweep, EveryCallFailedAndCrashedLeavesFilesWholeAndReportsWhatItShould) {
-  Sweep sweep(GetParam()());
+  const Scenario scenario = GetParam().make();
+  Sweep sweep(scenario);
   ASSERT_NO_FATAL_FAILURE(sweep.Count());
   for (unsigned long call = 1; call <= sweep.calls(); ++call) sweep.At(call);
   std::ostringstream problems;
@@ -161,19 +162,18 @@ TEST_P(InjectionSweep, EveryCallFailedAndCrashedLeavesFilesWholeAndReportsWhatIt
   EXPECT_TRUE(sweep.problems().empty()) << sweep.problems().size() << " problems:" << problems.str();
   const SweepFigures& figures = sweep.figures();
   std::printf("[ figures  ] %s: %lu injection points, %lu runs, %lu files lost or torn\n",
-              GetParam()().name, figures.points, figures.runs, figures.lostOrTorn);
+              scenario.name, figures.points, figures.runs, figures.lostOrTorn);
 }
 
-std::string ScenarioName(const testing::TestParamInfo<Scenario (*)()>& info) {
-  static const char* const kNames[] = {"InteractiveSave", "BatchSaveWithProduct",
-                                       "BatchSaveWithProductNoObjectTool", "NameResolutionWrite"};
-  return kNames[info.index];
-}
+std::string ParamName(const testing::TestParamInfo<ScenarioParam>& info) { return info.param.name; }
 
 INSTANTIATE_TEST_SUITE_P(Scenarios, InjectionSweep,
-                         testing::Values(&InteractiveSave, &BatchSaveWithProduct,
-                                         &BatchSaveWithProductNoObjectTool, &NameResolutionWrite),
-                         ScenarioName);
+                         testing::Values(ScenarioParam{"InteractiveSave", &InteractiveSave},
+                                         ScenarioParam{"BatchSaveWithProduct", &BatchSaveWithProduct},
+                                         ScenarioParam{"BatchSaveWithProductNoObjectTool",
+                                                       &BatchSaveWithProductNoObjectTool},
+                                         ScenarioParam{"NameResolutionWrite", &NameResolutionWrite}),
+                         ParamName);
 
 }  // namespace
 }  // namespace reliability

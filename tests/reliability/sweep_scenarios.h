@@ -2,6 +2,7 @@
 // change, what the user does and what the entry returns.
 #pragma once
 
+#include <ostream>
 #include <vector>
 
 #include "reliability/sweep_run.h"
@@ -24,5 +25,12 @@ Scenario BatchSaveWithProductNoObjectTool();
 // The name resolution dialog closed with OK from the TCP/IP hub: CONFIG.SYS
 // and \ETC\RESOLV rewritten; the main dialog then cancelled.
 Scenario NameResolutionWrite();
+
+// A scenario as the parameter of a test: its name in the test's name.
+struct ScenarioParam {
+  const char* name;
+  Scenario (*make)();
+};
+inline void PrintTo(const ScenarioParam& param, std::ostream* out) { *out << param.name; }
 
 }  // namespace reliability
