@@ -6,7 +6,7 @@ JOBS ?= $(shell nproc)
 PACKAGES = cmake g++ make pkg-config libgtest-dev libgmock-dev libtomlplusplus-dev \
            libfinal-dev libgpm-dev tmux strace
 
-.PHONY: all deps build run test clean test-sanitize fuzz
+.PHONY: all deps build run test clean test-sanitize fuzz bench
 
 # The whole suite under AddressSanitizer and UndefinedBehaviorSanitizer, in
 # its own build folder.
@@ -15,6 +15,9 @@ SANITIZE_BUILD ?= build-sanitize
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 FUZZ_PACKAGES = clang-14 libclang-rt-14-dev
+# Benchmarks (Google Benchmark, inih as the baseline reader, gnuplot for the
+# plot, GNU time for the peak memory), in the build folder of `make build`.
+BENCH_PACKAGES = libbenchmark-dev libinih-dev gnuplot-nox time
 
 all: build
 
@@ -51,6 +54,15 @@ fuzz: deps
 	  -DCMAKE_CXX_COMPILER=clang++-14 -DKADE_FUZZ=ON
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_targets
 	./fuzz/run-fuzzers.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
+
+# The benchmarks' packages go in before the build is configured, which looks
+# for them. `make bench BENCH_DOCS=1` also rewrites the measured part of
+# docs/performance.md and its plot.
+bench: deps
+	@$(MAKE) --no-print-directory deps PACKAGES="$(BENCH_PACKAGES)"
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build $(BUILD) -j $(JOBS) --target kade kade_bench kade_runs
+	./bench/run-bench.sh $(BUILD) $(if $(BENCH_DOCS),--docs)
 
 clean:
 	rm -rf $(BUILD)

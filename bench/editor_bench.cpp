@@ -1,7 +1,8 @@
 // The text file line editor on CONFIG.SYS: load, find the host name line
 // near the end, rewrite it and save, as the host name update does; and the
-// search alone, in memory. File sizes from 1 KiB to the largest file the
-// editor takes, 61,439 bytes.
+// editor's own part of that, finding and rewriting the line in the loaded
+// text. File sizes from 1 KiB to the largest file the editor takes, 61,439
+// bytes.
 #include <string>
 
 #include "bench/bench_machine.h"
@@ -36,7 +37,7 @@ void FindAndSave(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * size));
 }
 
-void FindInMemory(benchmark::State& state) {
+void FindAndReplaceInMemory(benchmark::State& state) {
   bench::BenchMachine machine;
   const std::size_t size = static_cast<std::size_t>(state.range(0));
   machine.Write("\\CONFIG.SYS", bench::ConfigSysText(size));
@@ -46,7 +47,10 @@ void FindInMemory(benchmark::State& state) {
   for (auto _ : state) {
     char keyword[] = "HOSTNAME";
     USHORT position = 0;
-    benchmark::DoNotOptimize(FindLine(&file, keyword, &position));
+    if (FindLine(&file, keyword, &position) != 1 || ReplaceLine(&file, position, bench::kHostNameLine) != NO_ERROR) {
+      state.SkipWithError("find and replace failed");
+      break;
+    }
   }
   ReleaseTextFile(&file);
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * size));
@@ -62,4 +66,4 @@ void Sizes(benchmark::internal::Benchmark* b) {
 }  // namespace
 
 KADE_BENCH(FindAndSave)->Apply(Sizes);
-KADE_BENCH(FindInMemory)->Apply(Sizes);
+KADE_BENCH(FindAndReplaceInMemory)->Apply(Sizes);

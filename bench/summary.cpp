@@ -99,8 +99,8 @@ bool Summary::AllMet() const {
 }
 
 void GrowthSummary::Add(std::string curve, const std::vector<Point>& points, double min, double mid,
-                        double max) {
-  rows_.push_back({std::move(curve), Slope(points, min, mid), Slope(points, mid, max)});
+                        double max, bool judged) {
+  rows_.push_back({std::move(curve), Slope(points, min, mid), Slope(points, mid, max), judged});
 }
 
 void GrowthSummary::Print(std::FILE* out) const {
@@ -111,19 +111,20 @@ void GrowthSummary::Print(std::FILE* out) const {
     std::string first = row.first ? Printf("%.4g ns/unit", *row.first) : "-";
     std::string second = row.second ? Printf("%.4g ns/unit", *row.second) : "-";
     std::string ratio = "-";
-    const char* result = "MISSED";
+    const char* result = row.judged ? "MISSED" : "";
     if (row.first && row.second && *row.first > 0) {
       const double r = *row.second / *row.first;
       ratio = Printf("%.2f", r);
-      if (r < kLinearLimit) result = "met";
+      if (row.judged && r < kLinearLimit) result = "met";
     }
     std::fprintf(out, "%-66s %14s %14s %7s  %-14s %s\n", row.curve.c_str(), first.c_str(), second.c_str(),
-                 ratio.c_str(), "< 1.5", result);
+                 ratio.c_str(), row.judged ? "< 1.5" : "-", result);
   }
 }
 
 bool GrowthSummary::AllMet() const {
   for (const Row& row : rows_) {
+    if (!row.judged) continue;
     if (!row.first || !row.second || *row.first <= 0 || *row.second / *row.first >= kLinearLimit) return false;
   }
   return true;

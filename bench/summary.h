@@ -63,7 +63,9 @@ struct Point {
 class GrowthSummary {
  public:
   explicit GrowthSummary(std::string title) : title_(std::move(title)) {}
-  void Add(std::string curve, const std::vector<Point>& points, double min, double mid, double max);
+  // judged false: the ratio is shown without a target.
+  void Add(std::string curve, const std::vector<Point>& points, double min, double mid, double max,
+           bool judged = true);
   void Print(std::FILE* out) const;
   bool AllMet() const;
 
@@ -72,6 +74,7 @@ class GrowthSummary {
     std::string curve;
     std::optional<double> first;   // ns per unit of x
     std::optional<double> second;
+    bool judged;
   };
   std::string title_;
   std::vector<Row> rows_;

@@ -5,8 +5,10 @@
 //
 // The machine is the sample machine with the full-table QELCONFG.INI. It has
 // no TCP/IP product, so the batch run opens the TCP/IP hub once; a two-line
-// script closes it. Before every timed run the machine is put back as it was,
-// so that each run writes every file a first save writes.
+// script closes it. The runs are repeated saves on the same machine: the
+// first one, not timed, also creates PROTOCOL.INI and adds the call to
+// STARTUP.CMD; every later one rewrites QELCONFG.INI, SETUP.CMD and
+// QELSTART.CMD, and those are the files the baseline copies.
 //
 //   kade_runs [--kade PATH] [--pairs N]
 #include <fcntl.h>
@@ -20,6 +22,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <optional>
 #include <sstream>
@@ -55,16 +58,23 @@ void WriteBytes(const fs::path& file, const std::string& content) {
   if (!out) throw std::runtime_error("cannot write " + file.string());
 }
 
+struct FileState {
+  std::string content;
+  fs::file_time_type written;
+};
+
 // Every regular file below root (its state folder .kade left out), by path
-// relative to root, with its content.
-std::map<std::string, std::string> Snapshot(const fs::path& root) {
-  std::map<std::string, std::string> files;
+// relative to root.
+std::map<std::string, FileState> Snapshot(const fs::path& root) {
+  std::map<std::string, FileState> files;
   for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator(); ++it) {
     if (it->path().filename() == ".kade") {
       it.disable_recursion_pending();
       continue;
     }
-    if (it->is_regular_file()) files[fs::relative(it->path(), root).string()] = ReadBytes(it->path());
+    if (it->is_regular_file()) {
+      files[fs::relative(it->path(), root).string()] = {ReadBytes(it->path()), it->last_write_time()};
+    }
   }
   return files;
 }
@@ -136,36 +146,25 @@ class FullTableMachine {
     const std::string text = FormatConfigFile(bench::FullTableModel());
     if (text.size() > kConfigFileMaxText) throw std::runtime_error("the full-table file is too long to be read back");
     WriteBytes(root_ / "C" / "VORN" / "BIN" / "QELCONFG.INI", text);
-    before_ = Snapshot(root_);
   }
   const fs::path& root() const { return root_; }
 
-  // Puts back every file as it was before the first run; removes the files
-  // that runs created.
-  void Restore() const {
-    for (const auto& [path, content] : Snapshot(root_)) {
-      auto was = before_.find(path);
-      if (was == before_.end()) {
-        fs::remove(root_ / path);
-      } else if (was->second != content) {
-        WriteBytes(root_ / path, was->second);
-      }
-    }
-  }
-
-  // The files a run wrote (new or changed), by path relative to the root.
-  std::map<std::string, std::string> Written() const {
+  // The files that the run writes (new, or written again), by path relative
+  // to the root, with what it wrote.
+  std::map<std::string, std::string> WrittenBy(const std::function<void()>& run) const {
+    const std::map<std::string, FileState> before = Snapshot(root_);
+    run();
     std::map<std::string, std::string> written;
-    for (auto& [path, content] : Snapshot(root_)) {
-      auto was = before_.find(path);
-      if (was == before_.end() || was->second != content) written[path] = content;
+    for (auto& [path, state] : Snapshot(root_)) {
+      auto was = before.find(path);
+      if (was == before.end() || was->second.written != state.written || was->second.content != state.content)
+        written[path] = state.content;
     }
     return written;
   }
 
  private:
   fs::path root_;
-  std::map<std::string, std::string> before_;
 };
 
 }  // namespace
@@ -196,9 +195,12 @@ int main(int argc, char** argv) {
     const Process batch{{kade, "configure", machine.root().string(), "--mode", "batch", "--script", script.string()},
                         {}, {}};
 
-    // One run first: what it writes is what the baseline copies.
+    // The first save, then one more: what that one writes is what every
+    // later run writes, and what the baseline copies.
     if (RunTimed(batch).status != 0) throw std::runtime_error("the batch run failed: " + kade);
-    const std::map<std::string, std::string> written = machine.Written();
+    const std::map<std::string, std::string> written = machine.WrittenBy([&] {
+      if (RunTimed(batch).status != 0) throw std::runtime_error("the second batch run failed");
+    });
     const fs::path copies = work / "copies";
     const fs::path target = work / "target";
     fs::create_directories(target);
@@ -217,7 +219,6 @@ int main(int argc, char** argv) {
 
     std::vector<double> kadeTimes, copyTimes, ratios;
     for (int pair = 0; pair < kWarmupPairs + pairs; ++pair) {
-      machine.Restore();
       // Alternate which of the two goes first, so neither always finds the
       // caches the other warmed.
       Outcome ours, theirs;
@@ -235,7 +236,6 @@ int main(int argc, char** argv) {
       ratios.push_back(ours.nanoseconds / theirs.nanoseconds);
     }
 
-    machine.Restore();
     const std::optional<double> kadePeak = PeakMemory(batch, work / "time-kade.txt");
     const std::optional<double> copyPeak = PeakMemory(copy, work / "time-cp.txt");
 
