@@ -19,7 +19,8 @@
 
 namespace {
 
-// Keeps the median of every benchmark's repetitions, in nanoseconds.
+// Keeps the median and the quickest of every benchmark's repetitions, in
+// nanoseconds.
 class CollectingReporter : public benchmark::ConsoleReporter {
  public:
   CollectingReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular) {}
@@ -32,17 +33,20 @@ class CollectingReporter : public benchmark::ConsoleReporter {
         failed_.push_back(name + ": " + run.error_message);
         continue;
       }
-      if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median") continue;
-      const double perUnit = benchmark::GetTimeUnitMultiplier(run.time_unit);
-      medians_[name] = run.GetAdjustedRealTime() / perUnit * 1e9;
+      if (run.run_type != Run::RT_Aggregate) continue;
+      const double ns = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit) * 1e9;
+      if (run.aggregate_name == "median") medians_[name] = ns;
+      if (run.aggregate_name == "min") quickest_[name] = ns;
     }
     ConsoleReporter::ReportRuns(runs);
   }
   const std::map<std::string, double>& medians() const { return medians_; }
+  const std::map<std::string, double>& quickest() const { return quickest_; }
   const std::vector<std::string>& failed() const { return failed_; }
 
  private:
   std::map<std::string, double> medians_;
+  std::map<std::string, double> quickest_;
   std::vector<std::string> failed_;
 };
 
@@ -83,8 +87,9 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
   const auto& m = reporter.medians();
+  const auto& q = reporter.quickest();
 
-  bench::Summary summary("Micro-benchmarks (median of 5 repetitions, wall clock)");
+  bench::Summary summary("Micro-benchmarks (median of the repetitions, wall clock)");
   auto add = [&](const char* figure, const char* ours, const char* baselineName, const char* baseline,
                  bench::Target target) {
     summary.Add(figure, Find(m, ours), baselineName ? baselineName : "",
@@ -114,23 +119,24 @@ int main(int argc, char** argv) {
       Target::None());
   add("line editor: load, find, replace, save CONFIG.SYS of 61,439 bytes", "FindAndSave/bytes:61439", nullptr,
       nullptr, Target::Under(1e6));
-  add("line editor: find and replace the line in the loaded text, 61,439 bytes",
-      "FindAndReplaceInMemory/bytes:61439", nullptr, nullptr, Target::None());
+  add("line editor: find and replace in the loaded text, 61,439 bytes", "FindAndReplaceInMemory/bytes:61439",
+      nullptr, nullptr, Target::None());
   add("double-byte aware search, code page 932, 61,439 bytes", "Cp932Search", "byte-wise find", "ByteSearch",
       Target::None());
   add("address check, one text", "AddressCheck", "inet_pton", "InetPton", Target::None());
   add("NetBIOS name check, one text", "NetbiosNameCheck", nullptr, nullptr, Target::None());
   summary.Print(stdout);
 
-  bench::GrowthSummary growth("Cost curves: slope of the second half over the first (1 linear, 3 quadratic)");
-  growth.Add("reader against slots in use (1 to 15)", Curve(m, "ReaderText/slots:"), 1, 8, 15);
-  growth.Add("inih against slots in use (1 to 15)", Curve(m, "InihText/slots:"), 1, 8, 15);
-  growth.Add("writer against slots in use (1 to 15)", Curve(m, "WriterText/slots:"), 1, 8, 15);
+  bench::GrowthSummary growth(
+      "Cost curves (quickest of 9 repetitions): slope of the second half over the first (1 linear, 3 quadratic)");
+  growth.Add("reader against slots in use (1 to 15)", Curve(q, "ReaderText/slots:"), 1, 8, 15);
+  growth.Add("inih against slots in use (1 to 15), the baseline", Curve(q, "InihText/slots:"), 1, 8, 15, false);
+  growth.Add("writer against slots in use (1 to 15)", Curve(q, "WriterText/slots:"), 1, 8, 15);
   growth.Add("line editor, find and replace in the text, against file size",
-             Curve(m, "FindAndReplaceInMemory/bytes:"), 1024, 32768, 61439);
+             Curve(q, "FindAndReplaceInMemory/bytes:"), 1024, 32768, 61439);
   // Load and save go through the kernel and wait for the disk twice per save:
   // that curve is shown, but the disk's own time is too uneven to judge it.
-  growth.Add("line editor, load, find, replace and save (disk flushes included)", Curve(m, "FindAndSave/bytes:"),
+  growth.Add("line editor, load, find, replace and save (disk flushes included)", Curve(q, "FindAndSave/bytes:"),
              1024, 32768, 61439, false);
   growth.Print(stdout);
 
@@ -143,7 +149,7 @@ int main(int argc, char** argv) {
              {"writer", "WriterText/slots:"},
              {"editor", "FindAndSave/bytes:"},
              {"editor_edit", "FindAndReplaceInMemory/bytes:"}}) {
-      for (const bench::Point& p : Curve(m, prefix)) out << series << '\t' << p.x << '\t' << p.ns << '\n';
+      for (const bench::Point& p : Curve(q, prefix)) out << series << '\t' << p.x << '\t' << p.ns << '\n';
     }
   }
 

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "bench/bench_machine.h"
 #include "bench/bench_options.h"
@@ -142,9 +143,18 @@ void WriterFile(benchmark::State& state) {
 
 }  // namespace
 
-KADE_BENCH(ReaderText)->ArgName("slots")->DenseRange(0, kTableSlots);
-KADE_BENCH(InihText)->ArgName("slots")->DenseRange(0, kTableSlots);
-KADE_BENCH(WriterText)->ArgName("slots")->DenseRange(0, kTableSlots);
+namespace {
+void Slots(benchmark::internal::Benchmark* b) {
+  b->ArgName("slots");
+  std::vector<int64_t> slots;
+  for (int n = 0; n <= kTableSlots; ++n) slots.push_back(n);
+  bench::Alternating(b, slots);
+}
+}  // namespace
+
+KADE_BENCH_CURVE(ReaderText)->Apply(Slots);
+KADE_BENCH_CURVE(InihText)->Apply(Slots);
+KADE_BENCH_CURVE(WriterText)->Apply(Slots);
 KADE_BENCH(WriterTextAtCapacity);
 KADE_BENCH(ReaderFile);
 KADE_BENCH(InihFile);

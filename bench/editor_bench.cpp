@@ -4,6 +4,7 @@
 // text. File sizes from 1 KiB to the largest file the editor takes, 61,439
 // bytes.
 #include <string>
+#include <vector>
 
 #include "bench/bench_machine.h"
 #include "bench/bench_options.h"
@@ -58,12 +59,13 @@ void FindAndReplaceInMemory(benchmark::State& state) {
 
 void Sizes(benchmark::internal::Benchmark* b) {
   b->ArgName("bytes");
-  b->Arg(1024);
-  for (int kib = 8; kib <= 56; kib += 8) b->Arg(kib * 1024);
-  b->Arg(kTextFileMaxLength);
+  std::vector<int64_t> sizes{1024};
+  for (int kib = 8; kib <= 56; kib += 8) sizes.push_back(kib * 1024);
+  sizes.push_back(kTextFileMaxLength);
+  bench::Alternating(b, sizes);
 }
 
 }  // namespace
 
-KADE_BENCH(FindAndSave)->Apply(Sizes);
-KADE_BENCH(FindAndReplaceInMemory)->Apply(Sizes);
+KADE_BENCH_CURVE(FindAndSave)->Apply(Sizes);
+KADE_BENCH_CURVE(FindAndReplaceInMemory)->Apply(Sizes);

@@ -45,7 +45,7 @@ awk -F'\t' '
     for (i = 0; i < n; i++) printf "| %d | %.1f | %.1f |\n", list[i], t["editor," list[i]], t["editor_edit," list[i]]
   }' "$out/curves.tsv" > "$out/curves.md"
 echo
-echo "Cost curves (also in $out/curves.md):"
+echo "Cost curves, quickest of 9 repetitions (also in $out/curves.md):"
 cat "$out/curves.md"
 
 if command -v gnuplot > /dev/null; then
@@ -62,13 +62,16 @@ if [ $# -eq 2 ]; then
   {
     echo '<!-- measured: begin (bench/run-bench.sh --docs writes this part) -->'
     echo
-    echo "Measured on $(date -u +%Y-%m-%d), $(nproc) cores ($(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -1)), build type of \`make bench\`."
+    type=$(sed -n 's/^CMAKE_BUILD_TYPE:[A-Z]*=//p' "$build/CMakeCache.txt")
+    echo "Measured on $(date -u +%Y-%m-%d), $(nproc) cores ($(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -1)), $type build, by \`make bench BENCH_DOCS=1\`."
     echo
     echo '```'
     cat "$out/micro-summary.txt"
     echo
     cat "$out/runs-summary.txt"
     echo '```'
+    echo
+    echo 'The cost curves, quickest of 9 repetitions of each point:'
     echo
     cat "$out/curves.md"
     echo
