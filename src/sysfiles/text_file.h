@@ -27,6 +27,7 @@ struct TextFile {
   USHORT size = 0;        // file length as read (61439 for a created file)
   ULONG capacity = 0;     // bytes in the segment: size + 4096
   char name[260] = {};    // the file as opened, for callers that delete it
+  bool created = false;   // the load created the file: a load or save that fails removes it
 };
 
 // Opens and reads the file. openMode is DosOpen's access and sharing mode;
@@ -36,12 +37,14 @@ struct TextFile {
 // 111 when longer than 61439 bytes; 8 when no segment can be had; 30 when
 // an existing file holds no bytes, or a zero byte before its last line end
 // (a save would cut the file there); other DosOpen errors as returned. On a
-// failure nothing is left open.
+// failure nothing is left open, and a file the load created is gone again.
 USHORT LoadTextFile(const char* fileName, USHORT openMode, USHORT create, TextFile* file);
 
 // Writes the whole text from the start of the file, sets the file length to
 // the text's length, closes the file and frees the segment. 0 or the first
-// error; the file is closed and the segment freed in any case.
+// error; the file is closed and the segment freed in any case, and a file
+// that the load created is removed when the save failed (nothing was there
+// before, and an empty file is not what was meant).
 USHORT SaveTextFile(TextFile* file);
 
 // Closes the file without writing and frees the segment.

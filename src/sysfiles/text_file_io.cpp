@@ -20,6 +20,16 @@ void CloseAndFree(TextFile* file) {
   Forget(file);
 }
 
+// A load that fails after its open leaves the file as it found it: one it
+// created goes again.
+void GiveUp(TextFile* file) {
+  bool created = file->created;
+  char name[sizeof file->name];
+  std::memcpy(name, file->name, sizeof name);
+  CloseAndFree(file);
+  if (created) DosDelete(name, 0);
+}
+
 }  // namespace
 
 USHORT LoadTextFile(const char* fileName, USHORT openMode, USHORT create, TextFile* file) {
@@ -44,16 +54,17 @@ USHORT LoadTextFile(const char* fileName, USHORT openMode, USHORT create, TextFi
   std::memcpy(file->name, fileName, nameLength + 1);
 
   bool created = action == FILE_CREATED;
+  file->created = created;
   ULONG size = kTextFileMaxLength;
   if (!created) {
     FILESTATUS status{};
     rc = DosQFileInfo(handle, FIL_STANDARD, &status, sizeof status);
     if (rc != NO_ERROR) {
-      CloseAndFree(file);
+      GiveUp(file);
       return rc;
     }
     if (status.cbFile > kTextFileMaxLength) {
-      CloseAndFree(file);
+      GiveUp(file);
       return ERROR_BUFFER_OVERFLOW;
     }
     size = status.cbFile;
@@ -62,7 +73,7 @@ USHORT LoadTextFile(const char* fileName, USHORT openMode, USHORT create, TextFi
   ULONG capacity = size + kTextFileGrowthRoom;
   SEL selector = 0;
   if (DosAllocSeg(static_cast<USHORT>(capacity), &selector, SEG_NONSHARED) != NO_ERROR) {
-    CloseAndFree(file);
+    GiveUp(file);
     return ERROR_NOT_ENOUGH_MEMORY;
   }
   file->selector = selector;
@@ -73,7 +84,7 @@ USHORT LoadTextFile(const char* fileName, USHORT openMode, USHORT create, TextFi
   USHORT bytesRead = 0;
   rc = size == 0 ? NO_ERROR : DosRead(handle, file->text, static_cast<USHORT>(size), &bytesRead);
   if (rc != NO_ERROR) {
-    CloseAndFree(file);
+    GiveUp(file);
     return rc;
   }
 
@@ -84,7 +95,7 @@ USHORT LoadTextFile(const char* fileName, USHORT openMode, USHORT create, TextFi
     // The text ends at its first zero byte: a file with one inside would be
     // saved cut there, so it is not taken for editing at all.
     if (std::memchr(text, '\0', length) != nullptr) {
-      CloseAndFree(file);
+      GiveUp(file);
       return ERROR_READ_FAULT;
     }
     text[length++] = '\r';
@@ -95,7 +106,7 @@ USHORT LoadTextFile(const char* fileName, USHORT openMode, USHORT create, TextFi
     text[0] = textlines::kCtrlZ;
     text[1] = '\0';
   } else {
-    CloseAndFree(file);
+    GiveUp(file);
     return ERROR_READ_FAULT;
   }
   return NO_ERROR;
@@ -118,6 +129,7 @@ USHORT SaveTextFile(TextFile* file) {
   USHORT closeRc = DosClose(file->handle);
   if (rc == NO_ERROR) rc = closeRc;
   if (file->selector != 0) DosFreeSeg(file->selector);
+  if (rc != NO_ERROR && file->created) DosDelete(file->name, 0);
   Forget(file);
   return rc;
 }

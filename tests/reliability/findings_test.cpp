@@ -116,4 +116,34 @@ TEST(Findings, ACreatedFileThatIsNeverFilledIsGoneAgain) {
   }
 }
 
+// A text file that the load created stayed behind empty when the load or
+// the save failed without a write: a new STARTUP.CMD or resolver file that
+// never got its line.
+TEST(Findings, ATextFileTheLoadCreatedGoesWhenTheLoadOrTheSaveFails) {
+  constexpr USHORT kMode = OPEN_ACCESS_READWRITE | OPEN_SHARE_DENYREADWRITE;
+  struct Case {
+    const char* name;
+    unsigned long failedCall;  // counted from the load's open
+    bool failsInSave;
+  };
+  const Case cases[] = {{"the read of the load", 2, false}, {"the pointer move of the save", 3, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    kadetest::TempMachine machine;
+    machine.Dir("C:\\VORN\\ETC");
+    machine.Mount();
+    platform::faults::Reset();
+    platform::faults::FailCall(c.failedCall, ERROR_WRITE_FAULT);
+    TextFile file;
+    USHORT load = LoadTextFile("C:\\VORN\\ETC\\RESOLV", kMode, 1, &file);
+    EXPECT_EQ(load == NO_ERROR, c.failsInSave);
+    if (load == NO_ERROR) {
+      AppendLine(&file, "domain example.com");
+      EXPECT_NE(SaveTextFile(&file), NO_ERROR);
+    }
+    platform::faults::Reset();
+    EXPECT_FALSE(machine.Exists("C:\\VORN\\ETC\\RESOLV"));
+  }
+}
+
 }  // namespace

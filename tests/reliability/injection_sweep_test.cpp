@@ -172,7 +172,10 @@ INSTANTIATE_TEST_SUITE_P(Scenarios, InjectionSweep,
                                          ScenarioParam{"BatchSaveWithProduct", &BatchSaveWithProduct},
                                          ScenarioParam{"BatchSaveWithProductNoObjectTool",
                                                        &BatchSaveWithProductNoObjectTool},
-                                         ScenarioParam{"NameResolutionWrite", &NameResolutionWrite}),
+                                         ScenarioParam{"NameResolutionWrite", &NameResolutionWrite},
+                                         ScenarioParam{"FirstSave", &FirstSave},
+                                         ScenarioParam{"NameResolutionNewResolver",
+                                                       &NameResolutionNewResolver}),
                          ParamName);
 
 }  // namespace

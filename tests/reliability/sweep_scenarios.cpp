@@ -191,4 +191,28 @@ Scenario NameResolutionWrite() {
   return scenario;
 }
 
+Scenario FirstSave() {
+  Scenario scenario;
+  scenario.name = "first save";
+  scenario.prepare = [](kadetest::TempMachine& machine) {
+    machine.Dir("C:\\VORN\\BIN").Dir("C:\\VORN\\ETC");
+  };
+  scenario.watched = kSaveFiles;
+  scenario.mode = 0;
+  scenario.actions = {{200, {Press(1)}}};
+  scenario.result = 1;
+  return scenario;
+}
+
+Scenario NameResolutionNewResolver() {
+  Scenario scenario = NameResolutionWrite();
+  scenario.name = "name resolution, new resolver file";
+  scenario.prepare = [](kadetest::TempMachine& machine) {
+    machine.Dir("C:\\VORN\\BIN")
+        .Dir("C:\\VORN\\ETC")
+        .File("C:\\CONFIG.SYS", "SET PATH=C:\\OS2\r\nDEVICE=C:\\OS2\\COM.SYS\r\n");
+  };
+  return scenario;
+}
+
 }  // namespace reliability

@@ -26,6 +26,14 @@ Scenario BatchSaveWithProductNoObjectTool();
 // and \ETC\RESOLV rewritten; the main dialog then cancelled.
 Scenario NameResolutionWrite();
 
+// The first save on a machine that has none of the files yet: every file
+// the save writes is created.
+Scenario FirstSave();
+
+// The name resolution dialog on a machine without a resolver file: the
+// read creates it, the write fills it.
+Scenario NameResolutionNewResolver();
+
 // A scenario as the parameter of a test: its name in the test's name.
 struct ScenarioParam {
   const char* name;
