@@ -65,9 +65,11 @@ USHORT ReadResolver(std::string_view productDir, ResolverSettings* settings, Tex
 
 USHORT WriteResolver(const ResolverSettings& settings, TextFile* file) {
   if (settings.Domain.empty() && settings.NameServerCount == 0) {
-    EmptyText(file);
+    // Closed as it is and then deleted, rather than cut first: a delete that
+    // fails, or an interruption before it, leaves the file whole, never
+    // empty.
     std::string name = file->name;
-    SaveTextFile(file);
+    ReleaseTextFile(file);
     DosDelete(name.c_str(), 0);
     return NO_ERROR;
   }

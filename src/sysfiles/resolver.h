@@ -26,6 +26,6 @@ USHORT ReadResolver(std::string_view productDir, ResolverSettings* settings,
                     TextFile* file, bool* loaded);
 
 // Rewrites the domain line (first) and the name server lines (last) from
-// settings and closes the file; when both are empty, the file is cut to
-// nothing, closed and deleted. Always 0.
+// settings and closes the file; when both are empty, the file is closed
+// unchanged and deleted. Always 0.
 USHORT WriteResolver(const ResolverSettings& settings, TextFile* file);

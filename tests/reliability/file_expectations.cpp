@@ -53,13 +53,15 @@ bool FileExpectations::RecordVariants(std::string* problem) {
 }
 
 std::vector<std::string> FileExpectations::Check(const kadetest::TempMachine& machine,
-                                                 bool failed) const {
+                                                 bool failed,
+                                                 const std::string& failedDelete) const {
   std::vector<std::string> problems;
   for (const auto& [path, content] : ReadFiles(machine, scenario_.watched)) {
     auto mode = oldModes_.find(path);
     if (content && mode != oldModes_.end() && ModeOf(machine, path) != mode->second)
       problems.push_back(path + " lost its permissions " + std::to_string(mode->second));
     if (content == old_.at(path) || content == new_.at(path)) continue;
+    if (failed && path == failedDelete && !old_.at(path) && content && content->empty()) continue;
     auto alternatives = alternatives_.find(path);
     if (failed && content && alternatives != alternatives_.end() &&
         alternatives->second.count(*content) != 0)

@@ -27,8 +27,12 @@ class FileExpectations {
   bool RecordVariants(std::string* problem);
 
   // One line per file that holds something else; alternatives count only
-  // when the fault was a failure (not a crash).
-  std::vector<std::string> Check(const kadetest::TempMachine& machine, bool failed) const;
+  // when the fault was a failure (not a crash). failedDelete names the file
+  // whose delete was the call that failed: a file the run itself created
+  // empty (the resolver file the read makes) then stays, empty, for
+  // nothing retries a failed delete.
+  std::vector<std::string> Check(const kadetest::TempMachine& machine, bool failed,
+                                 const std::string& failedDelete = {}) const;
 
  private:
   const Scenario& scenario_;

@@ -146,4 +146,50 @@ TEST(Findings, ATextFileTheLoadCreatedGoesWhenTheLoadOrTheSaveFails) {
   }
 }
 
+// A resolver file with nothing left to hold was cut to nothing, closed and
+// then deleted: a delete that failed, or a crash before it, left it empty.
+// Nor may the empty file that the read creates outlive a crash just before
+// its delete. At every call, failed or crashed: the file holds what it
+// held, or is gone.
+TEST(Findings, TheResolverFileIsNeverLeftEmpty) {
+  struct Case {
+    const char* name;
+    const char* before;  // nullptr: no file
+    bool crash;
+  };
+  const Case cases[] = {{"domain cleared, failures", "domain old.example\r\n", false},
+                        {"domain cleared, crashes", "domain old.example\r\n", true},
+                        {"no file, cancelled, crashes", nullptr, true}};
+  for (const Case& c : cases) {
+    for (unsigned long call = 1; call <= 8; ++call) {
+      SCOPED_TRACE(std::string(c.name) + " at call " + std::to_string(call));
+      kadetest::TempMachine machine;
+      machine.Dir("C:\\VORN\\ETC");
+      if (c.before) machine.File("C:\\VORN\\ETC\\RESOLV", c.before);
+      machine.Mount();
+      pid_t child = fork();
+      ASSERT_GE(child, 0);
+      if (child == 0) {
+        platform::faults::Reset();
+        if (c.crash) platform::faults::CrashAtCall(call);
+        else platform::faults::FailCall(call, ERROR_ACCESS_DENIED);
+        ResolverSettings settings;
+        TextFile file;
+        bool loaded = false;
+        ReadResolver("C:\\VORN", &settings, &file, &loaded);
+        if (loaded) WriteResolver(ResolverSettings{}, &file);
+        _exit(0);
+      }
+      int status = 0;
+      ASSERT_EQ(waitpid(child, &status, 0), child);
+      machine.Mount();  // as the next run does
+      if (machine.Exists("C:\\VORN\\ETC\\RESOLV")) {
+        ASSERT_NE(c.before, nullptr);
+        EXPECT_EQ(machine.Read("C:\\VORN\\ETC\\RESOLV"), c.before);
+      }
+      platform::UnmountMachine();
+    }
+  }
+}
+
 }  // namespace

@@ -107,7 +107,7 @@ class Sweep {
       std::multiset<ULONG> shown(outcome.boxes.begin(), outcome.boxes.end());
       if (shown != BoxesFor(trace_, number - 1)) Problem("failing " + where + ": boxes " + Boxes(outcome));
     }
-    CheckFiles(*failed, "failing " + where, true);
+    CheckFiles(*failed, "failing " + where, true, call.service == "DosDelete" ? call.subject : "");
     for (const std::string& stray : ReplacementFiles(*failed)) Problem("failing " + where + ": left " + stray);
 
     auto crashed = PrepareMachine(scenario_);
@@ -127,8 +127,9 @@ class Sweep {
   const std::vector<std::string>& problems() const { return problems_; }
 
  private:
-  void CheckFiles(const kadetest::TempMachine& machine, const std::string& where, bool failed) {
-    for (const std::string& problem : files_.Check(machine, failed)) {
+  void CheckFiles(const kadetest::TempMachine& machine, const std::string& where, bool failed,
+                  const std::string& failedDelete = {}) {
+    for (const std::string& problem : files_.Check(machine, failed, failedDelete)) {
       ++figures_.lostOrTorn;
       Problem(where + ": " + problem);
     }
@@ -175,7 +176,9 @@ INSTANTIATE_TEST_SUITE_P(Scenarios, InjectionSweep,
                                          ScenarioParam{"NameResolutionWrite", &NameResolutionWrite},
                                          ScenarioParam{"FirstSave", &FirstSave},
                                          ScenarioParam{"NameResolutionNewResolver",
-                                                       &NameResolutionNewResolver}),
+                                                       &NameResolutionNewResolver},
+                                         ScenarioParam{"NameResolutionCancelled", &NameResolutionCancelled},
+                                         ScenarioParam{"NameResolutionCleared", &NameResolutionCleared}),
                          ParamName);
 
 }  // namespace

@@ -215,4 +215,27 @@ Scenario NameResolutionNewResolver() {
   return scenario;
 }
 
+Scenario NameResolutionCancelled() {
+  Scenario scenario = NameResolutionNewResolver();
+  scenario.name = "name resolution cancelled, no resolver file";
+  scenario.actions = {{200, {Click(215), Press(208), Press(2)}},
+                      {300, {Click(304), Press(1), Press(303)}},
+                      {6100, {Type(6104, "new.example"), Press(2)}}};
+  return scenario;
+}
+
+Scenario NameResolutionCleared() {
+  Scenario scenario = NameResolutionWrite();
+  scenario.name = "name resolution, domain cleared";
+  scenario.prepare = [](kadetest::TempMachine& machine) {
+    machine.Dir("C:\\VORN\\BIN")
+        .File("C:\\CONFIG.SYS", "SET HOSTNAME=oldhost\r\n")
+        .File("C:\\VORN\\ETC\\RESOLV", "domain old.example\r\n");
+  };
+  scenario.actions = {{200, {Click(215), Press(208), Press(2)}},
+                      {300, {Click(304), Press(1), Press(303)}},
+                      {6100, {Type(6104, ""), Press(1)}}};
+  return scenario;
+}
+
 }  // namespace reliability

@@ -34,6 +34,14 @@ Scenario FirstSave();
 // read creates it, the write fills it.
 Scenario NameResolutionNewResolver();
 
+// The name resolution dialog cancelled on a machine without a resolver
+// file: the file the read created is gone again.
+Scenario NameResolutionCancelled();
+
+// The name resolution dialog closed with OK after the domain was cleared,
+// with no name servers: the resolver file is removed.
+Scenario NameResolutionCleared();
+
 // A scenario as the parameter of a test: its name in the test's name.
 struct ScenarioParam {
   const char* name;

@@ -11,6 +11,7 @@
 #include <iterator>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "platform/kernel/machine_state.h"
 
@@ -38,6 +39,19 @@ pid_t OwnerOf(const std::string& name) {
   return at > 0 && at < name.size() && name[at] == '-' ? pid : 0;
 }
 
+// Records of files closed empty, dropped when the process ends normally; a
+// process that ends without its exit handlers leaves them to the next mount.
+std::vector<fs::path>& RecordsUntilExit() {
+  static std::vector<fs::path> records;
+  return records;
+}
+
+struct DropRecordsAtExit {
+  ~DropRecordsAtExit() {
+    for (const fs::path& record : RecordsUntilExit()) ::unlink(record.c_str());
+  }
+};
+
 }  // namespace
 
 bool RecordCreation(const fs::path& target, CreationRecord* creation) {
@@ -64,6 +78,15 @@ bool RecordCreation(const fs::path& target, CreationRecord* creation) {
 
 void ForgetCreation(CreationRecord* creation) {
   if (creation->active()) ::unlink(creation->record.c_str());
+  *creation = CreationRecord{};
+}
+
+void KeepCreationUntilExit(CreationRecord* creation) {
+  if (!creation->active()) return;
+  // The list first, so that it outlives the guard that empties it.
+  std::vector<fs::path>& records = RecordsUntilExit();
+  static DropRecordsAtExit dropAtExit;
+  records.push_back(creation->record);
   *creation = CreationRecord{};
 }
 

@@ -25,6 +25,11 @@ bool RecordCreation(const std::filesystem::path& target, CreationRecord* creatio
 // The content is in place: the record goes.
 void ForgetCreation(CreationRecord* creation);
 
+// The handle was closed with the file still empty: the record stays until
+// the process ends normally, so that a crash before then (say between the
+// close and a delete that was to follow) is undone by the next mount too.
+void KeepCreationUntilExit(CreationRecord* creation);
+
 // The content never arrived: the target goes while it is still empty, then
 // the record.
 void UndoCreation(CreationRecord* creation);

@@ -163,11 +163,15 @@ USHORT DosClose(HFILE handle) {
   if (rc == NO_ERROR) rc = CommitReplacement(&file->replacement, file->target);
   AbandonReplacement(&file->replacement);
   // A file this handle created and could not fill goes again, as if the
-  // open had not been.
-  if (rc == NO_ERROR)
-    ForgetCreation(&file->creation);
-  else
+  // open had not been; one that is still empty is not given up for lost
+  // until the process ends.
+  struct stat facts {};
+  if (rc != NO_ERROR)
     UndoCreation(&file->creation);
+  else if (file->creation.active() && ::stat(file->target.c_str(), &facts) == 0 && facts.st_size == 0)
+    KeepCreationUntilExit(&file->creation);
+  else
+    ForgetCreation(&file->creation);
   RemoveOpenFile(handle);
   return rc;
 }
