@@ -10,7 +10,7 @@ constexpr std::string_view kCrLf = "\r\n";
 
 const char* const kConfigLines[] = {
     "DEVICE=C:\\OS2\\BOOT\\TESTCFG.SYS",
-    "basedev=ibm1s506.add /a:0 /u:0",
+    "basedev=disk1506.add /a:0 /u:0",
     "SET PATH=C:\\OS2;C:\\OS2\\SYSTEM;C:\\OS2\\MDOS\\WINOS2;C:\\VORN\\BIN;C:\\KADE",
     "Rem The lines below were added by the network installation",
     "LIBPATH=.;C:\\OS2\\DLL;C:\\OS2\\MDOS;C:\\;C:\\KADE\\DLL;C:\\VORN\\DLL",

@@ -62,15 +62,12 @@ CodePageConverters& ConvertersFor(int codepage) {
   auto found = converters.find(codepage);
   if (found != converters.end()) return found->second;
   CodePageConverters& made = converters[codepage];
-  for (const char* family : {"IBM", "CP"}) {
-    std::string name = family + std::to_string(codepage);
-    auto toWide = std::make_unique<Converter>("WCHAR_T", name);
-    auto fromWide = std::make_unique<Converter>(name, "WCHAR_T");
-    if (toWide->ok() && fromWide->ok()) {
-      made.toWide = std::move(toWide);
-      made.fromWide = std::move(fromWide);
-      break;
-    }
+  const std::string name = "CP" + std::to_string(codepage);
+  auto toWide = std::make_unique<Converter>("WCHAR_T", name);
+  auto fromWide = std::make_unique<Converter>(name, "WCHAR_T");
+  if (toWide->ok() && fromWide->ok()) {
+    made.toWide = std::move(toWide);
+    made.fromWide = std::move(fromWide);
   }
   return made;
 }

@@ -55,10 +55,10 @@ class Converter {
   iconv_t handle_;
 };
 
-// The name under which the converters know a code page ("IBM850" for 850).
-std::string ConverterName(USHORT codepage, const char* family) {
+// The name under which the converters know a code page ("CP850" for 850).
+std::string ConverterName(USHORT codepage) {
   char name[16];
-  std::snprintf(name, sizeof name, "%s%u", family, static_cast<unsigned>(codepage));
+  std::snprintf(name, sizeof name, "CP%u", static_cast<unsigned>(codepage));
   return name;
 }
 
@@ -67,28 +67,25 @@ CaseTable BuildSingleByteTable(USHORT codepage) {
   static const locale_t unicode = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(nullptr));
   if (unicode == static_cast<locale_t>(nullptr)) return table;
 
-  for (const char* family : {"IBM", "CP"}) {
-    const std::string name = ConverterName(codepage, family);
-    Converter toWide("WCHAR_T", name.c_str());
-    Converter fromWide(name.c_str(), "WCHAR_T");
-    if (!toWide.ok() || !fromWide.ok()) continue;
-    for (unsigned byte = 0x80; byte < 256; ++byte) {
-      const char in = static_cast<char>(byte);
-      wchar_t wide = 0;
-      std::size_t wideSize = sizeof wide;
-      if (!toWide.Convert(&in, 1, reinterpret_cast<char*>(&wide), wideSize) || wideSize != sizeof wide) {
-        continue;
-      }
-      const wchar_t upper = static_cast<wchar_t>(towupper_l(static_cast<wint_t>(wide), unicode));
-      if (upper == wide) continue;
-      char out[8];
-      std::size_t outSize = sizeof out;
-      if (!fromWide.Convert(reinterpret_cast<const char*>(&upper), sizeof upper, out, outSize) || outSize != 1) {
-        continue;
-      }
-      table[byte] = static_cast<unsigned char>(out[0]);
+  const std::string name = ConverterName(codepage);
+  Converter toWide("WCHAR_T", name.c_str());
+  Converter fromWide(name.c_str(), "WCHAR_T");
+  if (!toWide.ok() || !fromWide.ok()) return table;
+  for (unsigned byte = 0x80; byte < 256; ++byte) {
+    const char in = static_cast<char>(byte);
+    wchar_t wide = 0;
+    std::size_t wideSize = sizeof wide;
+    if (!toWide.Convert(&in, 1, reinterpret_cast<char*>(&wide), wideSize) || wideSize != sizeof wide) {
+      continue;
     }
-    break;
+    const wchar_t upper = static_cast<wchar_t>(towupper_l(static_cast<wint_t>(wide), unicode));
+    if (upper == wide) continue;
+    char out[8];
+    std::size_t outSize = sizeof out;
+    if (!fromWide.Convert(reinterpret_cast<const char*>(&upper), sizeof upper, out, outSize) || outSize != 1) {
+      continue;
+    }
+    table[byte] = static_cast<unsigned char>(out[0]);
   }
   return table;
 }
