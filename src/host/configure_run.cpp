@@ -8,10 +8,12 @@
 #include "frontends/script/script.h"
 #include "frontends/script/script_frontend.h"
 #include "frontends/script/transcript.h"
+#include "host/change_diff.h"
 #include "host/error_frontend.h"
 #include "host/module_library.h"
 #include "host/terminal_frontend.h"
 #include "platform/kernel/machine.h"
+#include "platform/kernel/transaction.h"
 #include "platform/pm/window_system.h"
 
 namespace host {
@@ -110,13 +112,28 @@ int RunConfigure(const ConfigureOptions& options, std::ostream& out, std::ostrea
   pm::InstallFrontEnd(choice.frontEnd.get());
   const HWND owner = options.desktopOwner ? NULLHANDLE : frame.frame;
 
+  // Each call is one transaction; a dry run is one transaction over all its
+  // calls, so that a resumed call sees what the first one would have written.
+  platform::TransactionOptions transaction;
+  transaction.dryRun = options.dryRun;
+  transaction.assumedProgramResult = options.programResult;
+  auto endTransaction = [&] {
+    if (!platform::TransactionActive()) return;
+    platform::TransactionEnd end = platform::EndTransaction();
+    if (!end.error.empty()) err << "kade: the changes could not be saved: " << end.error << "\n";
+    if (options.dryRun) PrintChanges(end.changes, out);
+  };
+  if (options.dryRun) platform::BeginTransaction(transaction);
+
   try {
     USHORT mode = options.mode;
     for (;;) {
+      if (!options.dryRun) platform::BeginTransaction(transaction);
       USHORT touched = kNotWritten;
       USHORT result = module.entry()(kAnchorBlock, owner, options.installDir.c_str(),
                                      options.productDir.c_str(), options.netbios, options.tcpip,
                                      options.tcpipExpected, options.item212, &touched, mode);
+      if (!options.dryRun) endTransaction();
       bool handedOff = false;
       for (const pm::PostedMessage& posted : pm::TakePostedMessages()) {
         transcript->Post(posted.message, posted.mp1, posted.mp2);
@@ -132,9 +149,13 @@ int RunConfigure(const ConfigureOptions& options, std::ostream& out, std::ostrea
       if (!handedOff || options.onHandOff != OnHandOff::Resume) break;
       mode = kResumeMode;
     }
+    endTransaction();
     if (choice.scripted) choice.scripted->CheckAllStepsTaken();
   } catch (const pm::RunAborted& aborted) {
     pm::InstallFrontEnd(nullptr);
+    // What the call wrote before it was cut off stays written, as it would
+    // without transactions.
+    endTransaction();
     out.flush();
     err << "kade: " << aborted.what() << "\n";
     return kExitScript;

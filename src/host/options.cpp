@@ -56,6 +56,7 @@ const std::map<std::string, ValueSetter>& ValueOptions() {
       {"--tcpip", WordInto(&ConfigureOptions::tcpip, "--tcpip")},
       {"--tcpip-expected", WordInto(&ConfigureOptions::tcpipExpected, "--tcpip-expected")},
       {"--item212", WordInto(&ConfigureOptions::item212, "--item212")},
+      {"--program-result", WordInto(&ConfigureOptions::programResult, "--program-result")},
       {"--script", PathInto(&ConfigureOptions::script)},
       {"--transcript", PathInto(&ConfigureOptions::transcript)},
       {"--record", PathInto(&ConfigureOptions::record)},
@@ -101,6 +102,10 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
       options.desktopOwner = true;
       continue;
     }
+    if (argument == "--dry-run") {
+      options.dryRun = true;
+      continue;
+    }
     if (argument == "--help" || argument == "-h") {
       ParsedCommandLine parsed;
       parsed.help = true;
@@ -139,6 +144,7 @@ std::string UsageText() {
          "                      [--netbios N] [--tcpip N] [--tcpip-expected N] [--item212 N]\n"
          "                      [--desktop-owner] [--script FILE] [--transcript FILE]\n"
          "                      [--record FILE] [--on-handoff stop|resume]\n"
+         "                      [--dry-run [--program-result N]]\n"
          "       kade front-ends\n"
          "\n"
          "Runs the configuration module on MACHINE (a directory with machine.toml and one\n"
@@ -146,6 +152,10 @@ std::string UsageText() {
          "'handoff=4102' or 'handoff=4144' when the module handed control back.\n"
          "Exit status: 0 calls made, 1 module not loadable, 2 bad usage or machine,\n"
          "3 script did not match what the dialogs did.\n"
+         "With --dry-run the run goes as usual but nothing is written: kade prints a\n"
+         "unified diff of every file it would create, change or delete, and names each\n"
+         "program it did not start; such a program is taken to have ended with exit\n"
+         "code N of --program-result (default 0, success).\n"
          "'kade front-ends' lists the front ends this kade has: script, and terminal\n"
          "when the terminal front end is linked.\n";
 }

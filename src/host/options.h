@@ -26,6 +26,9 @@ struct ConfigureOptions {
   std::optional<std::filesystem::path> transcript;
   std::optional<std::filesystem::path> record;
   OnHandOff onHandOff = OnHandOff::Stop;
+  // Run as usual, commit nothing, print what would change.
+  bool dryRun = false;
+  USHORT programResult = 0;  // the exit code a dry run assumes for a program it does not start
 };
 
 // What the command line asks for: a configuration run, the usage text, or
