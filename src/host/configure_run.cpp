@@ -10,6 +10,7 @@
 #include "frontends/script/transcript.h"
 #include "host/error_frontend.h"
 #include "host/module_library.h"
+#include "host/run_diagnosis.h"
 #include "host/terminal_frontend.h"
 #include "platform/kernel/machine.h"
 #include "platform/pm/window_system.h"
@@ -42,7 +43,8 @@ struct FrontEndChoice {
   std::string error;
 };
 
-FrontEndChoice ChooseFrontEnd(const ConfigureOptions& options, script::Transcript& transcript) {
+FrontEndChoice ChooseFrontEnd(const ConfigureOptions& options, script::Transcript& transcript,
+                               std::ostream& err) {
   FrontEndChoice choice;
   if (options.script) {
     if (options.record) {
@@ -72,7 +74,7 @@ FrontEndChoice ChooseFrontEnd(const ConfigureOptions& options, script::Transcrip
       choice.error = "--record needs a terminal";
       return choice;
     }
-    choice.frontEnd = std::make_unique<ErrorFrontEnd>();
+    choice.frontEnd = std::make_unique<ErrorFrontEnd>(err);
   }
   return choice;
 }
@@ -94,7 +96,7 @@ int RunConfigure(const ConfigureOptions& options, std::ostream& out, std::ostrea
     return kExitUsage;
   }
 
-  FrontEndChoice choice = ChooseFrontEnd(options, *transcript);
+  FrontEndChoice choice = ChooseFrontEnd(options, *transcript, err);
   if (!choice.error.empty()) {
     err << "kade: " << choice.error << "\n";
     return kExitUsage;
@@ -105,6 +107,8 @@ int RunConfigure(const ConfigureOptions& options, std::ostream& out, std::ostrea
     err << "kade: " << problem << "\n";
     return kExitCannotRun;
   }
+
+  for (const std::string& line : MissingResourceFiles(options)) err << "kade: " << line << "\n";
 
   pm::HostFrame frame = pm::CreateHostFrame("kade");
   pm::InstallFrontEnd(choice.frontEnd.get());
@@ -129,6 +133,8 @@ int RunConfigure(const ConfigureOptions& options, std::ostream& out, std::ostrea
       if (touched == kNotWritten) out << "-";
       else out << touched;
       out << std::endl;
+      if (StartupFailed(mode, result, touched != kNotWritten))
+        err << "kade: " << StartupFailureReason(options) << "\n";
       if (!handedOff || options.onHandOff != OnHandOff::Resume) break;
       mode = kResumeMode;
     }

@@ -15,13 +15,17 @@ int main(int argc, char** argv) {
     std::cout << host::UsageText();
     return host::kExitDone;
   }
+  if (parsed.configureHelp) {
+    std::cout << host::ConfigureHelpText();
+    return host::kExitDone;
+  }
   if (parsed.listFrontEnds) {
     std::cout << "script\n";
     if (host::TerminalFrontEndAvailable()) std::cout << "terminal\n";
     return host::kExitDone;
   }
   if (!parsed.configure) {
-    std::cerr << "kade: " << parsed.error << "\n" << host::UsageText();
+    std::cerr << "kade: " << parsed.error << " (see " << parsed.errorHelp << ")\n";
     return host::kExitUsage;
   }
   return host::RunConfigure(*parsed.configure, std::cout, std::cerr);
