@@ -38,7 +38,7 @@ inline bool TerminalFrontEndLinked() { return &MakeTerminalFrontEnd != nullptr; 
 using TerminalFrontEndFactory = std::unique_ptr<pm::FrontEnd> (*)(const TerminalFrontEndOptions&);
 extern "C" TerminalFrontEndFactory KadeTerminalFrontEndFactory();
 
-// <folder of this program>/../lib/libkade_terminal.so
+// libkade_terminal.so in the library folder (see install_layout.h)
 std::filesystem::path TerminalModuleFile();
 
 // A terminal front end is linked in (as in the tests) or its module is there.

@@ -2,16 +2,12 @@
 
 #include <system_error>
 
+#include "host/install_layout.h"
 #include "host/terminal_frontend.h"
 
 namespace host {
 
-std::filesystem::path TerminalModuleFile() {
-  std::error_code error;
-  std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
-  if (error) return "libkade_terminal.so";
-  return self.parent_path().parent_path() / "lib" / "libkade_terminal.so";
-}
+std::filesystem::path TerminalModuleFile() { return LibraryFolder() / "libkade_terminal.so"; }
 
 bool TerminalFrontEndAvailable() {
   std::error_code error;

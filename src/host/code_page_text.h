@@ -1,0 +1,13 @@
+// Texts of the machine (in its code page) as UTF-8, for kade's JSON output.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace host {
+
+// The text converted from the mounted machine's code page (850 when none is
+// mounted) by the system's converters; a byte they cannot map becomes U+FFFD.
+std::string MachineTextToUtf8(std::string_view text);
+
+}  // namespace host
