@@ -5,12 +5,12 @@
 #include <memory>
 #include <ostream>
 
+#include "frontends/common/transcript.h"
 #include "frontends/script/script.h"
 #include "frontends/script/script_frontend.h"
-#include "frontends/script/transcript.h"
 #include "host/error_frontend.h"
+#include "host/frontend_modules.h"
 #include "host/module_library.h"
-#include "host/terminal_frontend.h"
 #include "platform/kernel/machine.h"
 #include "platform/pm/window_system.h"
 
@@ -42,7 +42,7 @@ struct FrontEndChoice {
   std::string error;
 };
 
-FrontEndChoice ChooseFrontEnd(const ConfigureOptions& options, script::Transcript& transcript) {
+FrontEndChoice ChooseFrontEnd(const ConfigureOptions& options, frontends::Transcript& transcript) {
   FrontEndChoice choice;
   if (options.script) {
     if (options.record) {
@@ -59,12 +59,12 @@ FrontEndChoice ChooseFrontEnd(const ConfigureOptions& options, script::Transcrip
     }
     return choice;
   }
-  if (OnTerminal() && TerminalFrontEndAvailable()) {
-    TerminalFrontEndOptions terminal;
+  if (OnTerminal() && FrontEndModuleInstalled("terminal")) {
+    frontends::FrontEndOptions terminal;
     terminal.recordFile = options.record;
     terminal.transcript = &transcript;
     // A module that is there but cannot be loaded is a broken installation.
-    choice.frontEnd = OpenTerminalFrontEnd(terminal, &choice.error);
+    choice.frontEnd = OpenFrontEndModule("terminal", terminal, &choice.error);
     if (!choice.error.empty()) return choice;
   }
   if (!choice.frontEnd) {
@@ -86,9 +86,9 @@ int RunConfigure(const ConfigureOptions& options, std::ostream& out, std::ostrea
   }
   MachineSession session;
 
-  std::unique_ptr<script::Transcript> transcript =
-      options.transcript ? std::make_unique<script::Transcript>(*options.transcript)
-                         : std::make_unique<script::Transcript>();
+  std::unique_ptr<frontends::Transcript> transcript =
+      options.transcript ? std::make_unique<frontends::Transcript>(*options.transcript)
+                         : std::make_unique<frontends::Transcript>();
   if (!transcript->ok()) {
     err << "kade: cannot write the transcript " << options.transcript->string() << "\n";
     return kExitUsage;
