@@ -7,7 +7,8 @@
 namespace host {
 
 // The text converted from the mounted machine's code page (850 when none is
-// mounted) by the system's converters; a byte they cannot map becomes U+FFFD.
+// mounted) by the national-language services; a character the code page
+// does not map becomes "?".
 std::string MachineTextToUtf8(std::string_view text);
 
 }  // namespace host

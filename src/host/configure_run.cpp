@@ -5,15 +5,15 @@
 #include <memory>
 #include <ostream>
 
+#include "frontends/common/transcript.h"
 #include "frontends/script/script.h"
 #include "frontends/script/script_frontend.h"
-#include "frontends/script/transcript.h"
 #include "host/error_frontend.h"
 #include "host/file_changes.h"
+#include "host/frontend_modules.h"
 #include "host/message_record.h"
 #include "host/module_library.h"
 #include "host/run_report.h"
-#include "host/terminal_frontend.h"
 #include "platform/kernel/machine.h"
 #include "platform/pm/window_system.h"
 
@@ -46,7 +46,7 @@ struct FrontEndChoice {
   std::string error;
 };
 
-FrontEndChoice ChooseFrontEnd(const ConfigureOptions& options, script::Transcript& transcript) {
+FrontEndChoice ChooseFrontEnd(const ConfigureOptions& options, frontends::Transcript& transcript) {
   FrontEndChoice choice;
   if (options.script) {
     if (options.record) {
@@ -63,12 +63,12 @@ FrontEndChoice ChooseFrontEnd(const ConfigureOptions& options, script::Transcrip
     }
     return choice;
   }
-  if (OnTerminal() && TerminalFrontEndAvailable()) {
-    TerminalFrontEndOptions terminal;
+  if (OnTerminal() && FrontEndModuleInstalled("terminal")) {
+    frontends::FrontEndOptions terminal;
     terminal.recordFile = options.record;
     terminal.transcript = &transcript;
     // A module that is there but cannot be loaded is a broken installation.
-    choice.frontEnd = OpenTerminalFrontEnd(terminal, &choice.error);
+    choice.frontEnd = OpenFrontEndModule("terminal", terminal, &choice.error);
     if (!choice.error.empty()) return choice;
   }
   if (!choice.frontEnd) {
@@ -89,9 +89,9 @@ int RunCalls(const ConfigureOptions& options, RunReport& report) {
     return report.Fail(kExitUsage, problem);
   MachineSession session;
 
-  std::unique_ptr<script::Transcript> transcript =
-      options.transcript ? std::make_unique<script::Transcript>(*options.transcript)
-                         : std::make_unique<script::Transcript>();
+  std::unique_ptr<frontends::Transcript> transcript =
+      options.transcript ? std::make_unique<frontends::Transcript>(*options.transcript)
+                         : std::make_unique<frontends::Transcript>();
   if (!transcript->ok())
     return report.Fail(kExitUsage, "cannot write the transcript " + options.transcript->string());
 

@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "host/configure_run.h"
+#include "host/frontend_modules.h"
 #include "host/options.h"
 #include "host/resources_command.h"
 #include "host/run_report.h"
-#include "host/terminal_frontend.h"
 
 int main(int argc, char** argv) {
   std::vector<std::string> arguments(argv + 1, argv + argc);
@@ -29,7 +29,7 @@ int main(int argc, char** argv) {
   }
   if (parsed.listFrontEnds) {
     std::cout << "script\n";
-    if (host::TerminalFrontEndAvailable()) std::cout << "terminal\n";
+    if (host::FrontEndModuleInstalled("terminal")) std::cout << "terminal\n";
     return host::kExitDone;
   }
   if (!parsed.configure) {
