@@ -50,6 +50,8 @@ counts a flag as set only when it is 1):
   --on-handoff stop|resume
                       after handoff=...: stop (the default), or call again in
                       mode resume, the same script going on
+  --json              print one JSON object instead of the lines below (the
+                      README lists its fields)
   -h, --help          this text
 
 touched=M is what the module stored through argument 9 at the end of an

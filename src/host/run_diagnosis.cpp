@@ -31,11 +31,11 @@ std::vector<std::string> MissingResourceFiles(const ConfigureOptions& options) {
   const std::string help = options.installDir + "\\KADEHELP.HLP";
   if (!MachineFileExists(resources)) {
     lines.push_back("the install directory has no resource module " + resources +
-                    ": the module has no dialogs or texts to show (copy build/share/FENUMRES.DLL there)");
+                    ": the module has no dialogs or texts to show (kade resources install puts it there)");
   }
   if (!MachineFileExists(help)) {
     lines.push_back("the install directory has no help library " + help +
-                    ": help shows nothing (copy build/share/KADEHELP.HLP there)");
+                    ": help shows nothing (kade resources install puts it there)");
   }
   return lines;
 }

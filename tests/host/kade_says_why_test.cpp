@@ -62,7 +62,7 @@ TEST_F(KadeSaysWhy, MissingResourceFilesAreNamed) {
   const Case cases[] = {
       {"resource module", "C/KADE/DLL/FENUMRES.DLL",
        "kade: the install directory has no resource module C:\\KADE\\DLL\\FENUMRES.DLL: the module has no "
-       "dialogs or texts to show"},
+       "dialogs or texts to show (kade resources install puts it there)"},
       {"help library", "C/KADE/KADEHELP.HLP",
        "kade: the install directory has no help library C:\\KADE\\KADEHELP.HLP: help shows nothing"},
   };

@@ -80,7 +80,7 @@ DialogHarness::~DialogHarness() { pm::ResetWindowSystem(); }
 
 void DialogHarness::UseScript(std::string_view script) {
   pm::InstallFrontEnd(nullptr);
-  transcript_ = std::make_unique<script::Transcript>();
+  transcript_ = std::make_unique<frontends::Transcript>();
   frontEnd_ = std::make_unique<script::ScriptFrontEnd>(script::ParseScript(script, "test script"), *transcript_);
   pm::InstallFrontEnd(frontEnd_.get());
 }
