@@ -205,7 +205,7 @@ TEST_F(KadeSaysWhy, ConfigureHelpExplainsEveryOptionAndNumber) {
   EXPECT_EQ(help.err, "");
   const char* const mentioned[] = {
       "--install-dir", "--product-dir", "--mode", "--netbios", "--tcpip N", "--tcpip-expected", "--item212",
-      "--desktop-owner", "--script", "--transcript", "--record", "--on-handoff", "touched=M", "result=N",
+      "--desktop-owner", "--script", "--transcript", "--record", "--on-handoff", "--json", "touched=M", "result=N",
       "'kade: message TEXTID: TEXT'", "Exit status"};
   for (const char* text : mentioned) EXPECT_THAT(help.out, HasSubstr(text));
   // The meaning of result= per mode.
