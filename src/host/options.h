@@ -26,6 +26,7 @@ struct ConfigureOptions {
   std::optional<std::filesystem::path> transcript;
   std::optional<std::filesystem::path> record;
   OnHandOff onHandOff = OnHandOff::Stop;
+  bool json = false;  // one JSON object on standard output instead of the lines
 };
 
 // What the command line asks for: a configuration run, the usage text, or
