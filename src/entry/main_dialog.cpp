@@ -5,10 +5,11 @@
 #include "dialogs/netbios/address_hub.h"
 #include "dialogs/tcpip/tcpip_hub.h"
 #include "entry/entry_ids.h"
-#include "entry/environment.h"
-#include "entry/messages.h"
-#include "entry/run_state.h"
 #include "entry/save_sequence.h"
+#include "run/environment.h"
+#include "run/file_paths.h"
+#include "run/messages.h"
+#include "run/run_state.h"
 
 using namespace entry_ids;
 
@@ -122,7 +123,7 @@ MRESULT Initialise(HWND dialog, MPARAM mp2) {
   Enable(dialog, kChoiceAddressing, false);
   if (run.Item212Configured != 1) SetText(dialog, kStatusItem212, run.Texts.NotConfigured);
   if (mode != kResumeMode) {
-    run.ReaderResult = ReadConfigFile();
+    run.ReaderResult = ReadConfigFile(Below(run.ProductDir.view(), kConfigFile));
     Model().Control.LocalIPC = 1;
   }
   if (run.NetbiosAvailable == 1 || run.TcpipAvailable == 1) {
