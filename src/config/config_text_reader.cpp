@@ -1,6 +1,6 @@
 // Reading QELCONFG.INI into the model. Not a general INI parser: it relies
-// on the layout the writer produces (key lines in the written order, CR LF
-// line ends, no separator after a line's last value) and reads the text the
+// on the layout the writer produces (key lines in the written order, one
+// line end after each line, no separator after a line's last value) and reads the text the
 // way the socket layer has always read it, so that odd files give the same
 // results they always gave. What it never does is write past a field or a
 // table, or read past the end of the text.
@@ -27,27 +27,37 @@ struct LeadBytes {
   }
 };
 
-// Blanks dropped, CR and LF turned into "/", and an empty section header
-// with three line ends after the text, which ends the last section.
+// Blanks dropped, every line end turned into "//" (CR LF, and equally a
+// lone LF or a lone CR, as editors on other systems leave them), a last line
+// without a line end given one, and an empty section header with three line
+// ends after the text, which ends the last section. The text ends at the
+// first zero byte or Ctrl-Z (the end mark editors append); neither can be a
+// trail byte of a double-byte character.
 std::string Normalise(std::string_view file, const LeadBytes& lead) {
   file = file.substr(0, std::min(file.size(), kConfigFileReadLimit));
-  file = file.substr(0, std::min(file.size(), file.find('\0')));
-  std::string text(file.size() + 5, '\0');
+  file = file.substr(0, std::min(file.size(), file.find_first_of(std::string_view("\0\x1a", 2))));
+  std::string text(2 * file.size() + 7, '\0');
   std::size_t out = 0;
+  bool lineEnded = true;
   for (std::size_t at = 0; at < file.size();) {
     if (lead.CharLength(file, at) == 2) {
       text[out++] = file[at++];
       text[out++] = file[at++];
+      lineEnded = false;
       continue;
     }
     const char c = file[at++];
-    if (c == '\r' || c == '\n') {
+    lineEnded = c == '\r' || c == '\n';
+    if (lineEnded) {
+      if (c == '\r' && at < file.size() && file[at] == '\n') ++at;
+      text[out++] = '/';
       text[out++] = '/';
     } else if (c != ' ') {
       text[out++] = c;
     }
   }
   text.resize(out);
+  if (!lineEnded) text += "//";
   text += "[]///";
   return text;
 }

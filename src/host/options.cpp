@@ -96,10 +96,19 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
 
   ConfigureOptions options;
   bool machineGiven = false;
+  auto Error = [](std::string what) {
+    ParsedCommandLine parsed = host::Error(std::move(what));
+    parsed.errorHelp = "kade configure --help";
+    return parsed;
+  };
   for (std::size_t i = 1; i < arguments.size(); ++i) {
     const std::string& argument = arguments[i];
     if (argument == "--desktop-owner") {
       options.desktopOwner = true;
+      continue;
+    }
+    if (argument == "--json") {
+      options.json = true;
       continue;
     }
     if (argument == "--dry-run") {
@@ -108,7 +117,7 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     }
     if (argument == "--help" || argument == "-h") {
       ParsedCommandLine parsed;
-      parsed.help = true;
+      parsed.configureHelp = true;
       return parsed;
     }
     std::string name = argument;
@@ -143,8 +152,9 @@ std::string UsageText() {
          "                      [--mode normal|resume|batch|N]\n"
          "                      [--netbios N] [--tcpip N] [--tcpip-expected N] [--item212 N]\n"
          "                      [--desktop-owner] [--script FILE] [--transcript FILE]\n"
-         "                      [--record FILE] [--on-handoff stop|resume]\n"
+         "                      [--record FILE] [--on-handoff stop|resume] [--json]\n"
          "                      [--dry-run [--program-result N]]\n"
+         "       kade resources install MACHINE [--install-dir 'C:\\KADE']\n"
          "       kade front-ends\n"
          "\n"
          "Runs the configuration module on MACHINE (a directory with machine.toml and one\n"
@@ -156,8 +166,14 @@ std::string UsageText() {
          "unified diff of every file it would create, change or delete, and names each\n"
          "program it did not start; such a program is taken to have ended with exit\n"
          "code N of --program-result (default 0, success).\n"
+         "--json prints one JSON object instead of the lines: the calls, the message\n"
+         "boxes shown, the files changed with their sizes and SHA-256 before and after,\n"
+         "and kade's own error (the README lists its fields).\n"
+         "'kade resources install' copies kade's resource module and help library into\n"
+         "the machine's install directory (DLL\\FENUMRES.DLL and KADEHELP.HLP).\n"
          "'kade front-ends' lists the front ends this kade has: script, and terminal\n"
-         "when the terminal front end is linked.\n";
+         "when the terminal front end is linked.\n"
+         "'kade configure --help' explains every option and the numbers kade prints.\n";
 }
 
 }  // namespace host

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <random>
+#include <tuple>
 #include <string>
 
 #include "config_models.h"
@@ -223,10 +224,117 @@ const ReaderCase kReaderCases[] = {
      kControl + Lines({"[IFCONFIG]", "  Interface      = 0", "  Address        = 10.1.1.5"}), 100,
      [](const ConfigModel& m) { EXPECT_EQ(m.Interfaces.Entries[0].Address, "10.1.1.5"); }},
     {"OpenSectionHeader", kControl + "[CONTR", 0, [](const ConfigModel& m) { EXPECT_EQ(m.Control.LocalIPC, 1); }},
+    // Files as people have them: an end mark, a last line without its line
+    // end, a file cut short.
+    {"CtrlZEndsTheText", kControl + "\x1a" + Lines({"[QELPADDR]", "  Af             = nb"}), 0,
+     [](const ConfigModel& m) {
+       EXPECT_EQ(m.Control.INETAccess, 1);
+       EXPECT_EQ(m.AddressingActive, 0);
+     }},
+    {"CtrlZAfterTheLastValue",
+     kControl + Lines({"[QELPLIST]", "  Type           = D"}) + "  Plist          = nb,3.SERVER1\x1a", 0,
+     [](const ConfigModel& m) { EXPECT_EQ(m.Netbios.ProtocolList.Entries[0].Plist[0].Addr, "3.SERVER1"); }},
+    {"LastLineWithoutLineEnd", kControl + kRoute.substr(0, kRoute.size() - 2), 0,
+     [](const ConfigModel& m) {
+       EXPECT_EQ(m.Routes.Entries[0].Metric, "1");
+       EXPECT_EQ(m.RouteCount, 1);
+     }},
+    {"LastControlLineWithoutLineEnd", kControl.substr(0, kControl.size() - 2), 0,
+     [](const ConfigModel& m) {
+       EXPECT_EQ(m.Control.LocalIPC, 1);
+       EXPECT_EQ(m.Control.NETBIOSAccess, 0);
+     }},
+    {"CommentsWithoutLineEnd",
+     kControl + Lines({"[QELPADDR]", "  Af             = nb", "  Paddr          = 3.A", "  Bcast          = ",
+                       "  Agn            = YES", "  Aaf            = inet", "[QELUADDR]", "  Af             = inet",
+                       "  Uaddr          = 10.1.1.9", "  Bcast          = ", "  Smask          = "}) +
+         "  Comments       = main_office",
+     0, [](const ConfigModel& m) { EXPECT_EQ(m.Netbios.Addresses.Entries[0].Comments, "main office"); }},
+    // The read limit falls inside the Netmask value: the value ends there,
+    // and the section, never finished, makes the file inconsistent.
+    {"TextCutInsideAValue",
+     [] {
+       const std::string text = kControl + Interfaces("  Interface      = 0", "  Address        = 10.1.1.5");
+       const std::size_t cut = text.find("255.255.255.0") + 12;
+       return std::string(kConfigFileReadLimit - cut, ' ') + text;
+     }(),
+     100,
+     [](const ConfigModel& m) {
+       EXPECT_EQ(m.Interfaces.Entries[0].Netmask, "255.255.255.");
+       EXPECT_EQ(m.Interfaces.Entries[0].Metric, "");
+     }},
+    // A lone LF or CR ends a line; so does each of them in a mixed file.
+    {"LoneLineEndsInACrLfFile",
+     Lines({"[CONTROL]", "  Local_IPC      = YES"}) + "  INET_Access    = YES\n  NETBIOS_Access = YES\r" +
+         Lines({"[ROUTE]", "  Type           = default"}) + "  Action         = add\n  Dest           = \r" +
+         Lines({"  Router         = 10.1.1.1", "  Metric         = 1"}),
+     0,
+     [](const ConfigModel& m) {
+       EXPECT_EQ(m.Control.INETAccess, 1);
+       EXPECT_EQ(m.Control.NETBIOSAccess, 1);
+       EXPECT_EQ(m.RouteCount, 1);
+       EXPECT_EQ(m.Routes.Entries[0].Action, 1);
+       EXPECT_EQ(m.Routes.Entries[0].Dest, "");
+       EXPECT_EQ(m.Routes.Entries[0].Router, "10.1.1.1");
+     }},
 };
 
 INSTANTIATE_TEST_SUITE_P(Edges, ReaderCases, ::testing::ValuesIn(kReaderCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The example files as editors and other systems leave them: each reads
+// to the same model and result as the file the writer wrote.
+struct FileVariant {
+  const char* name;
+  std::string (*change)(std::string);
+};
+
+void PrintTo(const FileVariant& v, std::ostream* os) { *os << v.name; }
+
+std::string Replaced(std::string text, const std::string& from, const std::string& to) {
+  for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+    text.replace(at, from.size(), to);
+  return text;
+}
+
+std::string WithoutFinalLineEnd(std::string text) {
+  while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+  return text;
+}
+
+const FileVariant kFileVariants[] = {
+    {"LfOnly", [](std::string t) { return Replaced(t, "\r\n", "\n"); }},
+    {"CrOnly", [](std::string t) { return Replaced(t, "\r\n", "\r"); }},
+    {"LfOnlyWithoutFinalLineEnd", [](std::string t) { return WithoutFinalLineEnd(Replaced(t, "\r\n", "\n")); }},
+    {"WithoutFinalLineEnd", WithoutFinalLineEnd},
+    {"CtrlZAtTheEnd", [](std::string t) { return t + "\x1a"; }},
+    {"CtrlZThenOtherText", [](std::string t) { return t + "\x1a[CONTROL]\r\n  Local_IPC = NO\r\n[QELPADDR]\r\n"; }},
+    {"LfOnlyWithCtrlZ", [](std::string t) { return Replaced(t, "\r\n", "\n") + "\x1a"; }},
+};
+
+class ReaderFileVariants : public ::testing::TestWithParam<std::tuple<const char*, FileVariant>> {
+ protected:
+  void SetUp() override { nls::LoadLeadByteRanges(850); }
+};
+
+TEST_P(ReaderFileVariants, ReadAsTheirCrLfTwin) {
+  const auto& [fixture, variant] = GetParam();
+  const std::string original = Fixture(fixture);
+  ConfigModel expected{};
+  const USHORT expectedResult = ParseConfigText(original, expected);
+  ConfigModel read{};
+  EXPECT_EQ(ParseConfigText(variant.change(original), read), expectedResult);
+  EXPECT_TRUE(SameModel(read, expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(Examples, ReaderFileVariants,
+                         ::testing::Combine(::testing::Values("tcpip_one_interface.ini", "netbios_addressing.ini"),
+                                            ::testing::ValuesIn(kFileVariants)),
+                         [](const auto& info) {
+                           std::string fixture = std::get<0>(info.param);
+                           fixture = fixture.substr(0, fixture.find('_'));
+                           return fixture + "_" + std::get<1>(info.param).name;
+                         });
 
 TEST_F(ConfigReader, LongValuesAreCutToTheirFields) {
   // A value is scanned for 20 characters and the next one is passed over;
