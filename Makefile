@@ -4,7 +4,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 PACKAGES = cmake g++ make pkg-config libgtest-dev libgmock-dev libtomlplusplus-dev \
-           libfinal-dev libgpm-dev tmux strace
+           libfinal-dev libgpm-dev tmux strace qt6-base-dev libxcb1-dev xvfb
 
 .PHONY: all deps build run test clean test-sanitize fuzz bench
 

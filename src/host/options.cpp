@@ -59,6 +59,14 @@ const std::map<std::string, ValueSetter>& ValueOptions() {
       {"--script", PathInto(&ConfigureOptions::script)},
       {"--transcript", PathInto(&ConfigureOptions::transcript)},
       {"--record", PathInto(&ConfigureOptions::record)},
+      {"--frontend",
+       [](ConfigureOptions& o, const std::string& v) -> std::string {
+         if (v == "script") o.frontEnd = FrontEndKind::Script;
+         else if (v == "terminal") o.frontEnd = FrontEndKind::Terminal;
+         else if (v == "desktop") o.frontEnd = FrontEndKind::Desktop;
+         else return "--frontend needs script, terminal or desktop, not '" + v + "'";
+         return "";
+       }},
       {"--on-handoff",
        [](ConfigureOptions& o, const std::string& v) -> std::string {
          if (v == "stop") o.onHandOff = OnHandOff::Stop;
@@ -139,6 +147,7 @@ std::string UsageText() {
          "                      [--netbios N] [--tcpip N] [--tcpip-expected N] [--item212 N]\n"
          "                      [--desktop-owner] [--script FILE] [--transcript FILE]\n"
          "                      [--record FILE] [--on-handoff stop|resume]\n"
+         "                      [--frontend script|terminal|desktop]\n"
          "       kade front-ends\n"
          "\n"
          "Runs the configuration module on MACHINE (a directory with machine.toml and one\n"
@@ -146,8 +155,10 @@ std::string UsageText() {
          "'handoff=4102' or 'handoff=4144' when the module handed control back.\n"
          "Exit status: 0 calls made, 1 module not loadable, 2 bad usage or machine,\n"
          "3 script did not match what the dialogs did.\n"
+         "Front end: --frontend chooses; without it, script with --script, terminal\n"
+         "on a terminal, desktop (windows) where DISPLAY or WAYLAND_DISPLAY is set.\n"
          "'kade front-ends' lists the front ends this kade has: script, and terminal\n"
-         "when the terminal front end is linked.\n";
+         "and desktop when their modules are installed.\n";
 }
 
 }  // namespace host
