@@ -14,7 +14,7 @@ constexpr const char* kModule = "desktop";
 
 class DeferredFrontEnd : public pm::FrontEnd {
  public:
-  explicit DeferredFrontEnd(const frontends::FrontEndOptions& options) : options_(options) {}
+  DeferredFrontEnd(const frontends::FrontEndOptions& options, std::ostream& err) : options_(options), err_(err) {}
 
   void DialogOpened(HWND dialog, ULONG dialogId) override {
     Forward([&](pm::FrontEnd& f) { f.DialogOpened(dialog, dialogId); });
@@ -43,7 +43,7 @@ class DeferredFrontEnd : public pm::FrontEnd {
   auto Forward(Call call) -> std::invoke_result_t<Call, pm::FrontEnd&> {
     if (!made_) {
       made_ = OpenDesktopFrontEnd(options_, &whyNot_);
-      if (!made_) made_ = std::make_unique<ErrorFrontEnd>();
+      if (!made_) made_ = std::make_unique<ErrorFrontEnd>(err_);
     }
     if (whyNot_.empty()) return call(*made_);
     try {
@@ -54,6 +54,7 @@ class DeferredFrontEnd : public pm::FrontEnd {
   }
 
   frontends::FrontEndOptions options_;
+  std::ostream& err_;
   std::unique_ptr<pm::FrontEnd> made_;
   std::string whyNot_;  // why the desktop front end could not be made
 };
@@ -80,8 +81,9 @@ std::unique_ptr<pm::FrontEnd> OpenDesktopFrontEnd(const frontends::FrontEndOptio
   return frontEnd;
 }
 
-std::unique_ptr<pm::FrontEnd> DeferredDesktopFrontEnd(const frontends::FrontEndOptions& options) {
-  return std::make_unique<DeferredFrontEnd>(options);
+std::unique_ptr<pm::FrontEnd> DeferredDesktopFrontEnd(const frontends::FrontEndOptions& options,
+                                                      std::ostream& err) {
+  return std::make_unique<DeferredFrontEnd>(options, err);
 }
 
 }  // namespace host

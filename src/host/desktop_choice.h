@@ -5,6 +5,7 @@
 #pragma once
 
 #include <memory>
+#include <ostream>
 #include <string>
 
 #include "frontends/common/frontend_module.h"
@@ -24,6 +25,8 @@ std::unique_ptr<pm::FrontEnd> OpenDesktopFrontEnd(const frontends::FrontEndOptio
 // first shows a dialog, message box or help panel. Where that cannot be
 // done, the run goes on as one without a user, and the message that ends
 // it says why the desktop could not be used.
-std::unique_ptr<pm::FrontEnd> DeferredDesktopFrontEnd(const frontends::FrontEndOptions& options);
+// err is where a run without a user reports its message boxes.
+std::unique_ptr<pm::FrontEnd> DeferredDesktopFrontEnd(const frontends::FrontEndOptions& options,
+                                                      std::ostream& err);
 
 }  // namespace host
