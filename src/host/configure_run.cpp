@@ -13,6 +13,7 @@
 #include "host/frontend_modules.h"
 #include "host/message_record.h"
 #include "host/module_library.h"
+#include "host/run_diagnosis.h"
 #include "host/run_report.h"
 #include "platform/kernel/machine.h"
 #include "platform/pm/window_system.h"
@@ -46,7 +47,8 @@ struct FrontEndChoice {
   std::string error;
 };
 
-FrontEndChoice ChooseFrontEnd(const ConfigureOptions& options, frontends::Transcript& transcript) {
+FrontEndChoice ChooseFrontEnd(const ConfigureOptions& options, frontends::Transcript& transcript,
+                               std::ostream& err) {
   FrontEndChoice choice;
   if (options.script) {
     if (options.record) {
@@ -76,7 +78,7 @@ FrontEndChoice ChooseFrontEnd(const ConfigureOptions& options, frontends::Transc
       choice.error = "--record needs a terminal";
       return choice;
     }
-    choice.frontEnd = std::make_unique<ErrorFrontEnd>();
+    choice.frontEnd = std::make_unique<ErrorFrontEnd>(err);
     choice.unattended = true;
   }
   return choice;
@@ -84,7 +86,7 @@ FrontEndChoice ChooseFrontEnd(const ConfigureOptions& options, frontends::Transc
 
 // Mounts the machine, makes the calls and reports them; returns kade's exit
 // status.
-int RunCalls(const ConfigureOptions& options, RunReport& report) {
+int RunCalls(const ConfigureOptions& options, RunReport& report, std::ostream& err) {
   if (std::string problem = platform::MountMachine(options.machine); !problem.empty())
     return report.Fail(kExitUsage, problem);
   MachineSession session;
@@ -95,12 +97,14 @@ int RunCalls(const ConfigureOptions& options, RunReport& report) {
   if (!transcript->ok())
     return report.Fail(kExitUsage, "cannot write the transcript " + options.transcript->string());
 
-  FrontEndChoice choice = ChooseFrontEnd(options, *transcript);
+  FrontEndChoice choice = ChooseFrontEnd(options, *transcript, err);
   if (!choice.error.empty()) return report.Fail(kExitUsage, choice.error);
 
   ModuleLibrary module;
   if (std::string problem = module.Load(DefaultModuleFile()); !problem.empty())
     return report.Fail(kExitCannotRun, problem);
+
+  for (const std::string& line : MissingResourceFiles(options)) err << "kade: " << line << "\n";
 
   pm::HostFrame frame = pm::CreateHostFrame("kade");
   MessageRecordingFrontEnd recorder(*choice.frontEnd, choice.unattended);
@@ -133,6 +137,8 @@ int RunCalls(const ConfigureOptions& options, RunReport& report) {
         if (posted.message == kHandOffA || posted.message == kHandOffB) call.handoff = posted.message;
       }
       report.Call(call);
+      if (StartupFailed(mode, result, call.touched.has_value()))
+        err << "kade: " << StartupFailureReason(options) << "\n";
       if (!call.handoff || options.onHandOff != OnHandOff::Resume) break;
       mode = kResumeMode;
     }
@@ -151,7 +157,7 @@ int RunConfigure(const ConfigureOptions& options, std::ostream& out, std::ostrea
   std::unique_ptr<RunReport> report =
       options.json ? MakeJsonReport({"configure", options.machine.string(), false}, out, err)
                    : MakeTextReport(out, err);
-  return report->Finish(RunCalls(options, *report));
+  return report->Finish(RunCalls(options, *report, err));
 }
 
 }  // namespace host

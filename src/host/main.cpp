@@ -17,7 +17,7 @@ int main(int argc, char** argv) {
     std::string error;
     auto options = host::ParseResourcesCommand({arguments.begin() + 1, arguments.end()}, &error);
     if (!options) {
-      std::cerr << "kade: " << error << "\n" << host::UsageText();
+      std::cerr << "kade: " << error << " (see kade --help)\n";
       return host::kExitUsage;
     }
     return host::RunResourcesInstall(*options, std::cout, std::cerr);
@@ -25,6 +25,10 @@ int main(int argc, char** argv) {
   host::ParsedCommandLine parsed = host::ParseCommandLine(arguments);
   if (parsed.help) {
     std::cout << host::UsageText();
+    return host::kExitDone;
+  }
+  if (parsed.configureHelp) {
+    std::cout << host::ConfigureHelpText();
     return host::kExitDone;
   }
   if (parsed.listFrontEnds) {
@@ -38,7 +42,7 @@ int main(int argc, char** argv) {
       auto report = host::MakeJsonReport({arguments[0], "", false}, std::cout, std::cerr);
       return report->Finish(report->Fail(host::kExitUsage, parsed.error));
     }
-    std::cerr << "kade: " << parsed.error << "\n" << host::UsageText();
+    std::cerr << "kade: " << parsed.error << " (see " << parsed.errorHelp << ")\n";
     return host::kExitUsage;
   }
   return host::RunConfigure(*parsed.configure, std::cout, std::cerr);

@@ -95,6 +95,11 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
 
   ConfigureOptions options;
   bool machineGiven = false;
+  auto Error = [](std::string what) {
+    ParsedCommandLine parsed = host::Error(std::move(what));
+    parsed.errorHelp = "kade configure --help";
+    return parsed;
+  };
   for (std::size_t i = 1; i < arguments.size(); ++i) {
     const std::string& argument = arguments[i];
     if (argument == "--desktop-owner") {
@@ -107,7 +112,7 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     }
     if (argument == "--help" || argument == "-h") {
       ParsedCommandLine parsed;
-      parsed.help = true;
+      parsed.configureHelp = true;
       return parsed;
     }
     std::string name = argument;
@@ -157,7 +162,8 @@ std::string UsageText() {
          "'kade resources install' copies kade's resource module and help library into\n"
          "the machine's install directory (DLL\\FENUMRES.DLL and KADEHELP.HLP).\n"
          "'kade front-ends' lists the front ends this kade has: script, and terminal\n"
-         "when the terminal front end is linked.\n";
+         "when the terminal front end is linked.\n"
+         "'kade configure --help' explains every option and the numbers kade prints.\n";
 }
 
 }  // namespace host
