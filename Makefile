@@ -39,7 +39,7 @@ build: deps
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
-# The Debian package build/kade_VERSION_ARCH.deb (CPack; see cmake/package.cmake).
+# The Debian package build/kade_VERSION_ARCH.deb (CPack; see cmake/fleet.cmake).
 package: build
 	cmake --build $(BUILD) --target package
 

@@ -151,10 +151,12 @@ int RunCalls(const ConfigureOptions& options, RunReport& report, std::ostream& e
     USHORT mode = options.mode;
     for (;;) {
       USHORT touched = kNotWritten;
+      const std::size_t shownBefore = recorder.shown();
       USHORT result = module.entry()(kAnchorBlock, owner, options.installDir.c_str(),
                                      options.productDir.c_str(), options.netbios, options.tcpip,
                                      options.tcpipExpected, options.item212, &touched, mode);
-      CallOutcome call{mode, result, std::nullopt, std::nullopt};
+      CallOutcome call{mode, result, std::nullopt, std::nullopt,
+                       StartUpFailed(mode, result, recorder.shown() != shownBefore)};
       if (touched != kNotWritten) call.touched = touched;
       for (const pm::PostedMessage& posted : pm::TakePostedMessages()) {
         transcript->Post(posted.message, posted.mp1, posted.mp2);
