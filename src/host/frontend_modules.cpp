@@ -4,14 +4,13 @@
 
 #include <system_error>
 
+#include "host/install_layout.h"
+
 namespace host {
 
 std::filesystem::path FrontEndModuleFile(std::string_view name) {
   const std::string file = "libkade_" + std::string(name) + ".so";
-  std::error_code error;
-  std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
-  if (error) return file;
-  return self.parent_path().parent_path() / "lib" / file;
+  return LibraryFolder() / file;
 }
 
 bool FrontEndModuleInstalled(std::string_view name) {

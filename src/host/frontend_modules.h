@@ -1,6 +1,6 @@
 // Front ends that are modules of their own (see
-// frontends/common/frontend_module.h), found in the lib folder beside
-// kade's bin folder by their name: "terminal" is lib/libkade_terminal.so.
+// frontends/common/frontend_module.h), found in kade's library folder (see
+// install_layout.h) by their name: "terminal" is libkade_terminal.so.
 #pragma once
 
 #include <filesystem>
@@ -13,7 +13,7 @@
 
 namespace host {
 
-// <folder of this program>/../lib/libkade_NAME.so
+// libkade_NAME.so in the library folder
 std::filesystem::path FrontEndModuleFile(std::string_view name);
 
 // The module of front end name is installed.

@@ -6,10 +6,10 @@
 #include <gtest/gtest.h>
 
 #include "config/model.h"
-#include "entry/run_state.h"
 #include "platform/kernel/doscalls.h"
 #include "platform/nls/nls.h"
 #include "platform/pm/pmwin.h"
+#include "run/run_state.h"
 
 namespace kadetest {
 namespace {
