@@ -11,7 +11,7 @@
 set(KADE_LAYERS
   platform
   run config sysfiles startup dialogs entry
-  frontends/common frontends/script frontends/tui
+  frontends/common frontends/script frontends/tui frontends/desktop
   host)
 
 # The module, from the bottom up: run is shared by every layer above it,
@@ -29,6 +29,7 @@ set(KADE_LAYER_USES_entry dialogs startup sysfiles config run platform)
 set(KADE_LAYER_USES_frontends/common platform)
 set(KADE_LAYER_USES_frontends/script frontends/common platform)
 set(KADE_LAYER_USES_frontends/tui frontends/common platform)
+set(KADE_LAYER_USES_frontends/desktop frontends/common platform)
 set(KADE_LAYER_USES_host frontends/script frontends/common platform)
 
 # kade_layer_include_dir(<layer> <var>): the folder through which the

@@ -63,9 +63,14 @@ void InitialiseWithTransports(HWND dialog, USHORT mode) {
   ConfigModel& model = Model();
   if (model.Control.INETAccess == 1 && run.TcpipAvailable == 1) {
     SetText(dialog, kStatusTcpip, run.Texts.Configured);
+  } else if (run.TcpipExpected == 1) {
+    // Pending: the file's TCP/IP settings are kept and the choice stays
+    // open, so continuing says TCP/IP is not available (4931) and saving
+    // asks first, instead of losing the interfaces and routes unasked.
+    SetText(dialog, kStatusTcpip, run.Texts.Pending);
   } else {
     // Whatever the file said, TCP/IP is off while it is not available.
-    SetText(dialog, kStatusTcpip, TcpipOffText());
+    SetText(dialog, kStatusTcpip, run.Texts.NotConfigured);
     model.Control.INETAccess = 0;
     if (run.TcpipAvailable == 0) Enable(dialog, kChoiceTcpip, false);
   }

@@ -8,11 +8,13 @@
 #include "frontends/common/transcript.h"
 #include "frontends/script/script.h"
 #include "frontends/script/script_frontend.h"
+#include "host/desktop_choice.h"
 #include "host/error_frontend.h"
 #include "host/file_changes.h"
 #include "host/frontend_modules.h"
 #include "host/message_record.h"
 #include "host/module_library.h"
+#include "host/run_diagnosis.h"
 #include "host/run_report.h"
 #include "platform/kernel/machine.h"
 #include "platform/pm/window_system.h"
@@ -46,11 +48,21 @@ struct FrontEndChoice {
   std::string error;
 };
 
-FrontEndChoice ChooseFrontEnd(const ConfigureOptions& options, frontends::Transcript& transcript) {
+FrontEndChoice ChooseFrontEnd(const ConfigureOptions& options, frontends::Transcript& transcript,
+                               std::ostream& err) {
   FrontEndChoice choice;
+  const FrontEndKind asked = options.frontEnd;
+  if (options.script && asked != FrontEndKind::Automatic && asked != FrontEndKind::Script) {
+    choice.error = "--script plays its steps with the script front end, not another --frontend";
+    return choice;
+  }
+  if (asked == FrontEndKind::Script && !options.script) {
+    choice.error = "--frontend script needs --script FILE";
+    return choice;
+  }
   if (options.script) {
     if (options.record) {
-      choice.error = "--record needs a terminal, not a --script";
+      choice.error = "--record records a session on the terminal or the desktop, not a --script";
       return choice;
     }
     try {
@@ -63,20 +75,36 @@ FrontEndChoice ChooseFrontEnd(const ConfigureOptions& options, frontends::Transc
     }
     return choice;
   }
-  if (OnTerminal() && FrontEndModuleInstalled("terminal")) {
-    frontends::FrontEndOptions terminal;
-    terminal.recordFile = options.record;
-    terminal.transcript = &transcript;
+  frontends::FrontEndOptions shown;
+  shown.recordFile = options.record;
+  shown.transcript = &transcript;
+  if (asked == FrontEndKind::Terminal && !OnTerminal()) {
+    choice.error = "--frontend terminal needs standard input and output on a terminal";
+    return choice;
+  }
+  if (asked == FrontEndKind::Terminal ||
+      (asked == FrontEndKind::Automatic && OnTerminal() && FrontEndModuleInstalled("terminal"))) {
     // A module that is there but cannot be loaded is a broken installation.
-    choice.frontEnd = OpenFrontEndModule("terminal", terminal, &choice.error);
+    choice.frontEnd = OpenFrontEndModule("terminal", shown, &choice.error);
     if (!choice.error.empty()) return choice;
+    if (!choice.frontEnd && asked == FrontEndKind::Terminal) {
+      choice.error = "the terminal front end cannot run on this terminal (TERM)";
+      return choice;
+    }
+  }
+  if (asked == FrontEndKind::Desktop) {
+    choice.frontEnd = OpenDesktopFrontEnd(shown, &choice.error);
+    if (!choice.frontEnd) return choice;
+  } else if (!choice.frontEnd && asked == FrontEndKind::Automatic && DisplaySet() &&
+             FrontEndModuleInstalled("desktop")) {
+    choice.frontEnd = DeferredDesktopFrontEnd(shown, err);
   }
   if (!choice.frontEnd) {
     if (options.record) {
-      choice.error = "--record needs a terminal";
+      choice.error = "--record needs a terminal or a display";
       return choice;
     }
-    choice.frontEnd = std::make_unique<ErrorFrontEnd>();
+    choice.frontEnd = std::make_unique<ErrorFrontEnd>(err);
     choice.unattended = true;
   }
   return choice;
@@ -84,7 +112,7 @@ FrontEndChoice ChooseFrontEnd(const ConfigureOptions& options, frontends::Transc
 
 // Mounts the machine, makes the calls and reports them; returns kade's exit
 // status.
-int RunCalls(const ConfigureOptions& options, RunReport& report) {
+int RunCalls(const ConfigureOptions& options, RunReport& report, std::ostream& err) {
   if (std::string problem = platform::MountMachine(options.machine); !problem.empty())
     return report.Fail(kExitUsage, problem);
   MachineSession session;
@@ -95,12 +123,14 @@ int RunCalls(const ConfigureOptions& options, RunReport& report) {
   if (!transcript->ok())
     return report.Fail(kExitUsage, "cannot write the transcript " + options.transcript->string());
 
-  FrontEndChoice choice = ChooseFrontEnd(options, *transcript);
+  FrontEndChoice choice = ChooseFrontEnd(options, *transcript, err);
   if (!choice.error.empty()) return report.Fail(kExitUsage, choice.error);
 
   ModuleLibrary module;
   if (std::string problem = module.Load(DefaultModuleFile()); !problem.empty())
     return report.Fail(kExitCannotRun, problem);
+
+  for (const std::string& line : MissingResourceFiles(options)) err << "kade: " << line << "\n";
 
   pm::HostFrame frame = pm::CreateHostFrame("kade");
   MessageRecordingFrontEnd recorder(*choice.frontEnd, choice.unattended);
@@ -121,16 +151,20 @@ int RunCalls(const ConfigureOptions& options, RunReport& report) {
     USHORT mode = options.mode;
     for (;;) {
       USHORT touched = kNotWritten;
+      const std::size_t shownBefore = recorder.shown();
       USHORT result = module.entry()(kAnchorBlock, owner, options.installDir.c_str(),
                                      options.productDir.c_str(), options.netbios, options.tcpip,
                                      options.tcpipExpected, options.item212, &touched, mode);
-      CallOutcome call{mode, result, std::nullopt, std::nullopt};
+      CallOutcome call{mode, result, std::nullopt, std::nullopt,
+                       StartUpFailed(mode, result, recorder.shown() != shownBefore)};
       if (touched != kNotWritten) call.touched = touched;
       for (const pm::PostedMessage& posted : pm::TakePostedMessages()) {
         transcript->Post(posted.message, posted.mp1, posted.mp2);
         if (posted.message == kHandOffA || posted.message == kHandOffB) call.handoff = posted.message;
       }
       report.Call(call);
+      if (StartupFailed(mode, result, call.touched.has_value()))
+        err << "kade: " << StartupFailureReason(options) << "\n";
       if (!call.handoff || options.onHandOff != OnHandOff::Resume) break;
       mode = kResumeMode;
     }
@@ -149,7 +183,7 @@ int RunConfigure(const ConfigureOptions& options, std::ostream& out, std::ostrea
   std::unique_ptr<RunReport> report =
       options.json ? MakeJsonReport({"configure", options.machine.string(), false}, out, err)
                    : MakeTextReport(out, err);
-  return report->Finish(RunCalls(options, *report));
+  return report->Finish(RunCalls(options, *report, err));
 }
 
 }  // namespace host

@@ -17,7 +17,7 @@ int main(int argc, char** argv) {
     std::string error;
     auto options = host::ParseResourcesCommand({arguments.begin() + 1, arguments.end()}, &error);
     if (!options) {
-      std::cerr << "kade: " << error << "\n" << host::UsageText();
+      std::cerr << "kade: " << error << " (see kade --help)\n";
       return host::kExitUsage;
     }
     return host::RunResourcesInstall(*options, std::cout, std::cerr);
@@ -27,9 +27,14 @@ int main(int argc, char** argv) {
     std::cout << host::UsageText();
     return host::kExitDone;
   }
+  if (parsed.configureHelp) {
+    std::cout << host::ConfigureHelpText();
+    return host::kExitDone;
+  }
   if (parsed.listFrontEnds) {
     std::cout << "script\n";
     if (host::FrontEndModuleInstalled("terminal")) std::cout << "terminal\n";
+    if (host::FrontEndModuleInstalled("desktop")) std::cout << "desktop\n";
     return host::kExitDone;
   }
   if (!parsed.configure) {
@@ -38,7 +43,7 @@ int main(int argc, char** argv) {
       auto report = host::MakeJsonReport({arguments[0], "", false}, std::cout, std::cerr);
       return report->Finish(report->Fail(host::kExitUsage, parsed.error));
     }
-    std::cerr << "kade: " << parsed.error << "\n" << host::UsageText();
+    std::cerr << "kade: " << parsed.error << " (see " << parsed.errorHelp << ")\n";
     return host::kExitUsage;
   }
   return host::RunConfigure(*parsed.configure, std::cout, std::cerr);

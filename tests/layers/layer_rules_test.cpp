@@ -39,6 +39,8 @@ const Probe kProbes[] = {
     {"common_includes_run", "frontends/common", "run/run_state.h", false},
     {"script_uses_common", "frontends/script", "frontends/common/transcript.h", true},
     {"tui_includes_script", "frontends/tui", "frontends/script/script.h", false},
+    {"desktop_uses_common", "frontends/desktop", "frontends/common/frontend_module.h", true},
+    {"desktop_includes_tui", "frontends/desktop", "frontends/tui/key.h", false},
     {"host_uses_script", "host", "frontends/script/script.h", true},
     {"host_includes_entry", "host", "entry/cnfgvorn.h", false},
 };
