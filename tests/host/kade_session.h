@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "support/temp_machine.h"
+
 namespace kadehost {
 
 const std::filesystem::path kBuild = KADE_BUILD_DIR;
@@ -23,7 +25,7 @@ struct KadeOutcome {
 };
 
 // Every file of a machine (path below it -> bytes), the lock folder aside.
-using MachineFiles = std::map<std::string, std::string>;
+using MachineFiles = kadetest::MachineFiles;
 MachineFiles FilesOf(const std::filesystem::path& machine);
 // The paths whose bytes differ between two listings or that only `after` has.
 std::vector<std::string> WrittenFiles(const MachineFiles& before, const MachineFiles& after);

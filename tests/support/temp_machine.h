@@ -10,10 +10,17 @@
 #pragma once
 
 #include <filesystem>
+#include <map>
 #include <string>
 #include <string_view>
 
 namespace kadetest {
+
+// Every file below a machine folder: its path relative to the folder ('/'
+// between components, machine.toml included) -> its bytes. kade's own
+// folder .kade (locks, journal, history) is left out.
+using MachineFiles = std::map<std::string, std::string>;
+MachineFiles FilesBelow(const std::filesystem::path& machine);
 
 // Boot drive C, version 2, PATH C:\OS2, code page 850, country 1.
 extern const char* const kDefaultMachineToml;
@@ -21,6 +28,8 @@ extern const char* const kDefaultMachineToml;
 class TempMachine {
  public:
   explicit TempMachine(std::string_view machineToml = kDefaultMachineToml);
+  // The machine's folder below parent instead of the system's temporary folder.
+  TempMachine(std::string_view machineToml, const std::filesystem::path& parent);
   ~TempMachine();
   TempMachine(const TempMachine&) = delete;
   TempMachine& operator=(const TempMachine&) = delete;
@@ -37,10 +46,13 @@ class TempMachine {
   TempMachine& Dir(std::string_view machinePath);
   // Copies a host file into the machine.
   TempMachine& Copy(const std::filesystem::path& from, std::string_view machinePath);
+  // Copies a machine folder (machine.toml and its drives) over this one.
+  TempMachine& CopyMachine(const std::filesystem::path& machineFolder);
   // Replaces machine.toml.
   TempMachine& Description(std::string_view machineToml);
 
   bool Exists(std::string_view machinePath) const;
+  MachineFiles Files() const { return FilesBelow(root_); }
   // The bytes of a file; empty when it does not exist.
   std::string Read(std::string_view machinePath) const;
 
