@@ -4,9 +4,10 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 PACKAGES = cmake g++ make pkg-config libgtest-dev libgmock-dev libtomlplusplus-dev \
-           libfinal-dev libgpm-dev tmux strace
+           libfinal-dev libgpm-dev tmux strace nlohmann-json3-dev libssl-dev \
+           dpkg-dev fakeroot ansible-core
 
-.PHONY: all deps build run test clean test-sanitize fuzz bench
+.PHONY: all deps build run test clean test-sanitize fuzz bench package
 
 # The whole suite under AddressSanitizer and UndefinedBehaviorSanitizer, in
 # its own build folder.
@@ -37,6 +38,10 @@ build: deps
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# The Debian package build/kade_VERSION_ARCH.deb (CPack; see cmake/package.cmake).
+package: build
+	cmake --build $(BUILD) --target package
 
 run: build
 	./scripts/run-demo.sh $(BUILD)

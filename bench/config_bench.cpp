@@ -12,9 +12,10 @@
 #include "bench/bench_options.h"
 #include "bench/full_table_model.h"
 #include "config/config_file.h"
-#include "entry/run_state.h"
 
 namespace {
+
+constexpr const char* kConfigPath = "C:\\VORN\\BIN\\QELCONFG.INI";
 
 // What an inih user keeps: every value of every key, as text. The slots are
 // reused from one parse to the next, so a parse allocates nothing once warm.
@@ -102,7 +103,6 @@ class ConfigOnMachine {
  public:
   ConfigOnMachine() {
     machine_.Write("\\VORN\\BIN\\QELCONFG.INI", FormatConfigFile(bench::FullTableModel()));
-    Run().ProductDir = "C:\\VORN";
   }
   std::string HostFile() const { return machine_.HostPath("\\VORN\\BIN\\QELCONFG.INI").string(); }
 
@@ -113,9 +113,9 @@ class ConfigOnMachine {
 void ReaderFile(benchmark::State& state) {
   ConfigOnMachine machine;
   ClearModel();
-  if (ReadConfigFile() != 0 || Model().InterfaceCount != kTableSlots)
+  if (ReadConfigFile(kConfigPath) != 0 || Model().InterfaceCount != kTableSlots)
     state.SkipWithError("the reader did not read the full-table file");
-  for (auto _ : state) benchmark::DoNotOptimize(ReadConfigFile());
+  for (auto _ : state) benchmark::DoNotOptimize(ReadConfigFile(kConfigPath));
 }
 
 void InihFile(benchmark::State& state) {
@@ -134,7 +134,7 @@ void WriterFile(benchmark::State& state) {
   ConfigOnMachine machine;
   Model() = bench::FullTableModel();
   for (auto _ : state) {
-    if (WriteConfigFile() != 0) {
+    if (WriteConfigFile(kConfigPath) != 0) {
       state.SkipWithError("the writer refused the full-table model");
       break;
     }

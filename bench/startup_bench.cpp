@@ -5,7 +5,6 @@
 #include "bench/bench_machine.h"
 #include "bench/bench_options.h"
 #include "bench/full_table_model.h"
-#include "entry/run_state.h"
 #include "startup/control_startup_text.h"
 #include "startup/interface_setup_text.h"
 #include "startup/startup_files.h"
@@ -41,11 +40,10 @@ void InterfaceSetupTextAtCapacity(benchmark::State& state) { InterfaceSetupOf(st
 void CommandFilesOnMachine(benchmark::State& state) {
   bench::BenchMachine machine;
   machine.Write("\\VORN\\BIN\\.keep", "");
-  Run().ProductDir = "C:\\VORN";
   Model() = bench::FullTableModel();
   RemovedRoute() = bench::RemovedRouteOf(Model());
   for (auto _ : state) {
-    if (WriteInterfaceSetupFile() != 0 || WriteControlStartupFile("C:", 1, "", "") != 0) {
+    if (WriteInterfaceSetupFile("C:\\VORN") != 0 || WriteControlStartupFile("C:\\VORN", "C:", 1, 0, "", "") != 0) {
       state.SkipWithError("a command file could not be written");
       break;
     }

@@ -6,9 +6,9 @@
 #include <iterator>
 #include <memory>
 
-#include "entry/run_state.h"
 #include "platform/kernel/machine.h"
 #include "platform/nls/nls.h"
+#include "run/run_state.h"
 #include "support/temp_machine.h"
 
 namespace fuzzing {

@@ -4,24 +4,13 @@
 #include <string>
 
 #include "config/config_file.h"
-#include "entry/run_state.h"
 #include "platform/kernel/doscalls.h"
 
-namespace {
-
-std::string ConfigFilePath() {
-  std::string path(Run().ProductDir.view());
-  path += "\\BIN\\QELCONFG.INI";
-  return path;
-}
-
-}  // namespace
-
-USHORT ReadConfigFile() {
-  const std::string path = ConfigFilePath();
+USHORT ReadConfigFile(std::string_view path) {
+  const std::string name(path);
   HFILE file = 0;
   USHORT action = 0;
-  if (DosOpen(path.c_str(), &file, &action, 0, FILE_NORMAL,
+  if (DosOpen(name.c_str(), &file, &action, 0, FILE_NORMAL,
               OPEN_ACTION_OPEN_IF_EXISTS | OPEN_ACTION_FAIL_IF_NEW,
               OPEN_ACCESS_READONLY | OPEN_SHARE_DENYNONE, 0) != NO_ERROR) {
     return 0;
@@ -39,17 +28,17 @@ USHORT ReadConfigFile() {
   return ParseConfigText(std::string_view(buffer, total), Model());
 }
 
-USHORT WriteConfigFile() {
+USHORT WriteConfigFile(std::string_view path) {
   const std::string text = FormatConfigFile(Model());
   // A longer text would not be read back whole; the old file is kept.
   if (text.size() > kConfigFileMaxText) return 100;
 
   // The kernel writes a replaced file beside the old one and renames it over
   // it, so a create that fails leaves the old file whole.
-  const std::string path = ConfigFilePath();
+  const std::string name(path);
   HFILE file = 0;
   USHORT action = 0;
-  if (DosOpen(path.c_str(), &file, &action, 0, FILE_NORMAL,
+  if (DosOpen(name.c_str(), &file, &action, 0, FILE_NORMAL,
               OPEN_ACTION_CREATE_IF_NEW | OPEN_ACTION_REPLACE_IF_EXISTS,
               OPEN_ACCESS_WRITEONLY | OPEN_SHARE_DENYWRITE, 0) != NO_ERROR) {
     return 100;

@@ -5,14 +5,15 @@
 #include "config/config_file.h"
 #include "config/model.h"
 #include "entry/entry_ids.h"
-#include "entry/environment.h"
 #include "entry/main_dialog.h"
 #include "entry/run_lock.h"
-#include "entry/run_startup.h"
-#include "entry/run_state.h"
+#include "entry/run_preparation.h"
 #include "entry/save_sequence.h"
 #include "platform/nls/nls.h"
 #include "platform/pm/pmwin.h"
+#include "run/environment.h"
+#include "run/file_paths.h"
+#include "run/run_state.h"
 
 using namespace entry_ids;
 
@@ -34,7 +35,7 @@ bool UsableDirectory(const char* directory) {
 USHORT RunBatch() {
   RunState& run = Run();
   ConfigModel& model = Model();
-  run.ReaderResult = ReadConfigFile();
+  run.ReaderResult = ReadConfigFile(Below(run.ProductDir.view(), kConfigFile));
   BuildDriveTable(kDriveSlots);
   if (FindTcpipOnPath(run.TcpipProductDrive, run.TcpipProductDir) == 1) {
     model.Control.INETAccess = 1;

@@ -5,10 +5,11 @@
 #include "dialogs/netbios/address_hub.h"
 #include "dialogs/tcpip/tcpip_hub.h"
 #include "entry/entry_ids.h"
-#include "entry/environment.h"
-#include "entry/messages.h"
-#include "entry/run_state.h"
 #include "entry/save_sequence.h"
+#include "run/environment.h"
+#include "run/file_paths.h"
+#include "run/messages.h"
+#include "run/run_state.h"
 
 using namespace entry_ids;
 
@@ -62,9 +63,14 @@ void InitialiseWithTransports(HWND dialog, USHORT mode) {
   ConfigModel& model = Model();
   if (model.Control.INETAccess == 1 && run.TcpipAvailable == 1) {
     SetText(dialog, kStatusTcpip, run.Texts.Configured);
+  } else if (run.TcpipExpected == 1) {
+    // Pending: the file's TCP/IP settings are kept and the choice stays
+    // open, so continuing says TCP/IP is not available (4931) and saving
+    // asks first, instead of losing the interfaces and routes unasked.
+    SetText(dialog, kStatusTcpip, run.Texts.Pending);
   } else {
     // Whatever the file said, TCP/IP is off while it is not available.
-    SetText(dialog, kStatusTcpip, TcpipOffText());
+    SetText(dialog, kStatusTcpip, run.Texts.NotConfigured);
     model.Control.INETAccess = 0;
     if (run.TcpipAvailable == 0) Enable(dialog, kChoiceTcpip, false);
   }
@@ -117,7 +123,7 @@ MRESULT Initialise(HWND dialog, MPARAM mp2) {
   Enable(dialog, kChoiceAddressing, false);
   if (run.Item212Configured != 1) SetText(dialog, kStatusItem212, run.Texts.NotConfigured);
   if (mode != kResumeMode) {
-    run.ReaderResult = ReadConfigFile();
+    run.ReaderResult = ReadConfigFile(Below(run.ProductDir.view(), kConfigFile));
     Model().Control.LocalIPC = 1;
   }
   if (run.NetbiosAvailable == 1 || run.TcpipAvailable == 1) {

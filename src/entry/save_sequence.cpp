@@ -3,10 +3,11 @@
 #include "config/config_file.h"
 #include "config/model.h"
 #include "entry/entry_ids.h"
-#include "entry/environment.h"
-#include "entry/messages.h"
-#include "entry/run_state.h"
 #include "platform/pm/pmwin.h"
+#include "run/environment.h"
+#include "run/file_paths.h"
+#include "run/messages.h"
+#include "run/run_state.h"
 #include "startup/startup_files.h"
 
 using namespace entry_ids;
@@ -33,7 +34,7 @@ bool UserStaysToConfigureTcpip(HWND dialog) {
 // started, then the product's own set-up call commented out.
 void RunProductIntegration() {
   RunState& run = Run();
-  if (RunObjectTool(run.InstallDir.view()) == 0) {
+  if (RunObjectTool(run.InstallDir.view(), run.ProductDrive.view()) == 0) {
     AddStartupCall(run.ProductDrive.view(), run.TcpipProductDrive.c_str(),
                    run.TcpipProductDir.c_str());
   }
@@ -62,12 +63,13 @@ USHORT SaveConfiguration(HWND window, USHORT interactive) {
   if (model.Control.LocalIPC != 0) run.LocalStartFlag = run.TcpipProductUsable != 0 ? 1 : 0;
 
   ResetStartupFilesLeftOutLines();
-  if (WriteConfigFile() != 0) ShowErrorBox(window, kTextConfigFileFailed);
+  if (WriteConfigFile(Below(run.ProductDir.view(), kConfigFile)) != 0)
+    ShowErrorBox(window, kTextConfigFileFailed);
 
   if (!productFound) {
     if (model.Control.INETAccess == 1) {
       run.StartFileMode = kOwnSetupFile;
-      if (WriteInterfaceSetupFile() != 0) {
+      if (WriteInterfaceSetupFile(run.ProductDir.view()) != 0) {
         ShowErrorBox(window, kTextInterfaceSetupFailed);
         run.StartFileMode = kNoSetupFile;
       }
@@ -78,8 +80,9 @@ USHORT SaveConfiguration(HWND window, USHORT interactive) {
     RunProductIntegration();
   }
 
-  if (WriteControlStartupFile(run.ProductDrive.view(), run.StartFileMode,
-                              run.TcpipProductDrive.view(), run.TcpipProductDir.view()) != 0) {
+  if (WriteControlStartupFile(run.ProductDir.view(), run.ProductDrive.view(), run.StartFileMode,
+                              run.LocalStartFlag, run.TcpipProductDrive.view(),
+                              run.TcpipProductDir.view()) != 0) {
     ShowErrorBox(window, kTextControlStartupFailed);
   }
   // One box for all the lines the writers refused, after every file is written.

@@ -5,12 +5,16 @@
 #include <memory>
 #include <ostream>
 
+#include "frontends/common/transcript.h"
 #include "frontends/script/script.h"
 #include "frontends/script/script_frontend.h"
-#include "frontends/script/transcript.h"
 #include "host/error_frontend.h"
+#include "host/file_changes.h"
+#include "host/frontend_modules.h"
+#include "host/message_record.h"
 #include "host/module_library.h"
-#include "host/terminal_frontend.h"
+#include "host/run_diagnosis.h"
+#include "host/run_report.h"
 #include "platform/kernel/machine.h"
 #include "platform/pm/window_system.h"
 
@@ -39,10 +43,12 @@ bool OnTerminal() { return isatty(STDIN_FILENO) == 1 && isatty(STDOUT_FILENO) ==
 struct FrontEndChoice {
   std::unique_ptr<pm::FrontEnd> frontEnd;
   script::ScriptFrontEnd* scripted = nullptr;  // when it is the script front end
+  bool unattended = false;  // kade's own front end of a run without a user
   std::string error;
 };
 
-FrontEndChoice ChooseFrontEnd(const ConfigureOptions& options, script::Transcript& transcript) {
+FrontEndChoice ChooseFrontEnd(const ConfigureOptions& options, frontends::Transcript& transcript,
+                               std::ostream& err) {
   FrontEndChoice choice;
   if (options.script) {
     if (options.record) {
@@ -59,12 +65,12 @@ FrontEndChoice ChooseFrontEnd(const ConfigureOptions& options, script::Transcrip
     }
     return choice;
   }
-  if (OnTerminal() && TerminalFrontEndAvailable()) {
-    TerminalFrontEndOptions terminal;
+  if (OnTerminal() && FrontEndModuleInstalled("terminal")) {
+    frontends::FrontEndOptions terminal;
     terminal.recordFile = options.record;
     terminal.transcript = &transcript;
     // A module that is there but cannot be loaded is a broken installation.
-    choice.frontEnd = OpenTerminalFrontEnd(terminal, &choice.error);
+    choice.frontEnd = OpenFrontEndModule("terminal", terminal, &choice.error);
     if (!choice.error.empty()) return choice;
   }
   if (!choice.frontEnd) {
@@ -72,43 +78,48 @@ FrontEndChoice ChooseFrontEnd(const ConfigureOptions& options, script::Transcrip
       choice.error = "--record needs a terminal";
       return choice;
     }
-    choice.frontEnd = std::make_unique<ErrorFrontEnd>();
+    choice.frontEnd = std::make_unique<ErrorFrontEnd>(err);
+    choice.unattended = true;
   }
   return choice;
 }
 
-}  // namespace
-
-int RunConfigure(const ConfigureOptions& options, std::ostream& out, std::ostream& err) {
-  if (std::string problem = platform::MountMachine(options.machine); !problem.empty()) {
-    err << "kade: " << problem << "\n";
-    return kExitUsage;
-  }
+// Mounts the machine, makes the calls and reports them; returns kade's exit
+// status.
+int RunCalls(const ConfigureOptions& options, RunReport& report, std::ostream& err) {
+  if (std::string problem = platform::MountMachine(options.machine); !problem.empty())
+    return report.Fail(kExitUsage, problem);
   MachineSession session;
 
-  std::unique_ptr<script::Transcript> transcript =
-      options.transcript ? std::make_unique<script::Transcript>(*options.transcript)
-                         : std::make_unique<script::Transcript>();
-  if (!transcript->ok()) {
-    err << "kade: cannot write the transcript " << options.transcript->string() << "\n";
-    return kExitUsage;
-  }
+  std::unique_ptr<frontends::Transcript> transcript =
+      options.transcript ? std::make_unique<frontends::Transcript>(*options.transcript)
+                         : std::make_unique<frontends::Transcript>();
+  if (!transcript->ok())
+    return report.Fail(kExitUsage, "cannot write the transcript " + options.transcript->string());
 
-  FrontEndChoice choice = ChooseFrontEnd(options, *transcript);
-  if (!choice.error.empty()) {
-    err << "kade: " << choice.error << "\n";
-    return kExitUsage;
-  }
+  FrontEndChoice choice = ChooseFrontEnd(options, *transcript, err);
+  if (!choice.error.empty()) return report.Fail(kExitUsage, choice.error);
 
   ModuleLibrary module;
-  if (std::string problem = module.Load(DefaultModuleFile()); !problem.empty()) {
-    err << "kade: " << problem << "\n";
-    return kExitCannotRun;
-  }
+  if (std::string problem = module.Load(DefaultModuleFile()); !problem.empty())
+    return report.Fail(kExitCannotRun, problem);
+
+  for (const std::string& line : MissingResourceFiles(options)) err << "kade: " << line << "\n";
 
   pm::HostFrame frame = pm::CreateHostFrame("kade");
-  pm::InstallFrontEnd(choice.frontEnd.get());
+  MessageRecordingFrontEnd recorder(*choice.frontEnd, choice.unattended);
+  pm::InstallFrontEnd(&recorder);
   const HWND owner = options.desktopOwner ? NULLHANDLE : frame.frame;
+
+  DriveFiles filesBefore;
+  if (report.WantsDetails()) filesBefore = ReadDriveFiles(options.machine);
+  // Whatever the end of the calls, the report tells what the run showed and wrote.
+  auto reportDetails = [&] {
+    pm::InstallFrontEnd(nullptr);
+    if (!report.WantsDetails()) return;
+    report.Messages(recorder.messages());
+    report.Files(ChangesBetween(filesBefore, ReadDriveFiles(options.machine)));
+  };
 
   try {
     USHORT mode = options.mode;
@@ -117,30 +128,34 @@ int RunConfigure(const ConfigureOptions& options, std::ostream& out, std::ostrea
       USHORT result = module.entry()(kAnchorBlock, owner, options.installDir.c_str(),
                                      options.productDir.c_str(), options.netbios, options.tcpip,
                                      options.tcpipExpected, options.item212, &touched, mode);
-      bool handedOff = false;
+      CallOutcome call{mode, result, std::nullopt, std::nullopt};
+      if (touched != kNotWritten) call.touched = touched;
       for (const pm::PostedMessage& posted : pm::TakePostedMessages()) {
         transcript->Post(posted.message, posted.mp1, posted.mp2);
-        if (posted.message == kHandOffA || posted.message == kHandOffB) {
-          out << "handoff=" << posted.message << "\n";
-          handedOff = true;
-        }
+        if (posted.message == kHandOffA || posted.message == kHandOffB) call.handoff = posted.message;
       }
-      out << "result=" << result << " touched=";
-      if (touched == kNotWritten) out << "-";
-      else out << touched;
-      out << std::endl;
-      if (!handedOff || options.onHandOff != OnHandOff::Resume) break;
+      report.Call(call);
+      if (StartupFailed(mode, result, call.touched.has_value()))
+        err << "kade: " << StartupFailureReason(options) << "\n";
+      if (!call.handoff || options.onHandOff != OnHandOff::Resume) break;
       mode = kResumeMode;
     }
     if (choice.scripted) choice.scripted->CheckAllStepsTaken();
   } catch (const pm::RunAborted& aborted) {
-    pm::InstallFrontEnd(nullptr);
-    out.flush();
-    err << "kade: " << aborted.what() << "\n";
-    return kExitScript;
+    reportDetails();
+    return report.Fail(kExitScript, aborted.what());
   }
-  pm::InstallFrontEnd(nullptr);
+  reportDetails();
   return kExitDone;
+}
+
+}  // namespace
+
+int RunConfigure(const ConfigureOptions& options, std::ostream& out, std::ostream& err) {
+  std::unique_ptr<RunReport> report =
+      options.json ? MakeJsonReport({"configure", options.machine.string(), false}, out, err)
+                   : MakeTextReport(out, err);
+  return report->Finish(RunCalls(options, *report, err));
 }
 
 }  // namespace host

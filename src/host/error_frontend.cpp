@@ -1,5 +1,7 @@
 #include "host/error_frontend.h"
 
+#include "platform/pm/window_system.h"
+
 namespace host {
 
 namespace {
@@ -8,6 +10,14 @@ namespace {
   throw pm::RunAborted(what +
                        " must be shown, but there is no user: give --script FILE, or run "
                        "on a terminal");
+}
+
+// A box's text may run over several lines; the error stream gets one.
+std::string OneLine(std::string text) {
+  for (char& c : text) {
+    if (c == '\n' || c == '\r' || c == '\t') c = ' ';
+  }
+  return text;
 }
 
 }  // namespace
@@ -21,6 +31,11 @@ pm::UserEvent ErrorFrontEnd::NextEvent(HWND, ULONG dialogId) {
 }
 
 ULONG ErrorFrontEnd::ShowMessageBox(const pm::MessageBoxRequest& request) {
+  if (pm::MessageBoxAnswers(request.style) == std::vector<ULONG>{MBID_OK}) {
+    err_ << "kade: message " << (request.textId ? std::to_string(*request.textId) : std::string("-")) << ": "
+         << OneLine(request.text) << std::endl;
+    return MBID_OK;
+  }
   std::string what = "a message box";
   if (request.textId) what += " (text " + std::to_string(*request.textId) + ")";
   if (request.ownerDialogId != 0) what += " of dialog " + std::to_string(request.ownerDialogId);

@@ -1,8 +1,12 @@
 // The front end of a run that has no user: no script and no terminal. A
-// batch run that shows nothing never asks it; anything to be shown ends the
-// run with a message that asks for a script.
+// batch run that shows nothing never asks it. A message box whose only
+// button is OK tells, and needs no one to decide: it is printed on the error
+// stream as `kade: message TEXTID: TEXT`, answered OK, and the run goes on.
+// Anything else to be shown (a dialog, a box that asks, help) ends the run
+// with a message that asks for a script.
 #pragma once
 
+#include <ostream>
 #include <string>
 
 #include "platform/pm/frontend.h"
@@ -11,12 +15,17 @@ namespace host {
 
 class ErrorFrontEnd : public pm::FrontEnd {
  public:
+  explicit ErrorFrontEnd(std::ostream& err) : err_(err) {}
+
   void DialogOpened(HWND dialog, ULONG dialogId) override;
   void DialogClosed(HWND, ULONG, ULONG) override {}
   pm::UserEvent NextEvent(HWND dialog, ULONG dialogId) override;
   void EventRefused(const pm::UserEvent&, HWND, ULONG, const std::string&) override {}
   ULONG ShowMessageBox(const pm::MessageBoxRequest& request) override;
   void ShowHelpPanel(const pm::HelpPanelRequest& request) override;
+
+ private:
+  std::ostream& err_;
 };
 
 }  // namespace host

@@ -2,7 +2,7 @@
 
 #include <dlfcn.h>
 
-#include <system_error>
+#include "host/install_layout.h"
 
 namespace host {
 
@@ -21,11 +21,6 @@ std::string ModuleLibrary::Load(const std::filesystem::path& file) {
   return "";
 }
 
-std::filesystem::path DefaultModuleFile() {
-  std::error_code error;
-  std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
-  if (error) return "libFENUVORN.so";
-  return self.parent_path().parent_path() / "lib" / "libFENUVORN.so";
-}
+std::filesystem::path DefaultModuleFile() { return LibraryFolder() / "libFENUVORN.so"; }
 
 }  // namespace host

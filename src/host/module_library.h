@@ -30,7 +30,7 @@ class ModuleLibrary {
   ConfigurationEntry entry_ = nullptr;
 };
 
-// <folder of this program>/../lib/libFENUVORN.so
+// libFENUVORN.so in the library folder (see install_layout.h)
 std::filesystem::path DefaultModuleFile();
 
 }  // namespace host

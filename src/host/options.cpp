@@ -95,15 +95,24 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
 
   ConfigureOptions options;
   bool machineGiven = false;
+  auto Error = [](std::string what) {
+    ParsedCommandLine parsed = host::Error(std::move(what));
+    parsed.errorHelp = "kade configure --help";
+    return parsed;
+  };
   for (std::size_t i = 1; i < arguments.size(); ++i) {
     const std::string& argument = arguments[i];
     if (argument == "--desktop-owner") {
       options.desktopOwner = true;
       continue;
     }
+    if (argument == "--json") {
+      options.json = true;
+      continue;
+    }
     if (argument == "--help" || argument == "-h") {
       ParsedCommandLine parsed;
-      parsed.help = true;
+      parsed.configureHelp = true;
       return parsed;
     }
     std::string name = argument;
@@ -138,7 +147,8 @@ std::string UsageText() {
          "                      [--mode normal|resume|batch|N]\n"
          "                      [--netbios N] [--tcpip N] [--tcpip-expected N] [--item212 N]\n"
          "                      [--desktop-owner] [--script FILE] [--transcript FILE]\n"
-         "                      [--record FILE] [--on-handoff stop|resume]\n"
+         "                      [--record FILE] [--on-handoff stop|resume] [--json]\n"
+         "       kade resources install MACHINE [--install-dir 'C:\\KADE']\n"
          "       kade front-ends\n"
          "\n"
          "Runs the configuration module on MACHINE (a directory with machine.toml and one\n"
@@ -146,8 +156,14 @@ std::string UsageText() {
          "'handoff=4102' or 'handoff=4144' when the module handed control back.\n"
          "Exit status: 0 calls made, 1 module not loadable, 2 bad usage or machine,\n"
          "3 script did not match what the dialogs did.\n"
+         "--json prints one JSON object instead of the lines: the calls, the message\n"
+         "boxes shown, the files changed with their sizes and SHA-256 before and after,\n"
+         "and kade's own error (the README lists its fields).\n"
+         "'kade resources install' copies kade's resource module and help library into\n"
+         "the machine's install directory (DLL\\FENUMRES.DLL and KADEHELP.HLP).\n"
          "'kade front-ends' lists the front ends this kade has: script, and terminal\n"
-         "when the terminal front end is linked.\n";
+         "when the terminal front end is linked.\n"
+         "'kade configure --help' explains every option and the numbers kade prints.\n";
 }
 
 }  // namespace host

@@ -1,18 +1,18 @@
 #include <string>
 
 #include "config/model.h"
-#include "entry/environment.h"
-#include "entry/run_state.h"
 #include "platform/kernel/doscalls.h"
+#include "run/environment.h"
+#include "run/file_paths.h"
 #include "startup/control_startup_text.h"
 #include "startup/startup_files.h"
 
-USHORT WriteControlStartupFile(std::string_view productDrive, USHORT startFileMode,
+USHORT WriteControlStartupFile(std::string_view productDir, std::string_view productDrive,
+                               USHORT startFileMode, USHORT localStartFlag,
                                std::string_view tcpipProductDrive,
                                std::string_view tcpipProductDir) {
   const ConfigModel& model = Model();
-  std::string path(Run().ProductDir.view());
-  path += "\\BIN\\QELSTART.CMD";
+  const std::string path = Below(productDir, kControlStartupFile);
   if (!ControlStartupWanted(model)) {
     DosDelete(path.c_str(), 0);
     return 0;
@@ -24,10 +24,8 @@ USHORT WriteControlStartupFile(std::string_view productDrive, USHORT startFileMo
   values.tcpipProductDrive = tcpipProductDrive;
   values.tcpipProductDir = tcpipProductDir;
   values.tcpipSetupPresent = TcpipSetupPresent();
-  values.localStartFlag = Run().LocalStartFlag;
-  std::string zekcom(productDrive);
-  zekcom += "\\ZEKCOM";
-  values.protocolIni = ProbeProtocolIni(zekcom, "\\PROTOCOL.INI");
+  values.localStartFlag = localStartFlag;
+  values.protocolIni = ProbeProtocolIni(Below(productDrive, kProtocolStackDir), kProtocolIniFile);
 
   startup::CommandFileText file = BuildControlStartupText(model, values);
   startup::NoteLinesLeftOut(file.leftOut);

@@ -1,3 +1,4 @@
+#include "run/file_paths.h"
 #include "startup/control_startup_text.h"
 
 using startup::CommandFileText;
@@ -69,7 +70,7 @@ CommandFileText BuildControlStartupText(const ConfigModel& model,
 
   CommandFileText file;
   CommandLine drivers;
-  drivers.Put("START  /MIN ").Put(values.productDrive).Put("\\VORN\\BIN\\CNTRL.EXE /P");
+  drivers.Put("START  /MIN ").Put(values.productDrive).Put(kProductControlProgram).Put(" /P");
   if (On(control.LocalIPC)) drivers.Put(" vorn_os$");
   if (On(control.INETAccess) ||
       (On(control.LocalIPC) && values.tcpipSetupPresent == 1 && values.localStartFlag == 1))
@@ -80,13 +81,13 @@ CommandFileText BuildControlStartupText(const ConfigModel& model,
   if (!netbiosOnly) {
     file.AddLine(CommandLine().Put("INETWAIT"));
     if (values.startFileMode == 1)
-      file.AddLine(CommandLine().Put("CALL ").Put(values.productDrive).Put("\\VORN\\BIN\\SETUP.CMD"));
+      file.AddLine(CommandLine().Put("CALL ").Put(values.productDrive).Put(kProductInterfaceSetupFile));
     else if (values.startFileMode == 2)
       file.AddLine(CommandLine()
                        .Put("CALL ")
                        .Put(values.tcpipProductDrive)
                        .Put(values.tcpipProductDir)
-                       .Put("\\SETUP.CMD"));
+                       .Put(kTcpipSetupFile));
   }
 
   if (model.AddressingActive == 1) {
@@ -100,12 +101,12 @@ CommandFileText BuildControlStartupText(const ConfigModel& model,
                        .Put("CALL ")
                        .Put(values.tcpipProductDrive)
                        .Put(values.tcpipProductDir)
-                       .Put("\\TCPSTART.CMD"));
+                       .Put(kTcpipStartFile));
     if (values.protocolIni.namesZeklxcfg && values.protocolIni.namesTcpbeui)
       file.AddLine(CommandLine()
                        .Put("DETACH  ")
                        .Put(values.productDrive)
-                       .Put("\\ZEKCOM\\PROTOCOL\\NBTCP.EXE"));
+                       .Put(kNetbiosOverTcpipProgram));
   }
 
   // Every line already carries its CR LF: the text ends with the last line's

@@ -2,6 +2,7 @@
 
 #include "platform/kernel/doscalls.h"
 #include "platform/nls/nls.h"
+#include "run/file_paths.h"
 #include "startup/startup_files.h"
 
 namespace {
@@ -71,8 +72,8 @@ USHORT CommentOutProductSetupCall(std::string_view tcpipProductDrive,
                                   std::string_view tcpipProductDir) {
   std::string directory(tcpipProductDrive);
   directory += tcpipProductDir;
-  std::string path = directory + "\\TCPSTART.CMD";
-  std::string call = "CALL " + directory + "\\SETUP.CMD";
+  std::string path = Below(directory, kTcpipStartFile);
+  std::string call = "CALL " + Below(directory, kTcpipSetupFile);
 
   HFILE handle = 0;
   USHORT action = 0;

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/kernel/doscalls.h"
+#include "run/file_paths.h"
 #include "startup/startup_files.h"
 
 namespace {
@@ -10,8 +11,7 @@ constexpr std::string_view kProtocolManagerText = "[PROT_MAN]\r\n   DRIVERNAME =
 }
 
 void EnsureProtocolManagerFile(std::string_view installDir) {
-  std::string path(installDir);
-  path += "\\PROTOCOL.INI";
+  const std::string path = Below(installDir, kProtocolIniFile);
   HFILE handle = 0;
   USHORT action = 0;
   if (DosOpen(path.c_str(), &handle, &action, 0, FILE_NORMAL,

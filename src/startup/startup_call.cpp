@@ -3,9 +3,10 @@
 // case; the call goes in upper case.
 #include <string>
 
-#include "entry/environment.h"
 #include "platform/kernel/doscalls.h"
 #include "platform/nls/nls.h"
+#include "run/environment.h"
+#include "run/file_paths.h"
 #include "startup/startup_files.h"
 #include "sysfiles/text_file.h"
 
@@ -23,7 +24,7 @@ USHORT Find(TextFile* file, std::string& keyword, USHORT* position) {
 bool FollowProductStartupCall(TextFile* file, const std::string& call, const char* tcpipDrive,
                               const char* tcpipDir) {
   if (tcpipDrive == nullptr || tcpipDir == nullptr) return false;
-  std::string productCall = std::string("CALL ") + tcpipDrive + tcpipDir + "\\TCPSTART.CMD";
+  std::string productCall = "CALL " + Below(std::string(tcpipDrive) + tcpipDir, kTcpipStartFile);
   USHORT position = 0;
   if (Find(file, productCall, &position) != 1) return false;
   std::string line = LineText(file, position);
@@ -47,25 +48,25 @@ USHORT AddStartupCall(std::string_view productDrive, const char* tcpipProductDri
                       const char* tcpipProductDir) {
   char bootDrive[3] = {'C', ':', '\0'};
   USHORT present = StartupFilePresent(bootDrive);
-  std::string path = std::string(bootDrive) + "\\STARTUP.CMD";
+  std::string path = Below(bootDrive, kSystemStartupFile);
 
   TextFile file;
   if (LoadTextFile(path.c_str(), kStartupOpenMode, present == 1 ? 0 : 1, &file) != NO_ERROR)
     return 0;
 
-  std::string call = "CALL " + std::string(productDrive) + "\\VORN\\BIN\\QELSTART.CMD";
+  std::string call = "CALL " + Below(productDrive, kProductControlStartupFile);
   USHORT position = 0;
   if (Find(&file, call, &position) == 1) {
     ReleaseTextFile(&file);
     return 0;
   }
 
-  std::string anyCall = "\\VORN\\BIN\\QELSTART.CMD";
+  std::string anyCall(kProductControlStartupFile);
   if (Find(&file, anyCall, &position) == 1) {
     ReplaceLine(&file, position, call.c_str());
   } else if (!FollowProductStartupCall(&file, call, tcpipProductDrive, tcpipProductDir)) {
     std::string netbiosStart =
-        "START \"NetBIOS/TCP\" " + std::string(productDrive) + "\\ZEKCOM\\PROTOCOL\\NBTCP.EXE";
+        "START \"NetBIOS/TCP\" " + Below(productDrive, kNetbiosOverTcpipProgram);
     if (!InsertBeforeLineWith(&file, netbiosStart, call) &&
         !InsertBeforeLineWith(&file, "EXIT", call))
       AppendLine(&file, call.c_str());

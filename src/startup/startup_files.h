@@ -7,14 +7,15 @@
 
 #include "platform/os2def.h"
 
-// ProductDir\BIN\QELSTART.CMD. 0 when written or nothing to write, 100 when it
-// cannot be created.
-USHORT WriteControlStartupFile(std::string_view productDrive, USHORT startFileMode,
+// productDir\BIN\QELSTART.CMD. 0 when written or nothing to write, 100 when
+// it cannot be created.
+USHORT WriteControlStartupFile(std::string_view productDir, std::string_view productDrive,
+                               USHORT startFileMode, USHORT localStartFlag,
                                std::string_view tcpipProductDrive,
                                std::string_view tcpipProductDir);
 
-// ProductDir\BIN\SETUP.CMD. 0 or 100.
-USHORT WriteInterfaceSetupFile();
+// productDir\BIN\SETUP.CMD. 0 or 100.
+USHORT WriteInterfaceSetupFile(std::string_view productDir);
 
 // InstallDir\PROTOCOL.INI with a [PROT_MAN] section, when missing.
 void EnsureProtocolManagerFile(std::string_view installDir);
@@ -30,8 +31,8 @@ USHORT CommentOutProductSetupCall(std::string_view tcpipProductDrive,
                                   std::string_view tcpipProductDir);
 
 // InstallDir\FENUOBJ.EXE: 0 when it cannot be started, 1 when it ended with 0
-// (the icon is then copied), else its result code.
-USHORT RunObjectTool(std::string_view installDir);
+// (the icon is then copied to the product drive), else its result code.
+USHORT RunObjectTool(std::string_view installDir, std::string_view productDrive);
 USHORT CopyStartupIcon(std::string_view productDrive, std::string_view installDir);
 
 // STARTUP.CMD on the boot drive calls the control start-up file. The product

@@ -6,6 +6,7 @@
 
 #include "platform/kernel/doscalls.h"
 #include "platform/nls/nls.h"
+#include "run/file_paths.h"
 
 namespace {
 
@@ -18,8 +19,7 @@ constexpr const char kHostNameSetting[] = "SET HOSTNAME=";
 USHORT ReadHostName(std::string_view bootDrive, HostName* name, TextFile* file, bool* loaded) {
   name->clear();
   *loaded = false;
-  std::string path(bootDrive);
-  path += "\\CONFIG.SYS";
+  const std::string path = Below(bootDrive, kSystemConfigFile);
   if (LoadTextFile(path.c_str(), OPEN_ACCESS_READWRITE | OPEN_SHARE_DENYREADWRITE, 0, file) !=
       NO_ERROR)
     return 0;

@@ -4,6 +4,7 @@
 
 #include "platform/kernel/doscalls.h"
 #include "platform/nls/nls.h"
+#include "run/file_paths.h"
 
 namespace {
 
@@ -34,14 +35,25 @@ void AddNameServer(ResolverSettings* settings, std::string_view value) {
 
 }  // namespace
 
+bool ResolverFilePresent(std::string_view productDir) {
+  const std::string path = Below(productDir, kResolverFile);
+  HFILE handle = 0;
+  USHORT action = 0;
+  if (DosOpen(path.c_str(), &handle, &action, 0, FILE_NORMAL,
+              OPEN_ACTION_OPEN_IF_EXISTS | OPEN_ACTION_FAIL_IF_NEW,
+              OPEN_ACCESS_READONLY | OPEN_SHARE_DENYNONE, 0) != NO_ERROR)
+    return false;
+  DosClose(handle);
+  return true;
+}
+
 USHORT ReadResolver(std::string_view productDir, ResolverSettings* settings, TextFile* file,
                     bool* loaded) {
   settings->Domain.clear();
   settings->NameServerCount = 0;
   *loaded = false;
 
-  std::string path(productDir);
-  path += "\\ETC\\RESOLV";
+  const std::string path = Below(productDir, kResolverFile);
   USHORT rc = LoadTextFile(path.c_str(), kResolverOpenMode, 0, file);
   if (rc == ERROR_FILE_NOT_FOUND) rc = LoadTextFile(path.c_str(), kResolverOpenMode, 1, file);
   if (rc != NO_ERROR) return rc;

@@ -18,6 +18,9 @@ struct ResolverSettings {
   BoundedText<64> NameServers[kMaxNameServers];  // in file order
 };
 
+// The file is there and can be opened for reading.
+bool ResolverFilePresent(std::string_view productDir);
+
 // Fills *settings (values longer than the fields are cut on a character
 // boundary). *loaded tells whether the file was loaded into *file (then the
 // caller must end it with WriteResolver). Returns the load's result: 0, or

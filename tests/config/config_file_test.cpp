@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "config_models.h"
-#include "entry/run_state.h"
 #include "platform/kernel/fault_injection.h"
 #include "platform/kernel/machine.h"
 #include "platform/nls/nls.h"
@@ -19,7 +18,6 @@ class ConfigFileOnMachine : public ::testing::Test {
     machine_.Dir("C:\\VORN\\BIN");
     machine_.Mount();
     nls::LoadLeadByteRanges();
-    ::Run().ProductDir = "C:\\VORN";
     ClearModel();
     platform::faults::Reset();
   }
@@ -34,13 +32,13 @@ class ConfigFileOnMachine : public ::testing::Test {
 TEST_F(ConfigFileOnMachine, WrittenFileIsTheFormattedText) {
   Model() = TcpipExampleModel();
   WriteHost("old text that is longer than nothing");
-  EXPECT_EQ(WriteConfigFile(), 0);
+  EXPECT_EQ(WriteConfigFile(kConfigPath), 0);
   EXPECT_EQ(ReadHost(), Fixture("tcpip_one_interface.ini"));
 }
 
 TEST_F(ConfigFileOnMachine, ReadFillsTheModel) {
   WriteHost(Fixture("netbios_addressing.ini"));
-  EXPECT_EQ(ReadConfigFile(), 0);
+  EXPECT_EQ(ReadConfigFile(kConfigPath), 0);
   EXPECT_EQ(Model().AddressingActive, 1);
   EXPECT_EQ(Model().Netbios.Addresses.Entries[0].Uaddr, "10.1.1.9");
   EXPECT_EQ(Model().Netbios.ProtocolList.Entries[0].Plist[0].Addr, "3.SERVER1");
@@ -48,7 +46,7 @@ TEST_F(ConfigFileOnMachine, ReadFillsTheModel) {
 
 TEST_F(ConfigFileOnMachine, MissingFileLeavesTheModel) {
   Model().Control.INETAccess = 1;
-  EXPECT_EQ(ReadConfigFile(), 0);
+  EXPECT_EQ(ReadConfigFile(kConfigPath), 0);
   EXPECT_EQ(Model().Control.INETAccess, 1);
   EXPECT_EQ(Model().Control.LocalIPC, 0);
 }
@@ -56,11 +54,10 @@ TEST_F(ConfigFileOnMachine, MissingFileLeavesTheModel) {
 TEST_F(ConfigFileOnMachine, FailedCreateReturns100AndKeepsTheOldFile) {
   WriteHost("[CONTROL]\r\n");
   platform::faults::FailCall(1, ERROR_ACCESS_DENIED);
-  EXPECT_EQ(WriteConfigFile(), 100);
+  EXPECT_EQ(WriteConfigFile(kConfigPath), 100);
   EXPECT_EQ(ReadHost(), "[CONTROL]\r\n");
 
-  ::Run().ProductDir = "C:\\NOWHERE";
-  EXPECT_EQ(WriteConfigFile(), 100);
+  EXPECT_EQ(WriteConfigFile("C:\\NOWHERE\\BIN\\QELCONFG.INI"), 100);
 }
 
 TEST_F(ConfigFileOnMachine, TextTheReaderCannotReadWholeIsNotWritten) {
@@ -75,7 +72,7 @@ TEST_F(ConfigFileOnMachine, TextTheReaderCannotReadWholeIsNotWritten) {
   }
   ASSERT_GT(FormatConfigFile(m).size(), kConfigFileMaxText);
   WriteHost("[CONTROL]\r\n");
-  EXPECT_EQ(WriteConfigFile(), 100);
+  EXPECT_EQ(WriteConfigFile(kConfigPath), 100);
   EXPECT_EQ(ReadHost(), "[CONTROL]\r\n");
 }
 
@@ -97,9 +94,9 @@ TEST_F(ConfigFileOnMachine, WrittenModelReadsBack) {
   m.Netbios.ProtocolList.Entries[1].Af = "";  // a type-D entry keeps no Af in the file
   const ConfigModel written = m;
 
-  ASSERT_EQ(WriteConfigFile(), 0);
+  ASSERT_EQ(WriteConfigFile(kConfigPath), 0);
   ClearModel();
-  EXPECT_EQ(ReadConfigFile(), 0);
+  EXPECT_EQ(ReadConfigFile(kConfigPath), 0);
   EXPECT_TRUE(SameModel(Model(), written));
 }
 

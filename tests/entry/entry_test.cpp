@@ -13,10 +13,10 @@
 
 #include "config/model.h"
 #include "entry/run_lock.h"
-#include "entry/run_startup.h"
-#include "entry/run_state.h"
+#include "entry/run_preparation.h"
 #include "platform/kernel/fault_injection.h"
 #include "platform/nls/nls.h"
+#include "run/run_state.h"
 #include "support/dialog_harness.h"
 
 namespace {

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "config/model.h"
-#include "entry/environment.h"
-#include "entry/run_state.h"
+#include "run/environment.h"
+#include "run/run_state.h"
 #include "support/dialog_harness.h"
 
 namespace {
@@ -113,7 +113,9 @@ INSTANTIATE_TEST_SUITE_P(
         StatusCase{"TcpipExpectedButOff", 1, 1, 1, 0, 0, 0, "PNN", true, true, false, 0},
         StatusCase{"TcpipOff", 1, 1, 0, 0, 0, 0, "NNN", true, true, false, 0},
         StatusCase{"TcpipNotAvailable", 1, 0, 0, 1, 0, 0, "NNN", false, true, false, 0},
-        StatusCase{"TcpipNotAvailableButExpected", 1, 0, 1, 1, 0, 0, "PNN", false, true, false, 0},
+        // Pending keeps what the file said and leaves the choice open.
+        StatusCase{"TcpipNotAvailableButExpected", 1, 0, 1, 1, 0, 0, "PNN", true, true, false, 1},
+        StatusCase{"TcpipNotAvailableButExpectedAndOff", 1, 0, 1, 0, 0, 0, "PNN", true, true, false, 0},
         StatusCase{"NetbiosOn", 1, 1, 0, 0, 1, 0, "NCN", true, true, true, 0},
         StatusCase{"AddressingFollowsTheFlagWhenResuming", 1, 1, 0, 0, 1, 1, "NCC", true, true, true, 0},
         StatusCase{"NeitherAvailable", 0, 0, 1, 1, 1, 1, "PNN", false, false, false, 1},

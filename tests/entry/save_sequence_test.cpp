@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "config/model.h"
-#include "entry/environment.h"
-#include "entry/run_state.h"
+#include "run/environment.h"
+#include "run/run_state.h"
 #include "support/dialog_harness.h"
 
 namespace {

@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -132,10 +133,10 @@ TEST_F(Kade, BatchRunOnTheTcpipSampleChainsToTheProduct) {
 TEST_F(Kade, UsageErrorsSayWhatIsWrong) {
   fs::path machine = work.Machine("sample");
   const std::string m = machine.string();
-  struct Case { std::vector<std::string> arguments; const char* message; };
+  struct Case { std::vector<std::string> arguments; const char* message; const char* see = "kade configure --help"; };
   const Case cases[] = {
-      {{}, "no command given"},
-      {{"reconfigure", m}, "unknown command 'reconfigure'"},
+      {{}, "no command given", "kade --help"},
+      {{"reconfigure", m}, "unknown command 'reconfigure'", "kade --help"},
       {{"configure"}, "needs a MACHINE"},
       {{"configure", m, m}, "more than one machine"},
       {{"configure", m, "--mode", "sideways"}, "--mode needs normal, resume, batch or a number"},
@@ -150,7 +151,9 @@ TEST_F(Kade, UsageErrorsSayWhatIsWrong) {
     SCOPED_TRACE(c.message);
     EXPECT_EQ(run.status, 2);
     EXPECT_THAT(run.err, HasSubstr(c.message));
-    EXPECT_THAT(run.err, HasSubstr("usage: kade configure MACHINE"));
+    // One line, which says where the whole usage is.
+    EXPECT_THAT(run.err, testing::EndsWith(std::string("(see ") + c.see + ")\n"));
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
     EXPECT_EQ(run.out, "");
   }
 }

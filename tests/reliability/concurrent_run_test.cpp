@@ -117,7 +117,9 @@ TEST_F(ConcurrentRun, ASecondRunWhileOneIsActiveIsRefusedAndWritesNothing) {
     SCOPED_TRACE(c.mode);
     int status = Wait(StartKade(*machine_, c.mode, out_));
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    EXPECT_EQ(ReadText(out_), c.output);
+    // kade says why, after the result line.
+    EXPECT_EQ(ReadText(out_), std::string(c.output) + "kade: the module refused the run: another run is configuring " +
+                                  machine_->root().string() + "; try again when it has ended\n");
     EXPECT_EQ(DriveFiles(*machine_), during);
   }
 

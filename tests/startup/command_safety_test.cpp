@@ -7,8 +7,7 @@
 
 #include "config/model.h"
 #include "config/route_record.h"
-#include "entry/environment.h"
-#include "entry/run_state.h"
+#include "run/environment.h"
 #include "startup/control_startup_text.h"
 #include "startup/interface_setup_text.h"
 #include "startup/sample_models.h"
@@ -127,19 +126,18 @@ TEST(CommandSafety, ControlStartupLeavesTheLineOut) {
 TEST(CommandSafety, WritersReportLeftOutLinesUntilReset) {
   FileTestMachine machine;
   machine.Dir("C:\\VORN\\BIN");
-  ::Run().ProductDir = "C:\\VORN";
   ClearModel();
   for (DriveEntry& d : Drives().Entries) d = DriveEntry{};
   Model().Control = {0, 1, 0};
   FillInterfacesAndRoutes(Model(), RemovedRoute());
 
   ResetStartupFilesLeftOutLines();
-  EXPECT_EQ(WriteInterfaceSetupFile(), 0);
-  EXPECT_EQ(WriteControlStartupFile("C:", 1, "", ""), 0);
+  EXPECT_EQ(WriteInterfaceSetupFile("C:\\VORN"), 0);
+  EXPECT_EQ(WriteControlStartupFile("C:\\VORN", "C:", 1, 0, "", ""), 0);
   EXPECT_FALSE(StartupFilesLeftOutLines());
 
   Model().Routes.Entries[0].Router = "9.1.2.1&del";
-  EXPECT_EQ(WriteInterfaceSetupFile(), 0);  // the save still completes
+  EXPECT_EQ(WriteInterfaceSetupFile("C:\\VORN"), 0);  // the save still completes
   EXPECT_EQ(machine.Read("C:\\VORN\\BIN\\SETUP.CMD"),
             Without(Fixture("setup_full.cmd"), "route add default 9.1.2.1 1\r\n"));
   EXPECT_TRUE(StartupFilesLeftOutLines());
@@ -149,7 +147,7 @@ TEST(CommandSafety, WritersReportLeftOutLinesUntilReset) {
   Model().Routes.Entries[0].Router = "9.1.2.1";
   FillAddressing(Model());
   Model().Netbios.Addresses.Entries[0].Smask = "255.0.0.0|x";
-  EXPECT_EQ(WriteControlStartupFile("C:", 1, "", ""), 0);
+  EXPECT_EQ(WriteControlStartupFile("C:\\VORN", "C:", 1, 0, "", ""), 0);
   EXPECT_TRUE(StartupFilesLeftOutLines());
   ResetStartupFilesLeftOutLines();
   ClearModel();

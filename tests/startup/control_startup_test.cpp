@@ -4,8 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "config/model.h"
-#include "entry/environment.h"
-#include "entry/run_state.h"
+#include "run/environment.h"
 #include "startup/control_startup_text.h"
 #include "startup/protocol_ini_probe.h"
 #include "startup/sample_models.h"
@@ -139,10 +138,9 @@ TEST(ControlStartupText, LargestConfigurationIsWrittenWhole) {
   // no PROTOCOL.INI on this machine).
   FileTestMachine machine;
   machine.Dir("C:\\VORN\\BIN");
-  ::Run().ProductDir = "C:\\VORN";
   Model() = m;
   for (DriveEntry& d : Drives().Entries) d = DriveEntry{};
-  ASSERT_EQ(WriteControlStartupFile("C:", 1, "D:", "\\TCPIP\\BIN"), 0);
+  ASSERT_EQ(WriteControlStartupFile("C:\\VORN", "C:", 1, 0, "D:", "\\TCPIP\\BIN"), 0);
   EXPECT_EQ(machine.Read("C:\\VORN\\BIN\\QELSTART.CMD"), body + "\x1A");
   ClearModel();
 }
@@ -192,9 +190,7 @@ class ControlStartupFile : public ::testing::Test {
   void SetUp() override {
     machine.Dir("C:\\VORN\\BIN");
     ClearModel();
-    ::Run().ProductDir = "C:\\VORN";
-    ::Run().LocalStartFlag = 0;
-    for (DriveEntry& d : Drives().Entries) d = DriveEntry{};
+      for (DriveEntry& d : Drives().Entries) d = DriveEntry{};
   }
   void TearDown() override { ClearModel(); }
   FileTestMachine machine;
@@ -202,7 +198,7 @@ class ControlStartupFile : public ::testing::Test {
 
 TEST_F(ControlStartupFile, AllSwitchesOffDeletesTheFile) {
   machine.File("C:\\VORN\\BIN\\QELSTART.CMD", "old");
-  EXPECT_EQ(WriteControlStartupFile("C:", 1, "D:", "\\TCPIP\\BIN"), 0);
+  EXPECT_EQ(WriteControlStartupFile("C:\\VORN", "C:", 1, 0, "D:", "\\TCPIP\\BIN"), 0);
   EXPECT_FALSE(machine.Exists("C:\\VORN\\BIN\\QELSTART.CMD"));
 }
 
@@ -213,14 +209,13 @@ TEST_F(ControlStartupFile, RebuiltFromTheModelAndTheDrives) {
   FillAddressing(Model());
   Drives().Entries[1].Name = "D:";
   Drives().Entries[1].TcpipSetupFound = 1;
-  EXPECT_EQ(WriteControlStartupFile("C:", 1, "D:", "\\TCPIP\\BIN"), 0);
+  EXPECT_EQ(WriteControlStartupFile("C:\\VORN", "C:", 1, 0, "D:", "\\TCPIP\\BIN"), 0);
   EXPECT_EQ(machine.Read("C:\\VORN\\BIN\\QELSTART.CMD"), Fixture("qelstart_full.cmd"));
 }
 
 TEST_F(ControlStartupFile, NotCreatableGives100) {
-  ::Run().ProductDir = "C:\\NOWHERE";
   Model().Control = {0, 1, 0};
-  EXPECT_EQ(WriteControlStartupFile("C:", 0, "", ""), 100);
+  EXPECT_EQ(WriteControlStartupFile("C:\\NOWHERE", "C:", 0, 0, "", ""), 100);
 }
 
 }  // namespace

@@ -4,7 +4,6 @@
 
 #include "config/model.h"
 #include "config/route_record.h"
-#include "entry/run_state.h"
 #include "startup/interface_setup_text.h"
 #include "startup/sample_models.h"
 #include "startup/startup_files.h"
@@ -64,16 +63,14 @@ TEST(InterfaceSetupText, Cases) {
 TEST(InterfaceSetupFile, WrittenFromTheModelAndTheRemovedRoute) {
   FileTestMachine machine;
   machine.File("C:\\VORN\\BIN\\SETUP.CMD", "old text that must go");
-  ::Run().ProductDir = "C:\\VORN";
   ClearModel();
   FillInterfacesAndRoutes(Model(), RemovedRoute());
-  EXPECT_EQ(WriteInterfaceSetupFile(), 0);
+  EXPECT_EQ(WriteInterfaceSetupFile("C:\\VORN"), 0);
   EXPECT_EQ(machine.Read("C:\\VORN\\BIN\\SETUP.CMD"), Fixture("setup_full.cmd"));
   // Writing does not clear the removed route.
   EXPECT_EQ(RemovedRoute().Type.str(), "host");
 
-  ::Run().ProductDir = "C:\\NOWHERE";
-  EXPECT_EQ(WriteInterfaceSetupFile(), 100);
+  EXPECT_EQ(WriteInterfaceSetupFile("C:\\NOWHERE"), 100);
   ClearModel();
   RemovedRoute() = RouteRecord{};
 }

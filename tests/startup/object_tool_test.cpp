@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include "entry/run_state.h"
 #include "startup/startup_files.h"
 #include "sysfiles/file_test_machine.h"
 
@@ -40,8 +39,7 @@ TEST(ObjectTool, ResultAndIcon) {
     machine.File("C:\\KADE\\KADE.ICO", "icon");
     machine.Dir("C:\\VORN\\BIN");
     if (c.exitCode != -1) WriteTool(machine, c.exitCode);
-    ::Run().ProductDrive = "C:";
-    EXPECT_EQ(RunObjectTool("C:\\KADE"), c.result);
+    EXPECT_EQ(RunObjectTool("C:\\KADE", "C:"), c.result);
     EXPECT_EQ(machine.Exists("C:\\VORN\\BIN\\QELSTART.ICO"), c.iconCopied);
   }
 }

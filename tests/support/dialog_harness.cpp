@@ -6,10 +6,10 @@
 #include <gtest/gtest.h>
 
 #include "config/model.h"
-#include "entry/run_state.h"
 #include "platform/kernel/doscalls.h"
 #include "platform/nls/nls.h"
 #include "platform/pm/pmwin.h"
+#include "run/run_state.h"
 
 namespace kadetest {
 namespace {
@@ -80,7 +80,7 @@ DialogHarness::~DialogHarness() { pm::ResetWindowSystem(); }
 
 void DialogHarness::UseScript(std::string_view script) {
   pm::InstallFrontEnd(nullptr);
-  transcript_ = std::make_unique<script::Transcript>();
+  transcript_ = std::make_unique<frontends::Transcript>();
   frontEnd_ = std::make_unique<script::ScriptFrontEnd>(script::ParseScript(script, "test script"), *transcript_);
   pm::InstallFrontEnd(frontEnd_.get());
 }

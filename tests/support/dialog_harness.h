@@ -67,7 +67,7 @@ class DialogHarness {
  private:
   TempMachine machine_;
   pm::HostFrame host_;
-  std::unique_ptr<script::Transcript> transcript_;
+  std::unique_ptr<frontends::Transcript> transcript_;
   std::unique_ptr<script::ScriptFrontEnd> frontEnd_;
 };
 

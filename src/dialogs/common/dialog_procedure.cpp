@@ -1,6 +1,6 @@
 #include "dialogs/common/dialog_procedure.h"
 
-#include "entry/messages.h"
+#include "run/messages.h"
 
 MRESULT CloseAsCancel(HWND dialog) {
   return WinSendMsg(dialog, WM_COMMAND, MPFROMSHORT(DID_CANCEL), MPFROM2SHORT(CMDSRC_OTHER, FALSE));

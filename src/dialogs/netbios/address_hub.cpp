@@ -8,8 +8,8 @@
 #include "dialogs/netbios/protocol_list.h"
 #include "dialogs/netbios/protocol_list_ops.h"
 #include "dialogs/netbios/table_dialog.h"
-#include "entry/messages.h"
-#include "entry/run_state.h"
+#include "run/messages.h"
+#include "run/run_state.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "dialogs/netbios/edit_copies.h"
 #include "dialogs/netbios/netbios_lines.h"
 #include "dialogs/netbios/table_dialog.h"
-#include "entry/messages.h"
+#include "run/messages.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include "dialogs/netbios/protocol_list.h"
 #include "dialogs/netbios/protocol_list_ops.h"
 #include "dialogs/tcpip/field_checks.h"
-#include "entry/messages.h"
-#include "entry/run_state.h"
+#include "run/messages.h"
+#include "run/run_state.h"
 
 namespace {
 

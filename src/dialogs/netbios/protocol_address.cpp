@@ -6,8 +6,8 @@
 #include "dialogs/netbios/list_entry.h"
 #include "dialogs/netbios/required_text.h"
 #include "dialogs/tcpip/field_checks.h"
-#include "entry/messages.h"
-#include "entry/run_state.h"
+#include "run/messages.h"
+#include "run/run_state.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "dialogs/netbios/netbios_lines.h"
 #include "dialogs/netbios/protocol_list_ops.h"
 #include "dialogs/netbios/table_dialog.h"
-#include "entry/messages.h"
+#include "run/messages.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 
 #include "dialogs/common/dialog_controls.h"
 #include "dialogs/netbios/dialog_ids.h"
-#include "entry/messages.h"
 #include "platform/nls/bounded_text.h"
+#include "run/messages.h"
 
 // Reads item id into value; false, after the message, when it is empty.
 template <std::size_t Capacity>

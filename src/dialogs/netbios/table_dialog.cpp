@@ -4,8 +4,8 @@
 #include "dialogs/common/dialog_controls.h"
 #include "dialogs/common/nested_dialog.h"
 #include "dialogs/netbios/dialog_ids.h"
-#include "entry/messages.h"
-#include "entry/run_state.h"
+#include "run/messages.h"
+#include "run/run_state.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "dialogs/tcpip/field_checks.h"
 
-#include "entry/messages.h"
+#include "run/messages.h"
 
 namespace {
 

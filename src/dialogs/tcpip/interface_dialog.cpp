@@ -9,8 +9,8 @@
 #include "dialogs/common/dialog_procedure.h"
 #include "dialogs/tcpip/decimal_text.h"
 #include "dialogs/tcpip/field_checks.h"
-#include "entry/messages.h"
-#include "entry/run_state.h"
+#include "run/messages.h"
+#include "run/run_state.h"
 
 namespace {
 

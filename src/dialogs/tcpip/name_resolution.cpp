@@ -7,7 +7,7 @@
 #include "dialogs/common/dialog_procedure.h"
 #include "dialogs/tcpip/field_checks.h"
 #include "dialogs/tcpip/name_checks.h"
-#include "entry/messages.h"
+#include "run/messages.h"
 #include "sysfiles/host_name.h"
 #include "sysfiles/resolver.h"
 #include "sysfiles/text_file.h"

@@ -8,10 +8,10 @@
 #include "dialogs/tcpip/interface_dialog.h"
 #include "dialogs/tcpip/name_resolution.h"
 #include "dialogs/tcpip/route_dialog.h"
-#include "entry/environment.h"
-#include "entry/messages.h"
-#include "entry/run_state.h"
-#include "platform/kernel/doscalls.h"
+#include "run/environment.h"
+#include "run/messages.h"
+#include "run/run_state.h"
+#include "sysfiles/resolver.h"
 
 namespace {
 
@@ -27,18 +27,6 @@ constexpr ULONG kClose = 303;
 constexpr ULONG kHubPanel = 10060;
 // Creation parameter of the re-initialisation after a chosen dialog ended.
 constexpr MPARAM kReinitialise = 1;
-
-bool ResolverFilePresent() {
-  std::string name = Run().ProductDir.str() + "\\ETC\\RESOLV";
-  HFILE handle = 0;
-  USHORT action = 0;
-  USHORT rc = DosOpen(name.c_str(), &handle, &action, 0, FILE_NORMAL,
-                      OPEN_ACTION_OPEN_IF_EXISTS | OPEN_ACTION_FAIL_IF_NEW,
-                      OPEN_ACCESS_READONLY | OPEN_SHARE_DENYNONE, 0);
-  if (rc != NO_ERROR) return false;
-  DosClose(handle);
-  return true;
-}
 
 void ShowStatus(HWND dialog, ULONG id, bool configured) {
   const StatusTexts& texts = Run().Texts;
@@ -59,7 +47,7 @@ void RefreshStatus(HWND dialog) {
   ShowStatus(dialog, kRoutesStatus, routes);
   if (routes) model.RoutesConfigured = 1;
 
-  bool resolver = ResolverFilePresent();
+  bool resolver = ResolverFilePresent(Run().ProductDir.view());
   ShowStatus(dialog, kNamesStatus, resolver);
   model.ResolverPresent = resolver ? 1 : 0;
 }

@@ -3,14 +3,17 @@
 // before anything runs.
 #include "frontends/script/script.h"
 
+#include <cerrno>
 #include <charconv>
 #include <fstream>
 #include <sstream>
+#include <system_error>
 
 namespace script {
 
 ScriptError::ScriptError(const std::string& name, int line, const std::string& what)
-    : std::runtime_error(name + ":" + std::to_string(line) + ": " + what), line_(line) {}
+    : std::runtime_error(name + (line > 0 ? ":" + std::to_string(line) : std::string()) + ": " + what),
+      line_(line) {}
 
 namespace {
 
@@ -283,8 +286,16 @@ Script ParseScript(std::string_view text, const std::string& name) {
 }
 
 Script ReadScript(const std::filesystem::path& file) {
+  std::error_code status;
+  if (std::filesystem::is_directory(file, status)) throw ScriptError(file.string(), 0, "is a folder, not a script");
+  errno = 0;
   std::ifstream in(file, std::ios::binary);
-  if (!in) throw ScriptError(file.string(), 0, "cannot be read");
+  if (!in) {
+    const int error = errno;
+    if (error == ENOENT) throw ScriptError(file.string(), 0, "no such script");
+    throw ScriptError(file.string(), 0,
+                      "cannot be read" + (error != 0 ? ": " + std::generic_category().message(error) : std::string()));
+  }
   std::ostringstream content;
   content << in.rdbuf();
   return ParseScript(content.str(), file.string());

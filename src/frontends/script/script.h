@@ -56,7 +56,8 @@ struct Script {
   std::vector<Step> steps;
 };
 
-// A script that cannot be read; what() is "NAME:LINE: what is wrong".
+// A script that cannot be read; what() is "NAME:LINE: what is wrong", or
+// "NAME: what is wrong" (line 0) when the file itself cannot be read.
 class ScriptError : public std::runtime_error {
  public:
   ScriptError(const std::string& name, int line, const std::string& what);

@@ -5,14 +5,14 @@ namespace script {
 ScriptMismatch::ScriptMismatch(int line, ULONG dialog, const std::string& what)
     : pm::RunAborted("script line " + std::to_string(line) + ": " + what), line_(line), dialog_(dialog) {}
 
-ScriptFrontEnd::ScriptFrontEnd(Script script, Transcript& transcript)
+ScriptFrontEnd::ScriptFrontEnd(Script script, frontends::Transcript& transcript)
     : script_(std::move(script)), transcript_(transcript) {}
 
 namespace {
 
 std::string DialogName(ULONG id) { return "dialog " + std::to_string(id); }
 
-std::string Quoted(const std::string& text) { return JsonString(text); }
+std::string Quoted(const std::string& text) { return frontends::JsonString(text); }
 
 std::string BoxName(const pm::MessageBoxRequest& request) {
   std::string name = "a message box (";

@@ -7,8 +7,8 @@
 #include <map>
 #include <string>
 
+#include "frontends/common/transcript.h"
 #include "frontends/script/script.h"
-#include "frontends/script/transcript.h"
 #include "platform/pm/frontend.h"
 #include "platform/pm/window_system.h"
 
@@ -29,7 +29,7 @@ class ScriptMismatch : public pm::RunAborted {
 class ScriptFrontEnd : public pm::FrontEnd {
  public:
   // transcript must outlive the front end.
-  ScriptFrontEnd(Script script, Transcript& transcript);
+  ScriptFrontEnd(Script script, frontends::Transcript& transcript);
 
   // Steps not taken yet, for the host to check when its last call ended.
   bool StepsRemain() const { return next_ < script_.steps.size(); }
@@ -55,7 +55,7 @@ class ScriptFrontEnd : public pm::FrontEnd {
   void Expect(const Step& step, HWND dialog, ULONG dialogId) const;
 
   Script script_;
-  Transcript& transcript_;
+  frontends::Transcript& transcript_;
   std::size_t next_ = 0;
   const Step* current_ = nullptr;  // the step whose event is being applied
   std::map<ULONG, pm::DialogState> lastStates_;

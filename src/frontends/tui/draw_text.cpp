@@ -3,7 +3,6 @@
 #include <string>
 
 #include "frontends/tui/mnemonic.h"
-#include "frontends/tui/screen_text.h"
 #include "platform/nls/nls.h"
 
 namespace tui {
@@ -13,7 +12,7 @@ using finalcut::FString;
 void PrintCells(finalcut::FWidget& widget, finalcut::FPoint at, std::string_view text, std::size_t width) {
   std::string cells(text.substr(0, nls::FitLength(text, width)));
   cells.resize(width, ' ');
-  widget.print() << at << FString(ToScreen(cells));
+  widget.print() << at << FString(nls::ToWide(cells));
 }
 
 std::size_t LabelWidth(std::string_view marked) { return ParseLabel(marked).text.size(); }
@@ -27,15 +26,15 @@ void PrintLabel(finalcut::FWidget& widget, finalcut::FPoint at, std::string_view
   if (markMnemonic && label.mnemonic && *label.mnemonic < text.size()) {
     const std::size_t m = *label.mnemonic;
     const std::size_t length = nls::CharLength(text, m);
-    widget.print() << FString(ToScreen(text.substr(0, m)));
+    widget.print() << FString(nls::ToWide(text.substr(0, m)));
     widget.setColor(palette::kMnemonic.fg, colors.bg);
     widget.setUnderline(true);
-    widget.print() << FString(ToScreen(text.substr(m, length)));
+    widget.print() << FString(nls::ToWide(text.substr(m, length)));
     widget.setUnderline(false);
     widget.setColor(colors.fg, colors.bg);
-    widget.print() << FString(ToScreen(text.substr(m + length)));
+    widget.print() << FString(nls::ToWide(text.substr(m + length)));
   } else {
-    widget.print() << FString(ToScreen(text));
+    widget.print() << FString(nls::ToWide(text));
   }
   if (text.size() < width) widget.print() << FString(std::string(width - text.size(), ' '));
 }

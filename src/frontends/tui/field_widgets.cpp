@@ -5,7 +5,6 @@
 
 #include "frontends/tui/dialog_window.h"
 #include "frontends/tui/draw_text.h"
-#include "frontends/tui/screen_text.h"
 #include "platform/nls/nls.h"
 
 namespace tui {
@@ -31,10 +30,17 @@ std::size_t OnBoundary(std::string_view text, std::size_t cursor) {
   return at;
 }
 
+// The bytes of a typed character in the machine's code page; none for a
+// control character or one the code page lacks.
+std::string TypedBytes(char32_t ch) {
+  if (ch < 0x20 || ch == 0x7F) return "";
+  return nls::FromWide(ch);
+}
+
 }  // namespace
 
 EditResult EntryWidget::Edit(const Key& key, LineEdit& edit) const {
-  std::string typed = key.Is(KeyKind::Char) ? FromTyped(key.ch) : std::string();
+  std::string typed = key.Is(KeyKind::Char) ? TypedBytes(key.ch) : std::string();
   return ApplyEditKey(edit, key, typed, static_cast<std::size_t>(std::max(state().textLimit, 0)));
 }
 

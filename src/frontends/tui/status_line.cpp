@@ -1,7 +1,7 @@
 #include "frontends/tui/status_line.h"
 
 #include "frontends/tui/palette.h"
-#include "frontends/tui/screen_text.h"
+#include "platform/nls/nls.h"
 
 namespace tui {
 
@@ -57,7 +57,7 @@ void StatusLine::draw() {
   clearArea();
   print() << FPoint{1, 1};
   if (!note_.empty()) {
-    print() << FString(ToScreen(" " + note_));
+    print() << FString(nls::ToWide(" " + note_));
     return;
   }
   for (const KeyHint& hint : keys_) {

@@ -29,7 +29,7 @@ const char* AnswerWord(ULONG answer) {
 
 }  // namespace
 
-TerminalFrontEnd::TerminalFrontEnd(const host::TerminalFrontEndOptions& options)
+TerminalFrontEnd::TerminalFrontEnd(const frontends::FrontEndOptions& options)
     : transcript_(options.transcript) {
   if (options.recordFile) recorder_.emplace(*options.recordFile);
 }
@@ -105,7 +105,7 @@ pm::UserEvent TerminalFrontEnd::NextEvent(HWND dialog, ULONG dialogId) {
 
 void TerminalFrontEnd::NoteStep(ULONG dialogId, const pm::UserEvent& event) {
   const int line = recorder_ ? recorder_->Record(dialogId, event) : ++steps_;
-  if (transcript_) transcript_->Step(line, dialogId, StepText(event));
+  if (transcript_) transcript_->Step(line, dialogId, frontends::StepText(event));
 }
 
 void TerminalFrontEnd::EventRefused(const pm::UserEvent&, HWND, ULONG, const std::string& reason) {
@@ -154,16 +154,12 @@ void TerminalFrontEnd::Refresh() {
   session_.Show();
 }
 
-}  // namespace tui
-
-namespace host {
-
-// A terminal that cannot place text (no TERM, or a "dumb" one) has no use
-// for the dialogs; kade then asks for --script when one must be shown.
-std::unique_ptr<pm::FrontEnd> MakeTerminalFrontEnd(const TerminalFrontEndOptions& options) {
+// A terminal that cannot place text has no use for the dialogs; kade then
+// asks for --script when one must be shown.
+std::unique_ptr<pm::FrontEnd> MakeTerminalFrontEnd(const frontends::FrontEndOptions& options) {
   const char* term = std::getenv("TERM");
   if (!term || !*term || std::string_view(term) == "dumb") return nullptr;
-  return std::make_unique<tui::TerminalFrontEnd>(options);
+  return std::make_unique<TerminalFrontEnd>(options);
 }
 
-}  // namespace host
+}  // namespace tui

@@ -10,18 +10,18 @@
 #include <utility>
 #include <vector>
 
-#include "frontends/script/transcript.h"
+#include "frontends/common/frontend_module.h"
+#include "frontends/common/script_recorder.h"
+#include "frontends/common/transcript.h"
 #include "frontends/tui/dialog_window.h"
-#include "frontends/tui/script_recorder.h"
 #include "frontends/tui/terminal_session.h"
-#include "host/terminal_frontend.h"
 #include "platform/pm/frontend.h"
 
 namespace tui {
 
 class TerminalFrontEnd : public pm::FrontEnd {
  public:
-  explicit TerminalFrontEnd(const host::TerminalFrontEndOptions& options);
+  explicit TerminalFrontEnd(const frontends::FrontEndOptions& options);
   ~TerminalFrontEnd() override;
 
   void DialogOpened(HWND dialog, ULONG dialogId) override;
@@ -40,8 +40,8 @@ class TerminalFrontEnd : public pm::FrontEnd {
   void TakeInput(HWND dialog);
   void NoteStep(ULONG dialogId, const pm::UserEvent& event);
 
-  script::Transcript* transcript_;
-  std::optional<ScriptRecorder> recorder_;
+  frontends::Transcript* transcript_;
+  std::optional<frontends::ScriptRecorder> recorder_;
   TerminalSession session_;
   // In the order they opened; destroyed before the session.
   std::vector<std::pair<HWND, std::unique_ptr<DialogWindow>>> windows_;
@@ -49,5 +49,9 @@ class TerminalFrontEnd : public pm::FrontEnd {
   int steps_ = 0;
   bool noteShown_ = false;
 };
+
+// The front end, or nullptr when the terminal cannot place text (no TERM,
+// or a "dumb" one).
+std::unique_ptr<pm::FrontEnd> MakeTerminalFrontEnd(const frontends::FrontEndOptions& options);
 
 }  // namespace tui

@@ -101,6 +101,41 @@ MachineDescription Describe(const toml::table& table, const std::string& sourceN
   return description;
 }
 
+// The TOML reader's complaint, told in our words: its description is
+// "Error while parsing SCOPE: REASON", matched on the first row whose scope
+// and reason pieces it holds (an empty piece matches anything).
+std::string SyntaxProblem(std::string_view description) {
+  struct Words {
+    std::string_view scope, reason, ours;
+  };
+  static constexpr Words kWords[] = {
+      {"", "end-of-file", "the file ends before this value is closed (a missing ']', '}' or quote)"},
+      {"", "redefine", "this key or table is already given above: each may appear once"},
+      {"", "unknown escape sequence",
+       "a backslash in a double-quoted text starts an escape: write DOS paths in single quotes, as 'C:\\OS2'"},
+      {"string", "", "a quoted text must end with its quote on the same line"},
+      {"", "expected value", "a value must follow the '='"},
+      {"", "expected '='", "a key must be followed by '=' and its value"},
+      {"", "could not determine value type", "a text value needs quotes, as boot = \"C\""},
+      {"inline table", "", "a table written in braces must end with '}' on the same line"},
+      {"table header", "expected ']'", "a table name must end with ']' on the same line"},
+      {"table header", "", "a table name must be written alone on its line, as [drives]"},
+      {"", "expected a comment or whitespace", "only a comment may follow the value on its line"},
+      {"integer", "", "this is not a whole number"},
+      {"floating-point", "", "this is not a whole number"},
+      {"boolean", "", "a text value needs quotes"},
+      {"root table", "", "a line must hold a key, '=' and a value, or a table name in brackets"},
+  };
+  const std::size_t colon = description.find(": ");
+  const std::string_view scope = description.substr(0, colon);
+  const std::string_view reason = colon == std::string_view::npos ? "" : description.substr(colon + 2);
+  for (const Words& w : kWords) {
+    if (scope.find(w.scope) != std::string_view::npos && reason.find(w.reason) != std::string_view::npos)
+      return std::string(w.ours);
+  }
+  return "this is not valid TOML";
+}
+
 }  // namespace
 
 MachineLoadResult ParseMachineDescription(std::string_view tomlText,
@@ -110,7 +145,7 @@ MachineLoadResult ParseMachineDescription(std::string_view tomlText,
     toml::table table = toml::parse(tomlText, sourceName);
     result.description = Describe(table, sourceName);
   } catch (const toml::parse_error& error) {
-    result.error = Where(sourceName, error.source()) + ": " + std::string(error.description());
+    result.error = Where(sourceName, error.source()) + ": " + SyntaxProblem(error.description());
   } catch (const DescriptionError& error) {
     result.error = error.message;
   }

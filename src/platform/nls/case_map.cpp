@@ -2,18 +2,18 @@
 // and code page from the system's code-page converters and the Unicode case
 // rules of the C.UTF-8 locale. A character whose upper case has no place in
 // the code page stays as it is.
-#include <iconv.h>
 #include <locale.h>
 #include <wctype.h>
 
 #include <array>
-#include <cstdio>
+#include <cstring>
 #include <map>
 #include <mutex>
 #include <string>
 #include <utility>
 
 #include "platform/nls/code_pages.h"
+#include "platform/nls/converter.h"
 #include "platform/nls/nls.h"
 
 namespace {
@@ -28,61 +28,26 @@ CaseTable AsciiTable() {
   return table;
 }
 
-class Converter {
- public:
-  Converter(const char* to, const char* from) : handle_(iconv_open(to, from)) {}
-  ~Converter() {
-    if (ok()) iconv_close(handle_);
-  }
-  Converter(const Converter&) = delete;
-  Converter& operator=(const Converter&) = delete;
-  bool ok() const { return handle_ != reinterpret_cast<iconv_t>(-1); }
-
-  // Converts all of input; false when any of it has no counterpart.
-  bool Convert(const char* input, std::size_t inputSize, char* output, std::size_t& outputSize) {
-    iconv(handle_, nullptr, nullptr, nullptr, nullptr);
-    char* in = const_cast<char*>(input);
-    char* out = output;
-    std::size_t inLeft = inputSize;
-    std::size_t outLeft = outputSize;
-    if (iconv(handle_, &in, &inLeft, &out, &outLeft) == static_cast<std::size_t>(-1)) return false;
-    if (iconv(handle_, nullptr, nullptr, &out, &outLeft) == static_cast<std::size_t>(-1)) return false;
-    outputSize = outputSize - outLeft;
-    return inLeft == 0;
-  }
-
- private:
-  iconv_t handle_;
-};
-
-// The name under which the converters know a code page ("CP850" for 850).
-std::string ConverterName(USHORT codepage) {
-  char name[16];
-  std::snprintf(name, sizeof name, "CP%u", static_cast<unsigned>(codepage));
-  return name;
-}
-
 CaseTable BuildSingleByteTable(USHORT codepage) {
   CaseTable table = AsciiTable();
   static const locale_t unicode = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(nullptr));
   if (unicode == static_cast<locale_t>(nullptr)) return table;
 
-  const std::string name = ConverterName(codepage);
-  Converter toWide("WCHAR_T", name.c_str());
-  Converter fromWide(name.c_str(), "WCHAR_T");
+  const std::string name = nls::detail::ConverterName(codepage);
+  nls::detail::Converter toWide("WCHAR_T", name);
+  nls::detail::Converter fromWide(name, "WCHAR_T");
   if (!toWide.ok() || !fromWide.ok()) return table;
+  std::string wide;
+  std::string out;
   for (unsigned byte = 0x80; byte < 256; ++byte) {
     const char in = static_cast<char>(byte);
-    wchar_t wide = 0;
-    std::size_t wideSize = sizeof wide;
-    if (!toWide.Convert(&in, 1, reinterpret_cast<char*>(&wide), wideSize) || wideSize != sizeof wide) {
-      continue;
-    }
-    const wchar_t upper = static_cast<wchar_t>(towupper_l(static_cast<wint_t>(wide), unicode));
-    if (upper == wide) continue;
-    char out[8];
-    std::size_t outSize = sizeof out;
-    if (!fromWide.Convert(reinterpret_cast<const char*>(&upper), sizeof upper, out, outSize) || outSize != 1) {
+    if (!toWide.Convert(std::string_view(&in, 1), wide) || wide.size() != sizeof(wchar_t)) continue;
+    wchar_t character = 0;
+    std::memcpy(&character, wide.data(), sizeof character);
+    const wchar_t upper = static_cast<wchar_t>(towupper_l(static_cast<wint_t>(character), unicode));
+    if (upper == character) continue;
+    if (!fromWide.Convert(std::string_view(reinterpret_cast<const char*>(&upper), sizeof upper), out) ||
+        out.size() != 1) {
       continue;
     }
     table[byte] = static_cast<unsigned char>(out[0]);
@@ -118,15 +83,9 @@ USHORT DosCaseMap(USHORT length, COUNTRYCODE* country, char* text) {
     }
     return NO_ERROR;
   }
-  auto isLead = [&ranges](unsigned char byte) {
-    for (const auto& range : ranges) {
-      if (range.first != 0 && byte >= range.first && byte <= range.last) return true;
-    }
-    return false;
-  };
   for (USHORT at = 0; at < length; ++at) {
     const auto byte = static_cast<unsigned char>(text[at]);
-    if (isLead(byte)) {
+    if (nls::detail::IsLeadByteIn(ranges, byte)) {
       ++at;  // the double-byte character stays whole
       continue;
     }

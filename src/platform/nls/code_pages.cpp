@@ -19,6 +19,13 @@ LeadByteRanges LeadBytesOf(USHORT codepage) {
 
 bool IsDoubleByteCodePage(USHORT codepage) { return LeadBytesOf(codepage)[0].first != 0; }
 
+bool IsLeadByteIn(const LeadByteRanges& ranges, unsigned char byte) {
+  for (const auto& range : ranges) {
+    if (range.first != 0 && byte >= range.first && byte <= range.last) return true;
+  }
+  return false;
+}
+
 ResolvedCountry Resolve(USHORT country, USHORT codepage) {
   USHORT machineCountry = 1;
   USHORT machineCodepage = 850;

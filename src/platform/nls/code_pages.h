@@ -20,6 +20,8 @@ using LeadByteRanges = std::array<LeadByteRange, 2>;
 // The lead-byte ranges of a code page; single-byte code pages have none.
 LeadByteRanges LeadBytesOf(USHORT codepage);
 bool IsDoubleByteCodePage(USHORT codepage);
+// byte starts a double-byte character in a code page of these ranges.
+bool IsLeadByteIn(const LeadByteRanges& ranges, unsigned char byte);
 
 // The code page and country a COUNTRYCODE names, 0 meaning the machine's
 // (850 and country 1 when no machine is mounted).

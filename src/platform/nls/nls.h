@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 #include "platform/os2def.h"
@@ -56,5 +57,13 @@ void CopyBounded(char* target, std::size_t capacity, std::string_view source);
 
 // Upper-cases a zero-terminated text in place with the country case map.
 void UpperCase(char* text);
+
+// Texts of a code page (0 = the machine's, 850 when none is mounted) as the
+// Unicode characters a front end shows, and back, by the system's
+// converters. A character the code page does not map shows as "?", one "?"
+// for each of its bytes.
+std::wstring ToWide(std::string_view text, USHORT codepage = 0);
+// The bytes of a character in the code page; empty when it has none.
+std::string FromWide(char32_t character, USHORT codepage = 0);
 
 }  // namespace nls

@@ -15,7 +15,7 @@
 #include "dialogs/netbios/netbios_test_support.h"
 #include "dialogs/netbios/protocol_address.h"
 #include "dialogs/netbios/protocol_list.h"
-#include "entry/run_state.h"
+#include "run/run_state.h"
 #include "support/dialog_harness.h"
 
 using netbiostest::Blanks;

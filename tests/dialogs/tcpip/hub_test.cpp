@@ -7,7 +7,7 @@
 
 #include "config/model.h"
 #include "dialogs/tcpip/tcpip_test_support.h"
-#include "entry/run_state.h"
+#include "run/run_state.h"
 #include "support/dialog_harness.h"
 
 using testing::ElementsAre;

@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "dialogs/tcpip/tcpip_test_support.h"
-#include "entry/run_state.h"
 #include "platform/os2def.h"
+#include "run/run_state.h"
 #include "support/dialog_harness.h"
 
 using testing::ElementsAre;

@@ -134,7 +134,7 @@ class ScriptRunTest : public ::testing::Test {
     return "no mismatch";
   }
 
-  Transcript transcript;
+  frontends::Transcript transcript;
   std::unique_ptr<ScriptFrontEnd> frontEnd;
 };
 

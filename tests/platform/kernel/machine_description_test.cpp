@@ -61,6 +61,38 @@ TEST(MachineDescription, RefusalsNameFileLineAndColumn) {
   }
 }
 
+// Syntax errors are told in our words, at the place the TOML reader found
+// them, never in the reader's own sentence.
+TEST(MachineDescription, SyntaxErrorsAreToldInOurWords) {
+  struct Case {
+    const char* text;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"boot = [\n", "m.toml:1:10: the file ends before this value is closed (a missing ']', '}' or quote)"},
+      {"boot = \"C\"\nos-major = \n", "m.toml:2:12: a value must follow the '='"},
+      {"boot = \"C\"\nboot = \"D\"\n", "m.toml:2:8: this key or table is already given above: each may appear once"},
+      {"[drives]\n[drives]\n", "m.toml:2:1: this key or table is already given above: each may appear once"},
+      {"[drives\nC = \"fixed\"\n", "m.toml:1:8: a table name must end with ']' on the same line"},
+      {"boot = \"C\n", "m.toml:1:10: a quoted text must end with its quote on the same line"},
+      {"path = \"C:\\OS2\"\n",
+       "m.toml:1:12: a backslash in a double-quoted text starts an escape: write DOS paths in single quotes, as "
+       "'C:\\OS2'"},
+      {"boot C\n", "m.toml:1:6: a key must be followed by '=' and its value"},
+      {"boot = C\n", "m.toml:1:8: a text value needs quotes, as boot = \"C\""},
+      {"os-major = 2 3\n", "m.toml:1:14: only a comment may follow the value on its line"},
+      {"codepage = 8x50\n", "m.toml:1:13: this is not a whole number"},
+      {"= 3\n", "m.toml:1:1: a line must hold a key, '=' and a value, or a table name in brackets"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    auto result = ParseMachineDescription(c.text, "m.toml");
+    EXPECT_FALSE(result.description);
+    EXPECT_EQ(result.error, c.error);
+    EXPECT_EQ(result.error.find("Error while parsing"), std::string::npos);
+  }
+}
+
 TEST(MachineDescription, MountRefusesAMissingOrBadFile) {
   kadetest::TempMachine machine;
   std::filesystem::remove(machine.root() / "machine.toml");

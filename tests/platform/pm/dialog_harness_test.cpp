@@ -3,9 +3,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "entry/run_state.h"
 #include "platform/pm/pmwin.h"
 #include "platform/pm/resource_module.h"
+#include "run/run_state.h"
 #include "support/dialog_harness.h"
 
 namespace {

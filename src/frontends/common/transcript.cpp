@@ -1,8 +1,8 @@
-#include "frontends/script/transcript.h"
+#include "frontends/common/transcript.h"
 
 #include <cstdio>
 
-namespace script {
+namespace frontends {
 
 Transcript::Transcript(const std::filesystem::path& file) : file_(std::in_place, file, std::ios::binary | std::ios::trunc) {}
 
@@ -75,4 +75,4 @@ void Transcript::Step(int line, ULONG dialog, const std::string& source) {
       ",\"step\":" + JsonString(source) + "}");
 }
 
-}  // namespace script
+}  // namespace frontends

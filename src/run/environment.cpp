@@ -1,10 +1,11 @@
-#include "entry/environment.h"
+#include "run/environment.h"
 
 #include <string>
 #include <string_view>
 
 #include "platform/kernel/doscalls.h"
 #include "platform/nls/nls.h"
+#include "run/file_paths.h"
 
 namespace {
 
@@ -39,7 +40,7 @@ bool PathIsKind(USHORT kind, const std::string& path) {
 
 // A directory and a file name below it; a root directory ("\") already ends
 // in the separator.
-std::string Below(std::string_view drive, std::string_view directory, std::string_view name) {
+std::string InDirectory(std::string_view drive, std::string_view directory, std::string_view name) {
   std::string path(drive);
   path += directory;
   if (!path.empty() && path.back() == '\\' && !name.empty() && name.front() == '\\')
@@ -116,7 +117,7 @@ USHORT StartupFilePresent(char* buffer) {
   // A diskette boot keeps its start-up file on the first fixed disk.
   if (buffer[0] == 'A' || buffer[0] == 'a') buffer[0] = 'C';
   std::string path(buffer, strnlen(buffer, 2));
-  path += "\\STARTUP.CMD";
+  path += kSystemStartupFile;
   return PathIsKind(kKindFile, path) ? 1 : 0;
 }
 
@@ -163,7 +164,7 @@ USHORT LocateTcpipProduct(BoundedText<10>& drive, BoundedText<80>& directory) {
     // entry to mark.
     if (DriveEntry* entry = EntryNamed(foundDrive.view())) {
       entry->TcpipBinFound = 1;
-      if (PathIsKind(kKindFile, Below(foundDrive.view(), foundDirectory.view(), "\\SETUP.CMD")))
+      if (PathIsKind(kKindFile, InDirectory(foundDrive.view(), foundDirectory.view(), kTcpipSetupFile)))
         entry->TcpipSetupFound = 1;
     }
     drive = foundDrive;
@@ -175,12 +176,12 @@ USHORT LocateTcpipProduct(BoundedText<10>& drive, BoundedText<80>& directory) {
   // the local fixed disks are searched for the product's usual directory.
   for (DriveEntry& entry : Drives().Entries) {
     if (entry.LocalFixed != 1) continue;
-    if (!PathIsKind(kKindDirectory, Below(entry.Name.view(), "\\TCPIP\\BIN", ""))) continue;
+    if (!PathIsKind(kKindDirectory, InDirectory(entry.Name.view(), kTcpipProductUsualDir, ""))) continue;
     entry.TcpipBinFound = 1;
-    if (PathIsKind(kKindFile, Below(entry.Name.view(), "\\TCPIP\\BIN", "\\SETUP.CMD"))) {
+    if (PathIsKind(kKindFile, InDirectory(entry.Name.view(), kTcpipProductUsualDir, kTcpipSetupFile))) {
       entry.TcpipSetupFound = 1;
       drive = entry.Name.view();
-      directory = "\\TCPIP\\BIN";
+      directory = kTcpipProductUsualDir;
     }
     return 1;
   }

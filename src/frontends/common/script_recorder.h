@@ -17,7 +17,7 @@
 
 #include "platform/pm/frontend.h"
 
-namespace tui {
+namespace frontends {
 
 // The script step of a user event ("press 208", "type 101 10.1.1.5"); empty
 // for NoMoreInput.
@@ -63,4 +63,4 @@ class ScriptRecorder {
   std::string beforeLastKey_;
 };
 
-}  // namespace tui
+}  // namespace frontends

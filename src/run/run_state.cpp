@@ -1,4 +1,4 @@
-#include "entry/run_state.h"
+#include "run/run_state.h"
 
 RunState& Run() {
   static RunState state{};

@@ -23,7 +23,7 @@
 #include "platform/os2def.h"
 #include "platform/pm/pmwin.h"
 
-namespace script {
+namespace frontends {
 
 class Transcript {
  public:
@@ -53,4 +53,4 @@ class Transcript {
 // The text as a JSON string, quotes included.
 std::string JsonString(std::string_view text);
 
-}  // namespace script
+}  // namespace frontends

@@ -1,14 +1,14 @@
 // Message boxes with their texts from the resource module and the centring
 // of dialogs over a reference window.
-#include "entry/messages.h"
+#include "run/messages.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "entry/run_state.h"
 #include "platform/pm/window_system.h"
+#include "run/run_state.h"
 #include "support/dialog_harness.h"
 
 namespace {

@@ -1,13 +1,14 @@
-#include "entry/run_startup.h"
+#include "entry/run_preparation.h"
 
 #include <string>
 
 #include "config/model.h"
 #include "entry/entry_ids.h"
-#include "entry/run_state.h"
 #include "platform/kernel/doscalls.h"
 #include "platform/nls/nls.h"
 #include "platform/pm/pmwin.h"
+#include "run/file_paths.h"
+#include "run/run_state.h"
 
 using namespace entry_ids;
 
@@ -76,7 +77,7 @@ void LoadStatusText(ULONG id, BoundedText<60>& text) {
 
 void CreateRunHelp() {
   RunState& run = Run();
-  const std::string library = run.InstallDir.str() + "\\KADEHELP.HLP";
+  const std::string library = Below(run.InstallDir.view(), kHelpLibraryFile);
   HELPINIT init{};
   init.cb = kHelpInitSize;
   init.pszTutorialName = nullptr;
@@ -108,7 +109,7 @@ void SetRunDirectories(std::string_view installDir, std::string_view productDir)
   run.InstallDir = installDir;
   run.ProductDir = productDir;
   run.ProductDrive = FirstComponent(run.ProductDir.view());
-  run.ResourcePath = run.InstallDir.str() + "\\DLL\\FENUMRES.DLL";
+  run.ResourcePath = Below(run.InstallDir.view(), kResourceModuleFile);
 }
 
 USHORT PrepareRun(HAB anchorBlock, HWND owner, USHORT mode) {

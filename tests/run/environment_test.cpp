@@ -1,6 +1,6 @@
 // Environment detection on machines of each kind: the drive table, the boot
 // drive, STARTUP.CMD, and where a TCP/IP product is found.
-#include "entry/environment.h"
+#include "run/environment.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "entry/messages.h"
+#include "run/messages.h"
 
-#include "entry/run_state.h"
+#include "run/run_state.h"
 
 namespace {
 

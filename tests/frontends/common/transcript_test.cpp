@@ -8,9 +8,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "frontends/script/transcript.h"
+#include "frontends/common/transcript.h"
 
-namespace script {
+namespace frontends {
 namespace {
 
 using ::testing::ElementsAre;
@@ -55,4 +55,4 @@ TEST(Transcript, FileGetsEveryLineAsItHappens) {
 }
 
 }  // namespace
-}  // namespace script
+}  // namespace frontends

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "frontends/common/script_recorder.h"
 #include "frontends/script/script.h"
-#include "frontends/tui/script_recorder.h"
 
-namespace tui {
+namespace frontends {
 namespace {
 
 namespace fs = std::filesystem;
@@ -156,4 +156,4 @@ TEST(ScriptText, EveryEventHasItsStep) {
 }
 
 }  // namespace
-}  // namespace tui
+}  // namespace frontends

@@ -1,10 +1,10 @@
-#include "frontends/tui/script_recorder.h"
+#include "frontends/common/script_recorder.h"
 
 #include <fstream>
 
 #include "platform/pm/pmwin.h"
 
-namespace tui {
+namespace frontends {
 
 using Kind = pm::UserEvent::Kind;
 
@@ -122,4 +122,4 @@ void ScriptRecorder::Write() {
   ok_ = static_cast<bool>(out);
 }
 
-}  // namespace tui
+}  // namespace frontends

@@ -1,0 +1,23 @@
+// Where kade finds its own files, relative to the program itself, so that the
+// same program runs from the build tree and from an installed package:
+//
+//   build tree: build/bin/kade, build/lib/*.so,      build/share/FENUMRES.DLL ...
+//   installed:  /usr/bin/kade,  /usr/lib/kade/*.so,  /usr/share/kade/FENUMRES.DLL ...
+#pragma once
+
+#include <filesystem>
+
+namespace host {
+
+// The folder of the running program.
+std::filesystem::path ProgramFolder();
+
+// The folder of the configuration module and the front-end modules:
+// ../lib/kade beside the program when that folder exists, else ../lib.
+std::filesystem::path LibraryFolder();
+
+// The folder of the resource module and the help library in their installed
+// form: ../share/kade beside the program when that folder exists, else ../share.
+std::filesystem::path ResourceFolder();
+
+}  // namespace host

@@ -1,0 +1,116 @@
+// The report for programs (--json): one JSON object on standard output at
+// the end of the run. The README's "kade --json" section lists its fields;
+// every field is always there, null where it does not apply.
+#include <openssl/evp.h>
+
+#include <nlohmann/json.hpp>
+#include <ostream>
+
+#include "host/code_page_text.h"
+#include "host/run_report.h"
+#include "host/sha256.h"
+
+namespace host {
+
+namespace {
+
+using json = nlohmann::ordered_json;
+
+// Increased when a field changes its meaning or goes; new fields keep it.
+constexpr int kSchemaVersion = 1;
+
+std::string Base64(std::string_view bytes) {
+  std::string encoded(4 * ((bytes.size() + 2) / 3) + 1, '\0');
+  const int length = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(encoded.data()),
+                                     reinterpret_cast<const unsigned char*>(bytes.data()),
+                                     static_cast<int>(bytes.size()));
+  encoded.resize(static_cast<std::size_t>(length));
+  return encoded;
+}
+
+json Version(const std::optional<FileVersion>& version) {
+  if (!version) return nullptr;
+  return {{"size", version->size()}, {"sha256", Sha256Hex(version->bytes)}, {"base64", Base64(version->bytes)}};
+}
+
+template <typename T>
+json OrNull(const std::optional<T>& value) {
+  if (!value) return nullptr;
+  return *value;
+}
+
+class JsonReport : public RunReport {
+ public:
+  JsonReport(RunFacts facts, std::ostream& out, std::ostream& err)
+      : facts_(std::move(facts)), out_(out), err_(err) {}
+
+  void Call(const CallOutcome& call) override {
+    calls_.push_back({{"mode", call.mode},
+                      {"result", call.result},
+                      {"touched", OrNull(call.touched)},
+                      {"handoff", OrNull(call.handoff)}});
+  }
+
+  void Messages(std::vector<ShownMessage> messages) override {
+    for (const ShownMessage& m : messages) {
+      messages_.push_back({{"dialog", m.ownerDialogId == 0 ? json(nullptr) : json(m.ownerDialogId)},
+                           {"caption_id", OrNull(m.captionId)},
+                           {"caption", MachineTextToUtf8(m.caption)},
+                           {"text_id", OrNull(m.textId)},
+                           {"text", MachineTextToUtf8(m.text)},
+                           {"answer", m.answer.empty() ? json(nullptr) : json(m.answer)},
+                           {"answered_by_kade", m.answeredByKade}});
+    }
+  }
+
+  void Files(std::vector<FileChange> files) override {
+    for (const FileChange& f : files) {
+      files_.push_back({{"path", MachineTextToUtf8(f.dosPath)},
+                        {"action", ActionName(f.action)},
+                        {"before", Version(f.before)},
+                        {"after", Version(f.after)},
+                        {"diff", f.diff ? json(MachineTextToUtf8(*f.diff)) : json(nullptr)}});
+    }
+  }
+
+  int Fail(int status, const std::string& message) override {
+    err_ << "kade: " << message << "\n";
+    if (error_.is_null()) error_ = {{"message", message}};
+    return status;
+  }
+
+  int Finish(int status) override {
+    const json report = {{"kade", kSchemaVersion},
+                         {"command", facts_.command},
+                         {"machine", facts_.machine},
+                         {"dry_run", facts_.dryRun},
+                         {"exit_status", status},
+                         {"calls", calls_},
+                         {"messages", messages_},
+                         {"files", files_},
+                         {"changed", !files_.empty()},
+                         {"error", error_}};
+    // Paths of the host and kade's own messages may hold any bytes.
+    out_ << report.dump(-1, ' ', false, json::error_handler_t::replace) << std::endl;
+    return status;
+  }
+
+  bool WantsDetails() const override { return true; }
+
+ private:
+  RunFacts facts_;
+  std::ostream& out_;
+  std::ostream& err_;
+  json calls_ = json::array();
+  json messages_ = json::array();
+  json files_ = json::array();
+  json error_ = nullptr;
+};
+
+}  // namespace
+
+std::unique_ptr<RunReport> MakeJsonReport(RunFacts facts, std::ostream& out, std::ostream& err) {
+  return std::make_unique<JsonReport>(std::move(facts), out, err);
+}
+
+}  // namespace host

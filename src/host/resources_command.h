@@ -1,0 +1,29 @@
+// `kade resources install MACHINE [--install-dir 'C:\KADE']`: copies kade's
+// resource module and help library (from its resource folder, see
+// install_layout.h) into the machine's install directory, as the module
+// looks for them there: DLL\FENUMRES.DLL and KADEHELP.HLP, with their
+// readable TOML forms beside them when kade has those.
+#pragma once
+
+#include <filesystem>
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace host {
+
+struct ResourcesInstallOptions {
+  std::filesystem::path machine;
+  std::string installDir = "C:\\KADE";
+};
+
+// The arguments after "resources"; nothing with error set when they are bad.
+std::optional<ResourcesInstallOptions> ParseResourcesCommand(const std::vector<std::string>& arguments,
+                                                             std::string* error);
+
+// Prints one line per file installed; returns kade's exit status: 0, 1 when
+// kade's own files are missing, 2 for a bad machine or install directory.
+int RunResourcesInstall(const ResourcesInstallOptions& options, std::ostream& out, std::ostream& err);
+
+}  // namespace host

@@ -1,0 +1,271 @@
+// kade configure --json: the report of every kind of run holds exactly the
+// fields the README's table lists, with their types, and tells the truth
+// about the files the run wrote.
+#include <openssl/evp.h>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "kade_session.h"
+
+namespace kadehost {
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+using testing::HasSubstr;
+
+// The README's table between <!-- json-fields --> and <!-- /json-fields -->:
+// field path -> the types it may have ("integer", "string", "boolean",
+// "array", "object", "null").
+std::map<std::string, std::set<std::string>> DocumentedFields() {
+  std::ifstream readme(kSource / "README.md");
+  std::map<std::string, std::set<std::string>> fields;
+  bool inside = false;
+  const std::regex row(R"(^\| `([^`]+)` \| ([a-z ]+) \|)");
+  for (std::string line; std::getline(readme, line);) {
+    if (line == "<!-- json-fields -->") inside = true;
+    else if (line == "<!-- /json-fields -->") inside = false;
+    std::smatch match;
+    if (!inside || !std::regex_search(line, match, row)) continue;
+    std::set<std::string>& types = fields[match[1]];
+    std::istringstream words(match[2].str());
+    for (std::string word; words >> word;)
+      if (word != "or") types.insert(word);
+  }
+  return fields;
+}
+
+std::string TypeOf(const json& value) {
+  if (value.is_null()) return "null";
+  if (value.is_boolean()) return "boolean";
+  if (value.is_number_integer()) return "integer";
+  if (value.is_string()) return "string";
+  if (value.is_array()) return "array";
+  if (value.is_object()) return "object";
+  return "other";
+}
+
+// Every field of value below prefix with its type; the elements of an
+// array are "prefix[]".
+void CollectFields(const json& value, const std::string& prefix,
+                   std::vector<std::pair<std::string, std::string>>* found) {
+  if (value.is_object()) {
+    for (const auto& [key, member] : value.items()) {
+      const std::string path = prefix.empty() ? key : prefix + "." + key;
+      found->push_back({path, TypeOf(member)});
+      CollectFields(member, path, found);
+    }
+  } else if (value.is_array()) {
+    for (const json& element : value) {
+      found->push_back({prefix + "[]", TypeOf(element)});
+      CollectFields(element, prefix + "[]", found);
+    }
+  }
+}
+
+// The report has no field the table lacks, each of a documented type, and
+// every documented field in each object that holds it: at the top, in every
+// element of an array, in every object that is not null.
+void ExpectDocumented(const json& report) {
+  const auto documented = DocumentedFields();
+  ASSERT_GT(documented.size(), 20u) << "the README's field table was not found";
+  std::vector<std::pair<std::string, std::string>> found;
+  CollectFields(report, "", &found);
+  std::multiset<std::string> present;
+  std::multiset<std::string> objects;
+  for (const auto& [path, type] : found) {
+    present.insert(path);
+    if (type == "object") objects.insert(path);
+    if (path.size() >= 2 && path.compare(path.size() - 2, 2, "[]") == 0) continue;  // an element
+    auto entry = documented.find(path);
+    if (entry == documented.end()) {
+      ADD_FAILURE() << "field " << path << " is not in the README's table";
+      continue;
+    }
+    EXPECT_TRUE(entry->second.count(type)) << path << " is " << type;
+  }
+  for (const auto& [path, types] : documented) {
+    const auto cut = path.find_last_of('.');
+    const std::size_t holders = cut == std::string::npos ? 1 : objects.count(path.substr(0, cut));
+    EXPECT_EQ(present.count(path), holders) << path;
+  }
+}
+
+std::string Sha256(const std::string& bytes) {
+  unsigned char digest[EVP_MAX_MD_SIZE];
+  unsigned int length = 0;
+  EVP_Digest(bytes.data(), bytes.size(), digest, &length, EVP_sha256(), nullptr);
+  std::string hex;
+  char byte[3];
+  for (unsigned int i = 0; i < length; ++i) {
+    std::snprintf(byte, sizeof byte, "%02x", digest[i]);
+    hex += byte;
+  }
+  return hex;
+}
+
+std::string FromBase64(const std::string& text) {
+  std::string bytes(text.size(), '\0');
+  const int length = EVP_DecodeBlock(reinterpret_cast<unsigned char*>(bytes.data()),
+                                     reinterpret_cast<const unsigned char*>(text.data()),
+                                     static_cast<int>(text.size()));
+  if (length < 0) return "<not base64>";
+  std::size_t padding = 0;
+  if (!text.empty() && text.back() == '=') ++padding;
+  if (text.size() > 1 && text[text.size() - 2] == '=') ++padding;
+  bytes.resize(static_cast<std::size_t>(length) - padding);
+  return bytes;
+}
+
+// "C/VORN/BIN/X" as kade names it: "C:\VORN\BIN\X".
+std::string DosPath(const std::string& relative) {
+  std::string path = relative.substr(0, 1) + ":";
+  for (char c : relative.substr(1)) path += c == '/' ? '\\' : c;
+  return path;
+}
+
+class KadeJson : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (!KadeIsBuilt()) GTEST_SKIP();
+  }
+
+  json Run(const std::vector<std::string>& arguments, KadeOutcome* outcome = nullptr) {
+    KadeOutcome run = session.Kade(arguments);
+    if (outcome) *outcome = run;
+    EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 1) << "not one line:\n" << run.out;
+    json report = json::parse(run.out, nullptr, false);
+    EXPECT_FALSE(report.is_discarded()) << run.out;
+    EXPECT_EQ(report.value("exit_status", -1), run.status);
+    return report;
+  }
+
+  fs::path Script(const std::string& text) {
+    fs::path file = session.File("script-" + std::to_string(scripts_++));
+    std::ofstream(file) << text;
+    return file;
+  }
+
+  Session session;
+  unsigned scripts_ = 0;
+};
+
+TEST_F(KadeJson, SaveReportsCallsMessagesAndEveryFileWritten) {
+  const fs::path machine = session.Machine("sample");
+  const MachineFiles before = FilesOf(machine);
+  const std::string script = (kSource / "scripts/typical-run.script").string();
+  const json report = Run({"configure", machine.string(), "--script", script, "--json"});
+  const MachineFiles after = FilesOf(machine);
+  ExpectDocumented(report);
+
+  EXPECT_EQ(report["calls"], json::parse(R"([{"mode":0,"result":1,"touched":1,"handoff":null}])"));
+  ASSERT_EQ(report["messages"].size(), 1u);
+  EXPECT_EQ(report["messages"][0]["text_id"], 4880);
+  EXPECT_EQ(report["messages"][0]["dialog"], 100);
+  EXPECT_EQ(report["messages"][0]["answer"], "ok");
+  EXPECT_EQ(report["messages"][0]["answered_by_kade"], false);
+  EXPECT_THAT(report["messages"][0]["text"].get<std::string>(), HasSubstr("stored"));
+  EXPECT_EQ(report["error"], nullptr);
+  EXPECT_EQ(report["changed"], true);
+
+  // Exactly the files whose bytes changed, with their real sizes, hashes and bytes.
+  std::vector<std::string> reported;
+  for (const json& file : report["files"]) reported.push_back(file["path"]);
+  std::vector<std::string> written;
+  for (const std::string& path : WrittenFiles(before, after)) written.push_back(DosPath(path));
+  EXPECT_THAT(reported, testing::UnorderedElementsAreArray(written));
+  for (const json& file : report["files"]) {
+    SCOPED_TRACE(file["path"].get<std::string>());
+    std::string relative = file["path"].get<std::string>();
+    relative = relative.substr(0, 1) + relative.substr(2);
+    std::replace(relative.begin(), relative.end(), '\\', '/');
+    const bool existed = before.count(relative) == 1;
+    EXPECT_EQ(file["action"], existed ? "changed" : "created");
+    const std::string& now = after.at(relative);
+    EXPECT_EQ(file["after"]["size"], now.size());
+    EXPECT_EQ(file["after"]["sha256"], Sha256(now));
+    EXPECT_EQ(FromBase64(file["after"]["base64"]), now);
+    if (existed) {
+      EXPECT_EQ(file["before"]["sha256"], Sha256(before.at(relative)));
+      EXPECT_EQ(FromBase64(file["before"]["base64"]), before.at(relative));
+    } else {
+      EXPECT_EQ(file["before"], nullptr);
+    }
+    EXPECT_EQ(file["diff"], nullptr);
+  }
+
+  // The same run again writes the same bytes: nothing changed.
+  const json again = Run({"configure", machine.string(), "--script", script, "--json"});
+  EXPECT_EQ(again["changed"], false);
+  EXPECT_EQ(again["files"], json::array());
+}
+
+TEST_F(KadeJson, AHandOffIsReportedWithItsCall) {
+  const fs::path machine = session.Machine("sample");
+  const json report = Run({"configure", machine.string(), "--json", "--on-handoff", "resume", "--script",
+                           Script("dialog 200\nclick 216\npress 208\nclick 210\npress 208\ndialog 200\npress 2\n").string()});
+  ExpectDocumented(report);
+  EXPECT_EQ(report["calls"], json::parse(R"([{"mode":0,"result":208,"touched":1,"handoff":4102},
+                                              {"mode":2,"result":2,"touched":0,"handoff":null}])"));
+}
+
+// Runs that end with kade's own error: the report says why and what was
+// done before.
+TEST_F(KadeJson, RefusedRunsCarryKadesError) {
+  const fs::path machine = session.Machine("sample");
+  struct Case {
+    const char* name;
+    std::vector<std::string> arguments;
+    int status;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"no user for a dialog", {"configure", machine.string()}, 3, "there is no user"},
+      {"script does not match",
+       {"configure", machine.string(), "--script", Script("dialog 300\n").string()}, 3, "script line 1"},
+      {"no machine", {"configure", session.File("nowhere").string()}, 2, ""},
+      {"bad option", {"configure", machine.string(), "--mode", "sideways"}, 2, "--mode needs"},
+      {"no machine given", {"configure"}, 2, "needs a MACHINE"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> arguments = c.arguments;
+    arguments.push_back("--json");
+    KadeOutcome run;
+    const json report = Run(arguments, &run);
+    ExpectDocumented(report);
+    EXPECT_EQ(run.status, c.status);
+    ASSERT_TRUE(report["error"].is_object());
+    EXPECT_THAT(report["error"]["message"].get<std::string>(), HasSubstr(c.message));
+    EXPECT_THAT(run.err, HasSubstr(report["error"]["message"].get<std::string>()));
+    EXPECT_EQ(report["files"], json::array());
+  }
+}
+
+TEST_F(KadeJson, StartUpFailureIsACallThatChangedNothing) {
+  // No resource module and no help library in C:\KADE.
+  const fs::path machine = session.Machine("sample");
+  fs::remove(machine / "C/KADE/DLL/FENUMRES.DLL");
+  fs::remove(machine / "C/KADE/KADEHELP.HLP");
+  const json report = Run({"configure", machine.string(), "--json"});
+  ExpectDocumented(report);
+  EXPECT_EQ(report["calls"], json::parse(R"([{"mode":0,"result":2,"touched":0,"handoff":null}])"));
+  EXPECT_EQ(report["changed"], false);
+  EXPECT_EQ(report["files"], json::array());
+}
+
+}  // namespace
+}  // namespace kadehost
