@@ -173,7 +173,7 @@ TEST(RandomSession, ScriptsOfPastFindingsKeepEveryRule) {
     SCOPED_TRACE(entry.path().filename().string());
     std::ifstream in(entry.path(), std::ios::binary);
     const std::string text{std::istreambuf_iterator<char>(in), {}};
-    script::Transcript transcript;
+    frontends::Transcript transcript;
     script::ScriptFrontEnd user(script::ParseScript(text, entry.path().filename().string()), transcript);
     const sessions::SessionOutcome outcome = sessions::RunSession(PlanOf(text), user);
     EXPECT_TRUE(outcome.problems.empty()) << Problems(outcome);

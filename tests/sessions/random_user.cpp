@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "frontends/common/script_recorder.h"
 #include "platform/pm/window_system.h"
 
 namespace sessions {
@@ -24,16 +25,6 @@ Exit ExitOf(const pm::ControlState& control) {
 bool TakesInput(const pm::ControlState& control) {
   return control.visible && control.enabled && control.kind != pm::ControlKind::Static &&
          control.kind != pm::ControlKind::Frame;
-}
-
-// TEXT as the script reads it back: a double-quoted string.
-std::string Quoted(const std::string& text) {
-  std::string quoted = "\"";
-  for (char c : text) {
-    if (c == '"' || c == '\\') quoted += '\\';
-    quoted += c;
-  }
-  return quoted + "\"";
 }
 
 struct Answer {
@@ -88,6 +79,11 @@ void RandomUser::Write(const std::string& step) {
   script_ += '\n';
 }
 
+pm::UserEvent RandomUser::Take(const pm::UserEvent& event) {
+  Write(frontends::StepText(event));
+  return event;
+}
+
 void RandomUser::DialogOpened(HWND, ULONG dialogId) { reached_.dialogs.insert(dialogId); }
 
 void RandomUser::DialogClosed(HWND, ULONG, ULONG) {}
@@ -105,10 +101,7 @@ pm::UserEvent RandomUser::NextEvent(HWND dialog, ULONG dialogId) {
 pm::UserEvent RandomUser::Explore(HWND dialog, ULONG dialogId) {
   using Kind = pm::UserEvent::Kind;
   const unsigned what = choices_.Pick(20);
-  if (what == 0) {
-    Write("help");
-    return Event(Kind::Help);
-  }
+  if (what == 0) return Take(Event(Kind::Help));
   if (what == 1) return Leave(dialog, dialogId);
 
   std::optional<pm::DialogState> state = pm::QueryDialog(dialog);
@@ -136,28 +129,14 @@ pm::UserEvent RandomUser::Explore(HWND dialog, ULONG dialogId) {
   if (candidates.empty()) return Leave(dialog, dialogId);
 
   pm::UserEvent event = candidates[choices_.Pick(static_cast<unsigned>(candidates.size()))];
-  const std::string id = std::to_string(event.control);
-  switch (event.kind) {
-    case Kind::Press: Write("press " + id); break;
-    case Kind::Click: Write("click " + id); break;
-    case Kind::Type:
-      event.text = choices_.Text();
-      Write("type " + id + " " + Quoted(event.text));
-      break;
-    case Kind::Select: {
-      auto items = static_cast<unsigned>(pm::QueryControl(dialog, event.control)->items.size());
-      event.number = static_cast<LONG>(choices_.Pick(items));
-      Write("select " + id + " " + std::to_string(event.number));
-      break;
-    }
-    case Kind::Spin: {
-      const auto& numbers = NumberDictionary();
-      event.number = numbers[choices_.Pick(static_cast<unsigned>(numbers.size()))];
-      Write("spin " + id + " " + std::to_string(event.number));
-      break;
-    }
-    default: break;
+  if (event.kind == Kind::Type) event.text = choices_.Text();
+  if (event.kind == Kind::Select)
+    event.number = static_cast<LONG>(choices_.Pick(static_cast<unsigned>(pm::QueryControl(dialog, event.control)->items.size())));
+  if (event.kind == Kind::Spin) {
+    const auto& numbers = NumberDictionary();
+    event.number = numbers[choices_.Pick(static_cast<unsigned>(numbers.size()))];
   }
+  Write(frontends::StepText(event));
   reached_.controls.insert({dialogId, event.control});
   return event;
 }
@@ -172,28 +151,23 @@ pm::UserEvent RandomUser::Leave(HWND dialog, ULONG dialogId) {
     switch (choices_.Pick(4)) {
       case 0: wanted = Exit::Ok; break;
       case 1: wanted = Exit::Cancel; break;
-      case 2: Write("escape"); return Event(Kind::Escape);
-      default: Write("close"); return Event(Kind::Close);
+      case 2: return Take(Event(Kind::Escape));
+      default: return Take(Event(Kind::Close));
     }
   } else {
     const int tries = ++leaveTries_[dialog];
-    if (tries > 4) {
-      Write("close");
-      return Event(Kind::Close);
-    }
+    if (tries > 4) return Take(Event(Kind::Close));
     wanted = tries <= 2 && preferOk_ ? Exit::Ok : Exit::Cancel;
   }
   if (std::optional<pm::DialogState> state = pm::QueryDialog(dialog)) {
     for (const pm::ControlState& control : state->controls) {
       if (TakesInput(control) && ExitOf(control) == wanted) {
-        Write("press " + std::to_string(control.id));
         reached_.controls.insert({dialogId, control.id});
-        return Event(Kind::Press, control.id);
+        return Take(Event(Kind::Press, control.id));
       }
     }
   }
-  Write("close");
-  return Event(Kind::Close);
+  return Take(Event(Kind::Close));
 }
 
 void RandomUser::EventRefused(const pm::UserEvent&, HWND, ULONG dialogId, const std::string& reason) {

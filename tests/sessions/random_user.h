@@ -80,6 +80,8 @@ class RandomUser : public pm::FrontEnd {
   pm::UserEvent Explore(HWND dialog, ULONG dialogId);
   pm::UserEvent Leave(HWND dialog, ULONG dialogId);
   void Write(const std::string& step);
+  // Writes the event's step and returns it.
+  pm::UserEvent Take(const pm::UserEvent& event);
 
   Choices& choices_;
   int stepBound_;
