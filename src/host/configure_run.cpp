@@ -8,6 +8,7 @@
 #include "frontends/common/transcript.h"
 #include "frontends/script/script.h"
 #include "frontends/script/script_frontend.h"
+#include "host/desktop_choice.h"
 #include "host/error_frontend.h"
 #include "host/file_changes.h"
 #include "host/frontend_modules.h"
@@ -50,9 +51,18 @@ struct FrontEndChoice {
 FrontEndChoice ChooseFrontEnd(const ConfigureOptions& options, frontends::Transcript& transcript,
                                std::ostream& err) {
   FrontEndChoice choice;
+  const FrontEndKind asked = options.frontEnd;
+  if (options.script && asked != FrontEndKind::Automatic && asked != FrontEndKind::Script) {
+    choice.error = "--script plays its steps with the script front end, not another --frontend";
+    return choice;
+  }
+  if (asked == FrontEndKind::Script && !options.script) {
+    choice.error = "--frontend script needs --script FILE";
+    return choice;
+  }
   if (options.script) {
     if (options.record) {
-      choice.error = "--record needs a terminal, not a --script";
+      choice.error = "--record records a session on the terminal or the desktop, not a --script";
       return choice;
     }
     try {
@@ -65,17 +75,33 @@ FrontEndChoice ChooseFrontEnd(const ConfigureOptions& options, frontends::Transc
     }
     return choice;
   }
-  if (OnTerminal() && FrontEndModuleInstalled("terminal")) {
-    frontends::FrontEndOptions terminal;
-    terminal.recordFile = options.record;
-    terminal.transcript = &transcript;
+  frontends::FrontEndOptions shown;
+  shown.recordFile = options.record;
+  shown.transcript = &transcript;
+  if (asked == FrontEndKind::Terminal && !OnTerminal()) {
+    choice.error = "--frontend terminal needs standard input and output on a terminal";
+    return choice;
+  }
+  if (asked == FrontEndKind::Terminal ||
+      (asked == FrontEndKind::Automatic && OnTerminal() && FrontEndModuleInstalled("terminal"))) {
     // A module that is there but cannot be loaded is a broken installation.
-    choice.frontEnd = OpenFrontEndModule("terminal", terminal, &choice.error);
+    choice.frontEnd = OpenFrontEndModule("terminal", shown, &choice.error);
     if (!choice.error.empty()) return choice;
+    if (!choice.frontEnd && asked == FrontEndKind::Terminal) {
+      choice.error = "the terminal front end cannot run on this terminal (TERM)";
+      return choice;
+    }
+  }
+  if (asked == FrontEndKind::Desktop) {
+    choice.frontEnd = OpenDesktopFrontEnd(shown, &choice.error);
+    if (!choice.frontEnd) return choice;
+  } else if (!choice.frontEnd && asked == FrontEndKind::Automatic && DisplaySet() &&
+             FrontEndModuleInstalled("desktop")) {
+    choice.frontEnd = DeferredDesktopFrontEnd(shown, err);
   }
   if (!choice.frontEnd) {
     if (options.record) {
-      choice.error = "--record needs a terminal";
+      choice.error = "--record needs a terminal or a display";
       return choice;
     }
     choice.frontEnd = std::make_unique<ErrorFrontEnd>(err);
@@ -125,10 +151,12 @@ int RunCalls(const ConfigureOptions& options, RunReport& report, std::ostream& e
     USHORT mode = options.mode;
     for (;;) {
       USHORT touched = kNotWritten;
+      const std::size_t shownBefore = recorder.shown();
       USHORT result = module.entry()(kAnchorBlock, owner, options.installDir.c_str(),
                                      options.productDir.c_str(), options.netbios, options.tcpip,
                                      options.tcpipExpected, options.item212, &touched, mode);
-      CallOutcome call{mode, result, std::nullopt, std::nullopt};
+      CallOutcome call{mode, result, std::nullopt, std::nullopt,
+                       StartUpFailed(mode, result, recorder.shown() != shownBefore)};
       if (touched != kNotWritten) call.touched = touched;
       for (const pm::PostedMessage& posted : pm::TakePostedMessages()) {
         transcript->Post(posted.message, posted.mp1, posted.mp2);

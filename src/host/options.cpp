@@ -59,6 +59,14 @@ const std::map<std::string, ValueSetter>& ValueOptions() {
       {"--script", PathInto(&ConfigureOptions::script)},
       {"--transcript", PathInto(&ConfigureOptions::transcript)},
       {"--record", PathInto(&ConfigureOptions::record)},
+      {"--frontend",
+       [](ConfigureOptions& o, const std::string& v) -> std::string {
+         if (v == "script") o.frontEnd = FrontEndKind::Script;
+         else if (v == "terminal") o.frontEnd = FrontEndKind::Terminal;
+         else if (v == "desktop") o.frontEnd = FrontEndKind::Desktop;
+         else return "--frontend needs script, terminal or desktop, not '" + v + "'";
+         return "";
+       }},
       {"--on-handoff",
        [](ConfigureOptions& o, const std::string& v) -> std::string {
          if (v == "stop") o.onHandOff = OnHandOff::Stop;
@@ -148,6 +156,7 @@ std::string UsageText() {
          "                      [--netbios N] [--tcpip N] [--tcpip-expected N] [--item212 N]\n"
          "                      [--desktop-owner] [--script FILE] [--transcript FILE]\n"
          "                      [--record FILE] [--on-handoff stop|resume] [--json]\n"
+         "                      [--frontend script|terminal|desktop]\n"
          "       kade resources install MACHINE [--install-dir 'C:\\KADE']\n"
          "       kade front-ends\n"
          "\n"
@@ -159,10 +168,12 @@ std::string UsageText() {
          "--json prints one JSON object instead of the lines: the calls, the message\n"
          "boxes shown, the files changed with their sizes and SHA-256 before and after,\n"
          "and kade's own error (the README lists its fields).\n"
+         "Front end: --frontend chooses; without it, script with --script, terminal\n"
+         "on a terminal, desktop (windows) where DISPLAY or WAYLAND_DISPLAY is set.\n"
          "'kade resources install' copies kade's resource module and help library into\n"
          "the machine's install directory (DLL\\FENUMRES.DLL and KADEHELP.HLP).\n"
          "'kade front-ends' lists the front ends this kade has: script, and terminal\n"
-         "when the terminal front end is linked.\n"
+         "and desktop when their modules are installed.\n"
          "'kade configure --help' explains every option and the numbers kade prints.\n";
 }
 

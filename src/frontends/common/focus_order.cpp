@@ -1,11 +1,11 @@
-#include "frontends/tui/focus_order.h"
+#include "frontends/common/focus_order.h"
 
 #include <algorithm>
 #include <vector>
 
-#include "frontends/tui/mnemonic.h"
+#include "frontends/common/mnemonic.h"
 
-namespace tui {
+namespace frontends {
 
 using pm::ControlKind;
 using pm::ControlState;
@@ -77,13 +77,6 @@ bool TakesFocus(const ControlState& control) {
   return control.kind != ControlKind::Static && control.kind != ControlKind::Frame;
 }
 
-std::optional<std::size_t> IndexOf(const DialogState& dialog, HWND control) {
-  for (std::size_t i = 0; i < dialog.controls.size(); ++i) {
-    if (dialog.controls[i].window == control) return i;
-  }
-  return std::nullopt;
-}
-
 std::optional<std::size_t> FirstTabStop(const DialogState& dialog) {
   std::vector<std::size_t> stops = TabStops(dialog);
   if (!stops.empty()) return stops.front();
@@ -147,4 +140,4 @@ std::optional<MnemonicTarget> FindMnemonic(const DialogState& dialog, char lette
   return std::nullopt;
 }
 
-}  // namespace tui
+}  // namespace frontends

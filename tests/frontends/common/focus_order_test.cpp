@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "frontends/tui/focus_order.h"
+#include "frontends/common/focus_order.h"
 
-namespace tui {
+namespace frontends {
 namespace {
 
 using pm::ControlKind;
@@ -165,4 +165,4 @@ TEST(FocusOrder, MnemonicsFocusOrActAsTheirControlDoes) {
 }
 
 }  // namespace
-}  // namespace tui
+}  // namespace frontends
