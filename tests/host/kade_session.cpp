@@ -1,5 +1,7 @@
 #include "kade_session.h"
 
+#include "support/sample_workspace.h"
+
 #include <sys/wait.h>
 #include <unistd.h>
 

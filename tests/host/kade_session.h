@@ -7,8 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "support/temp_machine.h"
-
 namespace kadehost {
 
 const std::filesystem::path kBuild = KADE_BUILD_DIR;
@@ -25,7 +23,7 @@ struct KadeOutcome {
 };
 
 // Every file of a machine (path below it -> bytes), the lock folder aside.
-using MachineFiles = kadetest::MachineFiles;
+using MachineFiles = std::map<std::string, std::string>;
 MachineFiles FilesOf(const std::filesystem::path& machine);
 // The paths whose bytes differ between two listings or that only `after` has.
 std::vector<std::string> WrittenFiles(const MachineFiles& before, const MachineFiles& after);

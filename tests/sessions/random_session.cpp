@@ -8,6 +8,7 @@
 #include "entry/cnfgvorn.h"
 #include "platform/pm/window_system.h"
 #include "sessions/session_checks.h"
+#include "support/sample_workspace.h"
 
 namespace sessions {
 
@@ -84,7 +85,7 @@ SessionOutcome RunSession(const SessionPlan& plan, pm::FrontEnd& user) {
   SessionOutcome outcome;
   kadetest::TempMachine machine(kadetest::kDefaultMachineToml, MachinesFolder());
   Prepare(plan.machine, machine);
-  outcome.before = machine.Files();
+  outcome.before = kadetest::FilesBelow(machine.root());
   machine.Mount();
 
   pm::ResetWindowSystem();
@@ -114,7 +115,7 @@ SessionOutcome RunSession(const SessionPlan& plan, pm::FrontEnd& user) {
   facts.result = outcome.result;
   facts.namesConfirmed = watch.namesConfirmed();
   facts.tcpipProductPath = TcpipProductPath(plan.machine);
-  outcome.after = machine.Files();
+  outcome.after = kadetest::FilesBelow(machine.root());
   for (std::string& problem : CheckSession(facts, outcome.before, outcome.after, Model()))
     outcome.problems.push_back(std::move(problem));
   return outcome;

@@ -17,6 +17,7 @@
 #include "platform/os2def.h"
 #include "platform/pm/frontend.h"
 #include "sessions/random_user.h"
+#include "sessions/session_checks.h"
 #include "sessions/start_machines.h"
 #include "support/temp_machine.h"
 
@@ -44,8 +45,8 @@ struct SessionOutcome {
   std::string script;
   Reached reached;
   std::vector<std::string> problems;  // every rule broken; empty when all held
-  kadetest::MachineFiles before;      // the start machine
-  kadetest::MachineFiles after;
+  MachineFiles before;      // the start machine
+  MachineFiles after;
 };
 
 // The session's calls with `user` as the front end, and its checks.

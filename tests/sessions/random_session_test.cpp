@@ -18,6 +18,7 @@
 
 #include "frontends/script/script_frontend.h"
 #include "sessions/random_session.h"
+#include "support/sample_workspace.h"
 
 namespace {
 
@@ -135,7 +136,7 @@ TEST(RandomSession, KeptSessionReplaysInKadeToTheSameFiles) {
     std::string last, line;
     while (std::getline(in, line)) last = line;
     EXPECT_EQ(last.substr(0, last.find(' ')), "result=" + std::to_string(outcome.result));
-    const kadetest::MachineFiles replayedFiles = kadetest::FilesBelow(folder / "machine");
+    const sessions::MachineFiles replayedFiles = kadetest::FilesBelow(folder / "machine");
     std::string differ;
     for (const auto& [path, bytes] : outcome.after) {
       auto found = replayedFiles.find(path);

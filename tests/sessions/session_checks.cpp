@@ -13,7 +13,6 @@ namespace sessions {
 
 namespace {
 
-using kadetest::MachineFiles;
 
 std::string Upper(std::string_view text) {
   std::string upper(text);

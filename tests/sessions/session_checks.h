@@ -7,6 +7,7 @@
 // session did not mean to change; no new file of the replace step is left.
 #pragma once
 
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,6 +18,9 @@
 
 namespace sessions {
 
+// Every file of a machine folder by its path below it, as kadetest::FilesBelow lists them.
+using MachineFiles = std::map<std::string, std::string>;
+
 struct SessionFacts {
   USHORT mode = 0;            // argument 10: 1 batch, else normal
   bool returned = false;      // the call came back (no abort)
@@ -26,8 +30,8 @@ struct SessionFacts {
 };
 
 // One line per broken rule; empty when all hold.
-std::vector<std::string> CheckSession(const SessionFacts& facts, const kadetest::MachineFiles& before,
-                                      const kadetest::MachineFiles& after, const ConfigModel& model);
+std::vector<std::string> CheckSession(const SessionFacts& facts, const MachineFiles& before,
+                                      const MachineFiles& after, const ConfigModel& model);
 
 // The lines of a text file as the line editor sees them: up to the first
 // Ctrl-Z, ended by CR LF, LF or CR.

@@ -39,24 +39,6 @@ void WriteBytes(const std::filesystem::path& file, std::string_view content) {
 
 }  // namespace
 
-MachineFiles FilesBelow(const std::filesystem::path& machine) {
-  namespace fs = std::filesystem;
-  MachineFiles files;
-  for (auto it = fs::recursive_directory_iterator(machine); it != fs::recursive_directory_iterator(); ++it) {
-    const std::string relative = it->path().lexically_relative(machine).generic_string();
-    if (it->is_directory() && relative == ".kade") {
-      it.disable_recursion_pending();
-      continue;
-    }
-    if (!it->is_regular_file()) continue;
-    std::ifstream in(it->path(), std::ios::binary);
-    std::ostringstream content;
-    content << in.rdbuf();
-    files[relative] = content.str();
-  }
-  return files;
-}
-
 TempMachine::TempMachine(std::string_view machineToml)
     : TempMachine(machineToml, std::filesystem::temp_directory_path()) {}
 

@@ -10,17 +10,10 @@
 #pragma once
 
 #include <filesystem>
-#include <map>
 #include <string>
 #include <string_view>
 
 namespace kadetest {
-
-// Every file below a machine folder: its path relative to the folder ('/'
-// between components, machine.toml included) -> its bytes. kade's own
-// folder .kade (locks, journal, history) is left out.
-using MachineFiles = std::map<std::string, std::string>;
-MachineFiles FilesBelow(const std::filesystem::path& machine);
 
 // Boot drive C, version 2, PATH C:\OS2, code page 850, country 1.
 extern const char* const kDefaultMachineToml;
@@ -52,7 +45,6 @@ class TempMachine {
   TempMachine& Description(std::string_view machineToml);
 
   bool Exists(std::string_view machinePath) const;
-  MachineFiles Files() const { return FilesBelow(root_); }
   // The bytes of a file; empty when it does not exist.
   std::string Read(std::string_view machinePath) const;
 
