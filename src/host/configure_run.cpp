@@ -8,6 +8,8 @@
 #include "frontends/common/transcript.h"
 #include "frontends/script/script.h"
 #include "frontends/script/script_frontend.h"
+#include "host/change_diff.h"
+#include "host/dry_run_report.h"
 #include "host/desktop_choice.h"
 #include "host/error_frontend.h"
 #include "host/file_changes.h"
@@ -17,6 +19,7 @@
 #include "host/run_diagnosis.h"
 #include "host/run_report.h"
 #include "platform/kernel/machine.h"
+#include "platform/kernel/transaction.h"
 #include "platform/pm/window_system.h"
 
 namespace host {
@@ -112,7 +115,7 @@ FrontEndChoice ChooseFrontEnd(const ConfigureOptions& options, frontends::Transc
 
 // Mounts the machine, makes the calls and reports them; returns kade's exit
 // status.
-int RunCalls(const ConfigureOptions& options, RunReport& report, std::ostream& err) {
+int RunCalls(const ConfigureOptions& options, RunReport& report, std::ostream& out, std::ostream& err) {
   if (std::string problem = platform::MountMachine(options.machine); !problem.empty())
     return report.Fail(kExitUsage, problem);
   MachineSession session;
@@ -137,24 +140,45 @@ int RunCalls(const ConfigureOptions& options, RunReport& report, std::ostream& e
   pm::InstallFrontEnd(&recorder);
   const HWND owner = options.desktopOwner ? NULLHANDLE : frame.frame;
 
+  // Each call is one transaction; a dry run is one transaction over all its
+  // calls, so that a resumed call sees what the first one would have written.
+  platform::TransactionOptions transaction;
+  transaction.dryRun = options.dryRun;
+  transaction.assumedProgramResult = options.programResult;
+  platform::TransactionChanges dryRunChanges;
+  auto endTransaction = [&] {
+    if (!platform::TransactionActive()) return;
+    platform::TransactionEnd end = platform::EndTransaction();
+    if (!end.error.empty()) err << "kade: the changes could not be saved: " << end.error << "\n";
+    if (options.dryRun) dryRunChanges = std::move(end.changes);
+  };
+  if (options.dryRun) platform::BeginTransaction(transaction);
+
   DriveFiles filesBefore;
-  if (report.WantsDetails()) filesBefore = ReadDriveFiles(options.machine);
-  // Whatever the end of the calls, the report tells what the run showed and wrote.
+  if (report.WantsDetails() && !options.dryRun) filesBefore = ReadDriveFiles(options.machine);
+  // Whatever the end of the calls, the report tells what the run showed and
+  // wrote (a dry run: what it would have written). What a call wrote before
+  // it was cut off stays written, as it would without transactions.
   auto reportDetails = [&] {
+    endTransaction();
     pm::InstallFrontEnd(nullptr);
+    if (options.dryRun && !report.WantsDetails()) PrintChanges(dryRunChanges, out);
     if (!report.WantsDetails()) return;
     report.Messages(recorder.messages());
-    report.Files(ChangesBetween(filesBefore, ReadDriveFiles(options.machine)));
+    report.Files(options.dryRun ? DryRunFileChanges(dryRunChanges)
+                                : ChangesBetween(filesBefore, ReadDriveFiles(options.machine)));
   };
 
   try {
     USHORT mode = options.mode;
     for (;;) {
+      if (!options.dryRun) platform::BeginTransaction(transaction);
       USHORT touched = kNotWritten;
       const std::size_t shownBefore = recorder.shown();
       USHORT result = module.entry()(kAnchorBlock, owner, options.installDir.c_str(),
                                      options.productDir.c_str(), options.netbios, options.tcpip,
                                      options.tcpipExpected, options.item212, &touched, mode);
+      if (!options.dryRun) endTransaction();
       CallOutcome call{mode, result, std::nullopt, std::nullopt,
                        StartUpFailed(mode, result, recorder.shown() != shownBefore)};
       if (touched != kNotWritten) call.touched = touched;
@@ -181,9 +205,9 @@ int RunCalls(const ConfigureOptions& options, RunReport& report, std::ostream& e
 
 int RunConfigure(const ConfigureOptions& options, std::ostream& out, std::ostream& err) {
   std::unique_ptr<RunReport> report =
-      options.json ? MakeJsonReport({"configure", options.machine.string(), false}, out, err)
+      options.json ? MakeJsonReport({"configure", options.machine.string(), options.dryRun}, out, err)
                    : MakeTextReport(out, err);
-  return report->Finish(RunCalls(options, *report, err));
+  return report->Finish(RunCalls(options, *report, out, err));
 }
 
 }  // namespace host

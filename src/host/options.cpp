@@ -56,6 +56,7 @@ const std::map<std::string, ValueSetter>& ValueOptions() {
       {"--tcpip", WordInto(&ConfigureOptions::tcpip, "--tcpip")},
       {"--tcpip-expected", WordInto(&ConfigureOptions::tcpipExpected, "--tcpip-expected")},
       {"--item212", WordInto(&ConfigureOptions::item212, "--item212")},
+      {"--program-result", WordInto(&ConfigureOptions::programResult, "--program-result")},
       {"--script", PathInto(&ConfigureOptions::script)},
       {"--transcript", PathInto(&ConfigureOptions::transcript)},
       {"--record", PathInto(&ConfigureOptions::record)},
@@ -118,6 +119,10 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
       options.json = true;
       continue;
     }
+    if (argument == "--dry-run") {
+      options.dryRun = true;
+      continue;
+    }
     if (argument == "--help" || argument == "-h") {
       ParsedCommandLine parsed;
       parsed.configureHelp = true;
@@ -157,6 +162,7 @@ std::string UsageText() {
          "                      [--desktop-owner] [--script FILE] [--transcript FILE]\n"
          "                      [--record FILE] [--on-handoff stop|resume] [--json]\n"
          "                      [--frontend script|terminal|desktop]\n"
+         "                      [--dry-run [--program-result N]]\n"
          "       kade resources install MACHINE [--install-dir 'C:\\KADE']\n"
          "       kade front-ends\n"
          "\n"
@@ -165,6 +171,10 @@ std::string UsageText() {
          "'handoff=4102' or 'handoff=4144' when the module handed control back.\n"
          "Exit status: 0 calls made, 1 module not loadable, 2 bad usage or machine,\n"
          "3 script did not match what the dialogs did.\n"
+         "With --dry-run the run goes as usual but nothing is written: kade prints a\n"
+         "unified diff of every file it would create, change or delete, and names each\n"
+         "program it did not start; such a program is taken to have ended with exit\n"
+         "code N of --program-result (default 0, success).\n"
          "--json prints one JSON object instead of the lines: the calls, the message\n"
          "boxes shown, the files changed with their sizes and SHA-256 before and after,\n"
          "and kade's own error (the README lists its fields).\n"

@@ -33,6 +33,9 @@ struct ConfigureOptions {
   OnHandOff onHandOff = OnHandOff::Stop;
   bool json = false;  // one JSON object on standard output instead of the lines
   FrontEndKind frontEnd = FrontEndKind::Automatic;
+  // Run as usual, commit nothing, print what would change.
+  bool dryRun = false;
+  USHORT programResult = 0;  // the exit code a dry run assumes for a program it does not start
 };
 
 // What the command line asks for: a configuration run, the usage text, or

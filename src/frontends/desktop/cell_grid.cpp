@@ -29,12 +29,19 @@ QPoint CellGrid::DialogPosition(int x, int y, int width, int height, QSize clien
   return centre - QPoint(client.width() / 2, client.height() / 2);
 }
 
+namespace {
+
+// Pixels between one-line controls on rows next to each other.
+constexpr int kRowGap = 4;
+
+}  // namespace
+
 CellGrid MeasureCellGrid() {
   CellGrid grid;
   const QFontMetrics metrics(QApplication::font());
   QLineEdit field;
   grid.cellWidth = std::max(metrics.averageCharWidth(), 1);
-  grid.cellHeight = std::max(metrics.lineSpacing(), field.sizeHint().height());
+  grid.cellHeight = std::max(metrics.lineSpacing(), field.sizeHint().height()) + kRowGap;
   grid.margin = grid.cellWidth;
   QRect screen(0, 0, 1024, 768);
   if (QScreen* primary = QApplication::primaryScreen()) screen = primary->availableGeometry();

@@ -1,7 +1,8 @@
 // Where the cells of the templates lie on the screen. A cell is the average
 // character width of the dialog font by the height of one line of controls
-// (the taller of the font's line and a one-line field), so that a dialog
-// keeps its template's proportions and every one-line control has room.
+// (the taller of the font's line and a one-line field, and a small gap), so
+// that a dialog keeps its template's proportions and every one-line control
+// has room.
 // The 80 x 25 desktop of the window system stands centred on the screen.
 //
 // A proportional font sets some texts wider than their count of average

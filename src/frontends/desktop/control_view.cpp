@@ -19,7 +19,14 @@ void ControlView::Update(const pm::ControlState& state) {
   state_ = state;
   QWidget* shown = widget();
   const CellGrid& grid = dialog_.grid();
-  shown->setGeometry(grid.ControlRect(state.x, state.y, state.cx, state.cy));
+  QRect place = grid.ControlRect(state.x, state.y, state.cx, state.cy);
+  // A one-line control keeps its own height, in the middle of its row, so
+  // that controls on rows next to each other keep a gap.
+  if (state.cy <= 1) {
+    const int height = std::min(place.height(), shown->sizeHint().height());
+    place = QRect(place.x(), place.y() + (place.height() - height) / 2, place.width(), height);
+  }
+  shown->setGeometry(place);
   shown->setEnabled(state.enabled);
   shown->setVisible(state.visible);
   shown->setFont(ControlFont(state.font, dialog_.font()));

@@ -121,7 +121,8 @@ pm::UserEvent DesktopFrontEnd::NextEvent(HWND dialog, ULONG dialogId) {
 }
 
 void DesktopFrontEnd::NoteStep(ULONG dialogId, const pm::UserEvent& event) {
-  const int line = recorder_ ? recorder_->Record(dialogId, event) : ++steps_;
+  ++steps_;
+  const int line = recorder_ ? recorder_->Record(dialogId, event) : steps_;
   if (transcript_) transcript_->Step(line, dialogId, frontends::StepText(event));
 }
 

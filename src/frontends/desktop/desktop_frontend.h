@@ -41,6 +41,8 @@ class DesktopFrontEnd : public pm::FrontEnd {
   // The window of the dialog that waits for the user now; null while none
   // does (the module is at work, or a message box or help window is up).
   DialogWindow* WaitingWindow() const { return waiting_ ? WindowOf(waiting_) : nullptr; }
+  // How many user events the dialogs have taken so far.
+  int EventsTaken() const { return steps_; }
 
  private:
   void Start();
@@ -60,7 +62,7 @@ class DesktopFrontEnd : public pm::FrontEnd {
   std::deque<std::pair<HWND, pm::UserEvent>> events_;
   QEventLoop* wait_ = nullptr;
   HWND waiting_ = NULLHANDLE;
-  int steps_ = 0;
+  int steps_ = 0;  // events taken
 };
 
 // The front end, or null when there is no display to show it on.

@@ -27,6 +27,12 @@ ListBoxView::ListBoxView(DialogWindow& dialog, QWidget* parent, const pm::Contro
   QObject::connect(list_, &QListWidget::currentRowChanged, [this](int row) {
     if (row >= 0) Send(Kind::Select, {}, row);
   });
+  // A click on the item that is selected already selects it again, as in
+  // the window system's list boxes.
+  QObject::connect(list_, &QListWidget::itemClicked, [this](QListWidgetItem* item) {
+    const int row = list_->row(item);
+    if (row >= 0 && row == this->state().selection) Send(Kind::Select, {}, row);
+  });
 }
 
 void ListBoxView::Show(const pm::ControlState& state) {

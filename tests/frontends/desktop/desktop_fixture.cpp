@@ -84,8 +84,10 @@ void UiDriver::Tick(desktop::DesktopFrontEnd& frontEnd) {
   switch (step.kind) {
     case Step::Kind::Dialog: {
       desktop::DialogWindow* window = frontEnd.WaitingWindow();
-      if (window && window->state().id == step.dialogId && Shown(window)) {
+      const bool previousTaken = !eventsBefore_ || frontEnd.EventsTaken() > *eventsBefore_;
+      if (previousTaken && window && window->state().id == step.dialogId && Shown(window)) {
         steps_.pop_front();
+        eventsBefore_ = frontEnd.EventsTaken();
         step.dialog(*window);
         taken = true;
       }
@@ -94,6 +96,7 @@ void UiDriver::Tick(desktop::DesktopFrontEnd& frontEnd) {
     case Step::Kind::MessageBox:
       if (auto* box = qobject_cast<QMessageBox*>(modal); box && Shown(box)) {
         steps_.pop_front();
+        eventsBefore_.reset();
         step.box(*box);
         taken = true;
       }
@@ -101,6 +104,7 @@ void UiDriver::Tick(desktop::DesktopFrontEnd& frontEnd) {
     case Step::Kind::Help:
       if (auto* help = qobject_cast<QDialog*>(modal); help && help->objectName() == "help-window" && Shown(help)) {
         steps_.pop_front();
+        eventsBefore_.reset();
         step.help(*help);
         taken = true;
       }

@@ -6,8 +6,9 @@
 //   driver.In(200, Click(215)).In(200, Click(208)).OnMessageBox(Answer(MBID_OK));
 //   RunResult run = RunDesktop(machine);
 //
-// A step that waits longer than 10 s for its window ends the test process
-// with the windows' screenshots and what it waited for.
+// Every action in a dialog must cause an event of the user; the next step
+// waits for it. A step that waits longer than 10 s for its window ends the
+// test process with the windows' screenshots and what it waited for.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -56,6 +57,9 @@ class UiDriver {
 
   std::deque<Step> steps_;
   int ticksWaiting_ = 0;
+  // After an action in a dialog, the next step waits until the dialog has
+  // taken an event more than this (a mnemonic's click, for one, comes late).
+  std::optional<int> eventsBefore_;
 };
 
 // ---- Actions, as a user does them ------------------------------------------
