@@ -100,6 +100,10 @@ if(KADE_ANSIBLE_PLAYBOOK)
            COMMAND /usr/bin/python3 ${CMAKE_SOURCE_DIR}/tests/fleet/fleet_test.py
                    ${CMAKE_BINARY_DIR} ${CMAKE_SOURCE_DIR})
   set_tests_properties(fleet_ansible PROPERTIES LABELS fleet TIMEOUT 180)
+  add_test(NAME fleet_ansible_module
+           COMMAND /usr/bin/python3 ${CMAKE_SOURCE_DIR}/tests/fleet/module_test.py
+                   ${CMAKE_BINARY_DIR} ${CMAKE_SOURCE_DIR})
+  set_tests_properties(fleet_ansible_module PROPERTIES LABELS fleet TIMEOUT 60)
   add_test(NAME fleet_ansible_doc
            COMMAND ansible-doc -M ${CMAKE_SOURCE_DIR}/ansible/plugins/modules kade_configure)
   set_tests_properties(fleet_ansible_doc PROPERTIES LABELS fleet

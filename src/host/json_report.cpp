@@ -48,6 +48,7 @@ class JsonReport : public RunReport {
                            {"caption", MachineTextToUtf8(m.caption)},
                            {"text_id", OrNull(m.textId)},
                            {"text", MachineTextToUtf8(m.text)},
+                           {"icon", IconName(m.style).empty() ? json(nullptr) : json(IconName(m.style))},
                            {"answer", m.answer.empty() ? json(nullptr) : json(m.answer)},
                            {"answered_by_kade", m.answeredByKade}});
     }
