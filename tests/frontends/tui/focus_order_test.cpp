@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "frontends/tui/focus_order.h"
+#include "frontends/tui/status_line.h"
 
 namespace tui {
 namespace {
@@ -162,6 +163,49 @@ TEST(FocusOrder, MnemonicsFocusOrActAsTheirControlDoes) {
   std::vector<C> fieldOff = MainShape();
   fieldOff[6].enabled = false;
   EXPECT_EQ(FindMnemonic(Dialog(fieldOff), 'n'), std::nullopt);
+}
+
+}  // namespace
+}  // namespace tui
+
+namespace tui {
+namespace {
+
+// Enter presses the focused push button, else the default one; the key line
+// names that button, or leaves Enter out when there is none.
+TEST(FocusOrder, EnterPressesTheFocusedOrTheDefaultButtonAndTheKeyLineSaysWhich) {
+  pm::DialogState dialog = Dialog(MainShape());
+  dialog.controls[7].isDefault = true;  // ~Continue
+  struct Case {
+    const char* name;
+    std::optional<std::size_t> focus;
+    bool defaultEnabled;
+    std::optional<std::size_t> pressed;
+  };
+  const Case cases[] = {
+      {"focus on a radio button", 1, true, 7},
+      {"focus on a field", 6, true, 7},
+      {"focus on another button", 9, true, 9},
+      {"no focus", std::nullopt, true, 7},
+      {"default disabled, focus on a field", 6, false, std::nullopt},
+      {"default disabled, focus on a button", 8, false, 8},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    pm::DialogState shown = dialog;
+    shown.controls[7].enabled = c.defaultEnabled;
+    EXPECT_EQ(EnterTarget(shown, c.focus), c.pressed);
+  }
+
+  auto enterHint = [](const std::vector<KeyHint>& keys) -> std::string {
+    for (const KeyHint& k : keys) {
+      if (k.key == "Enter") return k.action;
+    }
+    return "(none)";
+  };
+  EXPECT_EQ(enterHint(DialogKeys("Open")), "Open");
+  EXPECT_EQ(enterHint(DialogKeys("")), "(none)");
+  EXPECT_EQ(DialogKeys("Open").front().key, "Tab");
 }
 
 }  // namespace
