@@ -95,12 +95,16 @@ void DialogWindow::Sync(FocusWay way) {
 }
 
 void DialogWindow::SetTakesInput(bool takesInput) {
+  const bool changed = takesInput != takesInput_;
   takesInput_ = takesInput;
   if (takesInput_) {
     Sync();
     raiseWindow();
     session_.FocusInput(this);
   } else {
+    // The focus marker and the bold title belong to the window that takes
+    // the keys.
+    if (changed && shown_) redraw();
     PlaceCursor();
   }
 }
