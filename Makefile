@@ -5,7 +5,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 PACKAGES = cmake g++ make pkg-config libgtest-dev libgmock-dev libtomlplusplus-dev \
            libfinal-dev libgpm-dev tmux strace nlohmann-json3-dev libssl-dev \
-           dpkg-dev fakeroot ansible-core
+           dpkg-dev fakeroot ansible-core qt6-base-dev libxcb1-dev xvfb libdtl-dev
 
 .PHONY: all deps build run test clean test-sanitize fuzz bench package
 
@@ -39,7 +39,7 @@ build: deps
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
-# The Debian package build/kade_VERSION_ARCH.deb (CPack; see cmake/package.cmake).
+# The Debian package build/kade_VERSION_ARCH.deb (CPack; see cmake/fleet.cmake).
 package: build
 	cmake --build $(BUILD) --target package
 

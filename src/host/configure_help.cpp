@@ -45,11 +45,15 @@ counts a flag as set only when it is 1):
                       instead of asking a person
   --transcript FILE   write each dialog opened and ended, message box, help
                       request and hand-off to FILE as JSON Lines
-  --record FILE       on a terminal: write the actions taken as a script to
-                      FILE
+  --record FILE       on the terminal or the desktop: write the actions taken
+                      as a script to FILE (replay it with --script)
   --on-handoff stop|resume
                       after handoff=...: stop (the default), or call again in
                       mode resume, the same script going on
+  --frontend script|terminal|desktop
+                      who stands in for the user: the script (needs --script),
+                      the terminal, or windows on the desktop (Qt); without
+                      it, as below
   --json              print one JSON object instead of the lines below (the
                       README lists its fields)
   -h, --help          this text
@@ -69,7 +73,9 @@ result=N is CNFGVORN's return value:
                  0    ended because the configuration file is inconsistent
 
 Without --script, the dialogs are shown on the terminal when standard input
-and output are terminals. Otherwise no one is there: a message box whose only
+and output are terminals, else as windows when DISPLAY or WAYLAND_DISPLAY is
+set (the desktop front end is loaded only once something must be shown).
+Otherwise no one is there: a message box whose only
 button is OK is printed on standard error as 'kade: message TEXTID: TEXT' and
 answered OK; a dialog, or a box that asks, ends the run (exit status 3).
 

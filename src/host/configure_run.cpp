@@ -8,6 +8,9 @@
 #include "frontends/common/transcript.h"
 #include "frontends/script/script.h"
 #include "frontends/script/script_frontend.h"
+#include "host/change_diff.h"
+#include "host/dry_run_report.h"
+#include "host/desktop_choice.h"
 #include "host/error_frontend.h"
 #include "host/file_changes.h"
 #include "host/frontend_modules.h"
@@ -16,6 +19,7 @@
 #include "host/run_diagnosis.h"
 #include "host/run_report.h"
 #include "platform/kernel/machine.h"
+#include "platform/kernel/transaction.h"
 #include "platform/pm/window_system.h"
 
 namespace host {
@@ -50,9 +54,18 @@ struct FrontEndChoice {
 FrontEndChoice ChooseFrontEnd(const ConfigureOptions& options, frontends::Transcript& transcript,
                                std::ostream& err) {
   FrontEndChoice choice;
+  const FrontEndKind asked = options.frontEnd;
+  if (options.script && asked != FrontEndKind::Automatic && asked != FrontEndKind::Script) {
+    choice.error = "--script plays its steps with the script front end, not another --frontend";
+    return choice;
+  }
+  if (asked == FrontEndKind::Script && !options.script) {
+    choice.error = "--frontend script needs --script FILE";
+    return choice;
+  }
   if (options.script) {
     if (options.record) {
-      choice.error = "--record needs a terminal, not a --script";
+      choice.error = "--record records a session on the terminal or the desktop, not a --script";
       return choice;
     }
     try {
@@ -65,17 +78,33 @@ FrontEndChoice ChooseFrontEnd(const ConfigureOptions& options, frontends::Transc
     }
     return choice;
   }
-  if (OnTerminal() && FrontEndModuleInstalled("terminal")) {
-    frontends::FrontEndOptions terminal;
-    terminal.recordFile = options.record;
-    terminal.transcript = &transcript;
+  frontends::FrontEndOptions shown;
+  shown.recordFile = options.record;
+  shown.transcript = &transcript;
+  if (asked == FrontEndKind::Terminal && !OnTerminal()) {
+    choice.error = "--frontend terminal needs standard input and output on a terminal";
+    return choice;
+  }
+  if (asked == FrontEndKind::Terminal ||
+      (asked == FrontEndKind::Automatic && OnTerminal() && FrontEndModuleInstalled("terminal"))) {
     // A module that is there but cannot be loaded is a broken installation.
-    choice.frontEnd = OpenFrontEndModule("terminal", terminal, &choice.error);
+    choice.frontEnd = OpenFrontEndModule("terminal", shown, &choice.error);
     if (!choice.error.empty()) return choice;
+    if (!choice.frontEnd && asked == FrontEndKind::Terminal) {
+      choice.error = "the terminal front end cannot run on this terminal (TERM)";
+      return choice;
+    }
+  }
+  if (asked == FrontEndKind::Desktop) {
+    choice.frontEnd = OpenDesktopFrontEnd(shown, &choice.error);
+    if (!choice.frontEnd) return choice;
+  } else if (!choice.frontEnd && asked == FrontEndKind::Automatic && DisplaySet() &&
+             FrontEndModuleInstalled("desktop")) {
+    choice.frontEnd = DeferredDesktopFrontEnd(shown, err);
   }
   if (!choice.frontEnd) {
     if (options.record) {
-      choice.error = "--record needs a terminal";
+      choice.error = "--record needs a terminal or a display";
       return choice;
     }
     choice.frontEnd = std::make_unique<ErrorFrontEnd>(err);
@@ -86,7 +115,7 @@ FrontEndChoice ChooseFrontEnd(const ConfigureOptions& options, frontends::Transc
 
 // Mounts the machine, makes the calls and reports them; returns kade's exit
 // status.
-int RunCalls(const ConfigureOptions& options, RunReport& report, std::ostream& err) {
+int RunCalls(const ConfigureOptions& options, RunReport& report, std::ostream& out, std::ostream& err) {
   if (std::string problem = platform::MountMachine(options.machine); !problem.empty())
     return report.Fail(kExitUsage, problem);
   MachineSession session;
@@ -111,24 +140,47 @@ int RunCalls(const ConfigureOptions& options, RunReport& report, std::ostream& e
   pm::InstallFrontEnd(&recorder);
   const HWND owner = options.desktopOwner ? NULLHANDLE : frame.frame;
 
+  // Each call is one transaction; a dry run is one transaction over all its
+  // calls, so that a resumed call sees what the first one would have written.
+  platform::TransactionOptions transaction;
+  transaction.dryRun = options.dryRun;
+  transaction.assumedProgramResult = options.programResult;
+  platform::TransactionChanges dryRunChanges;
+  auto endTransaction = [&] {
+    if (!platform::TransactionActive()) return;
+    platform::TransactionEnd end = platform::EndTransaction();
+    if (!end.error.empty()) err << "kade: the changes could not be saved: " << end.error << "\n";
+    if (options.dryRun) dryRunChanges = std::move(end.changes);
+  };
+  if (options.dryRun) platform::BeginTransaction(transaction);
+
   DriveFiles filesBefore;
-  if (report.WantsDetails()) filesBefore = ReadDriveFiles(options.machine);
-  // Whatever the end of the calls, the report tells what the run showed and wrote.
+  if (report.WantsDetails() && !options.dryRun) filesBefore = ReadDriveFiles(options.machine);
+  // Whatever the end of the calls, the report tells what the run showed and
+  // wrote (a dry run: what it would have written). What a call wrote before
+  // it was cut off stays written, as it would without transactions.
   auto reportDetails = [&] {
+    endTransaction();
     pm::InstallFrontEnd(nullptr);
+    if (options.dryRun && !report.WantsDetails()) PrintChanges(dryRunChanges, out);
     if (!report.WantsDetails()) return;
     report.Messages(recorder.messages());
-    report.Files(ChangesBetween(filesBefore, ReadDriveFiles(options.machine)));
+    report.Files(options.dryRun ? DryRunFileChanges(dryRunChanges)
+                                : ChangesBetween(filesBefore, ReadDriveFiles(options.machine)));
   };
 
   try {
     USHORT mode = options.mode;
     for (;;) {
+      if (!options.dryRun) platform::BeginTransaction(transaction);
       USHORT touched = kNotWritten;
+      const std::size_t shownBefore = recorder.shown();
       USHORT result = module.entry()(kAnchorBlock, owner, options.installDir.c_str(),
                                      options.productDir.c_str(), options.netbios, options.tcpip,
                                      options.tcpipExpected, options.item212, &touched, mode);
-      CallOutcome call{mode, result, std::nullopt, std::nullopt};
+      if (!options.dryRun) endTransaction();
+      CallOutcome call{mode, result, std::nullopt, std::nullopt,
+                       StartUpFailed(mode, result, recorder.shown() != shownBefore)};
       if (touched != kNotWritten) call.touched = touched;
       for (const pm::PostedMessage& posted : pm::TakePostedMessages()) {
         transcript->Post(posted.message, posted.mp1, posted.mp2);
@@ -153,9 +205,9 @@ int RunCalls(const ConfigureOptions& options, RunReport& report, std::ostream& e
 
 int RunConfigure(const ConfigureOptions& options, std::ostream& out, std::ostream& err) {
   std::unique_ptr<RunReport> report =
-      options.json ? MakeJsonReport({"configure", options.machine.string(), false}, out, err)
+      options.json ? MakeJsonReport({"configure", options.machine.string(), options.dryRun}, out, err)
                    : MakeTextReport(out, err);
-  return report->Finish(RunCalls(options, *report, err));
+  return report->Finish(RunCalls(options, *report, out, err));
 }
 
 }  // namespace host

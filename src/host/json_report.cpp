@@ -48,7 +48,8 @@ class JsonReport : public RunReport {
     calls_.push_back({{"mode", call.mode},
                       {"result", call.result},
                       {"touched", OrNull(call.touched)},
-                      {"handoff", OrNull(call.handoff)}});
+                      {"handoff", OrNull(call.handoff)},
+                      {"start_up_failed", call.startUpFailed}});
   }
 
   void Messages(std::vector<ShownMessage> messages) override {

@@ -34,6 +34,7 @@ int main(int argc, char** argv) {
   if (parsed.listFrontEnds) {
     std::cout << "script\n";
     if (host::FrontEndModuleInstalled("terminal")) std::cout << "terminal\n";
+    if (host::FrontEndModuleInstalled("desktop")) std::cout << "desktop\n";
     return host::kExitDone;
   }
   if (!parsed.configure) {

@@ -1,5 +1,5 @@
 // The message boxes a run showed, as kade reports them, and the front end
-// that notes them on their way to the real one.
+// that notes them (and counts the dialogs) on their way to the real one.
 #pragma once
 
 #include <optional>
@@ -27,7 +27,10 @@ class MessageRecordingFrontEnd : public pm::FrontEnd {
  public:
   MessageRecordingFrontEnd(pm::FrontEnd& inner, bool unattended) : inner_(inner), unattended_(unattended) {}
 
-  void DialogOpened(HWND dialog, ULONG dialogId) override { inner_.DialogOpened(dialog, dialogId); }
+  void DialogOpened(HWND dialog, ULONG dialogId) override {
+    ++dialogsOpened_;
+    inner_.DialogOpened(dialog, dialogId);
+  }
   void DialogClosed(HWND dialog, ULONG dialogId, ULONG result) override {
     inner_.DialogClosed(dialog, dialogId, result);
   }
@@ -40,11 +43,14 @@ class MessageRecordingFrontEnd : public pm::FrontEnd {
   void Refresh() override { inner_.Refresh(); }
 
   const std::vector<ShownMessage>& messages() const { return messages_; }
+  // Dialogs and message boxes shown so far.
+  std::size_t shown() const { return dialogsOpened_ + messages_.size(); }
 
  private:
   pm::FrontEnd& inner_;
   bool unattended_;
   std::vector<ShownMessage> messages_;
+  std::size_t dialogsOpened_ = 0;
 };
 
 }  // namespace host

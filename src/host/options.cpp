@@ -56,9 +56,18 @@ const std::map<std::string, ValueSetter>& ValueOptions() {
       {"--tcpip", WordInto(&ConfigureOptions::tcpip, "--tcpip")},
       {"--tcpip-expected", WordInto(&ConfigureOptions::tcpipExpected, "--tcpip-expected")},
       {"--item212", WordInto(&ConfigureOptions::item212, "--item212")},
+      {"--program-result", WordInto(&ConfigureOptions::programResult, "--program-result")},
       {"--script", PathInto(&ConfigureOptions::script)},
       {"--transcript", PathInto(&ConfigureOptions::transcript)},
       {"--record", PathInto(&ConfigureOptions::record)},
+      {"--frontend",
+       [](ConfigureOptions& o, const std::string& v) -> std::string {
+         if (v == "script") o.frontEnd = FrontEndKind::Script;
+         else if (v == "terminal") o.frontEnd = FrontEndKind::Terminal;
+         else if (v == "desktop") o.frontEnd = FrontEndKind::Desktop;
+         else return "--frontend needs script, terminal or desktop, not '" + v + "'";
+         return "";
+       }},
       {"--on-handoff",
        [](ConfigureOptions& o, const std::string& v) -> std::string {
          if (v == "stop") o.onHandOff = OnHandOff::Stop;
@@ -110,6 +119,10 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
       options.json = true;
       continue;
     }
+    if (argument == "--dry-run") {
+      options.dryRun = true;
+      continue;
+    }
     if (argument == "--help" || argument == "-h") {
       ParsedCommandLine parsed;
       parsed.configureHelp = true;
@@ -148,6 +161,8 @@ std::string UsageText() {
          "                      [--netbios N] [--tcpip N] [--tcpip-expected N] [--item212 N]\n"
          "                      [--desktop-owner] [--script FILE] [--transcript FILE]\n"
          "                      [--record FILE] [--on-handoff stop|resume] [--json]\n"
+         "                      [--frontend script|terminal|desktop]\n"
+         "                      [--dry-run [--program-result N]]\n"
          "       kade resources install MACHINE [--install-dir 'C:\\KADE']\n"
          "       kade front-ends\n"
          "\n"
@@ -156,13 +171,19 @@ std::string UsageText() {
          "'handoff=4102' or 'handoff=4144' when the module handed control back.\n"
          "Exit status: 0 calls made, 1 module not loadable, 2 bad usage or machine,\n"
          "3 script did not match what the dialogs did.\n"
+         "With --dry-run the run goes as usual but nothing is written: kade prints a\n"
+         "unified diff of every file it would create, change or delete, and names each\n"
+         "program it did not start; such a program is taken to have ended with exit\n"
+         "code N of --program-result (default 0, success).\n"
          "--json prints one JSON object instead of the lines: the calls, the message\n"
          "boxes shown, the files changed with their sizes and SHA-256 before and after,\n"
          "and kade's own error (the README lists its fields).\n"
+         "Front end: --frontend chooses; without it, script with --script, terminal\n"
+         "on a terminal, desktop (windows) where DISPLAY or WAYLAND_DISPLAY is set.\n"
          "'kade resources install' copies kade's resource module and help library into\n"
          "the machine's install directory (DLL\\FENUMRES.DLL and KADEHELP.HLP).\n"
          "'kade front-ends' lists the front ends this kade has: script, and terminal\n"
-         "when the terminal front end is linked.\n"
+         "and desktop when their modules are installed.\n"
          "'kade configure --help' explains every option and the numbers kade prints.\n";
 }
 

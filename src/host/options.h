@@ -12,6 +12,11 @@ namespace host {
 
 enum class OnHandOff { Stop, Resume };
 
+// --frontend: who stands in for the user. Automatic: the script front end
+// with --script, the terminal on a terminal, the desktop where a display
+// is set, else none.
+enum class FrontEndKind { Automatic, Script, Terminal, Desktop };
+
 struct ConfigureOptions {
   std::filesystem::path machine;
   std::string installDir = "C:\\KADE";
@@ -27,6 +32,10 @@ struct ConfigureOptions {
   std::optional<std::filesystem::path> record;
   OnHandOff onHandOff = OnHandOff::Stop;
   bool json = false;  // one JSON object on standard output instead of the lines
+  FrontEndKind frontEnd = FrontEndKind::Automatic;
+  // Run as usual, commit nothing, print what would change.
+  bool dryRun = false;
+  USHORT programResult = 0;  // the exit code a dry run assumes for a program it does not start
 };
 
 // What the command line asks for: a configuration run, the usage text, or

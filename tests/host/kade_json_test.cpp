@@ -171,7 +171,7 @@ TEST_F(KadeJson, SaveReportsCallsMessagesAndEveryFileWritten) {
   const MachineFiles after = FilesOf(machine);
   ExpectDocumented(report);
 
-  EXPECT_EQ(report["calls"], json::parse(R"([{"mode":0,"result":1,"touched":1,"handoff":null}])"));
+  EXPECT_EQ(report["calls"], json::parse(R"([{"mode":0,"result":1,"touched":1,"handoff":null,"start_up_failed":false}])"));
   ASSERT_EQ(report["messages"].size(), 1u);
   EXPECT_EQ(report["messages"][0]["text_id"], 4880);
   EXPECT_EQ(report["messages"][0]["dialog"], 100);
@@ -218,8 +218,8 @@ TEST_F(KadeJson, AHandOffIsReportedWithItsCall) {
   const json report = Run({"configure", machine.string(), "--json", "--on-handoff", "resume", "--script",
                            Script("dialog 200\nclick 216\npress 208\nclick 210\npress 208\ndialog 200\npress 2\n").string()});
   ExpectDocumented(report);
-  EXPECT_EQ(report["calls"], json::parse(R"([{"mode":0,"result":208,"touched":1,"handoff":4102},
-                                              {"mode":2,"result":2,"touched":0,"handoff":null}])"));
+  EXPECT_EQ(report["calls"], json::parse(R"([{"mode":0,"result":208,"touched":1,"handoff":4102,"start_up_failed":false},
+                                              {"mode":2,"result":2,"touched":0,"handoff":null,"start_up_failed":false}])"));
 }
 
 // Runs that end with kade's own error: the report says why and what was
@@ -255,16 +255,40 @@ TEST_F(KadeJson, RefusedRunsCarryKadesError) {
   }
 }
 
-TEST_F(KadeJson, StartUpFailureIsACallThatChangedNothing) {
-  // No resource module and no help library in C:\KADE.
-  const fs::path machine = session.Machine("sample");
-  fs::remove(machine / "C/KADE/DLL/FENUMRES.DLL");
-  fs::remove(machine / "C/KADE/KADEHELP.HLP");
-  const json report = Run({"configure", machine.string(), "--json"});
-  ExpectDocumented(report);
-  EXPECT_EQ(report["calls"], json::parse(R"([{"mode":0,"result":2,"touched":0,"handoff":null}])"));
-  EXPECT_EQ(report["changed"], false);
-  EXPECT_EQ(report["files"], json::array());
+// A start-up failure changes nothing and is told apart from Cancel, which
+// returns the same 2 in an interactive mode.
+TEST_F(KadeJson, StartUpFailureIsToldApartFromCancel) {
+  struct Case {
+    const char* name;
+    bool resources;
+    std::vector<std::string> options;
+    const char* call;
+  };
+  const Case cases[] = {
+      {"no resource files", false, {}, R"({"mode":0,"result":2,"touched":0,"handoff":null,"start_up_failed":true})"},
+      // The module refuses a directory longer than it holds.
+      {"product directory too long, batch", true, {"--mode", "batch", "--product-dir", "C:\\VORN\\ABCDEFGHIJKL"},
+       R"({"mode":1,"result":1,"touched":null,"handoff":null,"start_up_failed":true})"},
+      {"product directory too long", true, {"--product-dir", "C:\\VORN\\ABCDEFGHIJKL"},
+       R"({"mode":0,"result":2,"touched":null,"handoff":null,"start_up_failed":true})"},
+      {"Cancel", true, {"--script", "CANCEL"}, R"({"mode":0,"result":2,"touched":0,"handoff":null,"start_up_failed":false})"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path machine = session.Machine("sample");
+    if (!c.resources) {
+      fs::remove(machine / "C/KADE/DLL/FENUMRES.DLL");
+      fs::remove(machine / "C/KADE/KADEHELP.HLP");
+    }
+    std::vector<std::string> arguments = {"configure", machine.string(), "--json"};
+    for (const std::string& option : c.options)
+      arguments.push_back(option == "CANCEL" ? Script("dialog 200\npress 2\n").string() : option);
+    const json report = Run(arguments);
+    ExpectDocumented(report);
+    EXPECT_EQ(report["calls"], json::array({json::parse(c.call)}));
+    EXPECT_EQ(report["changed"], false);
+    EXPECT_EQ(report["files"], json::array());
+  }
 }
 
 }  // namespace

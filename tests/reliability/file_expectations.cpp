@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <cctype>
+
 namespace reliability {
 
 namespace {
@@ -68,6 +70,40 @@ std::vector<std::string> FileExpectations::Check(const kadetest::TempMachine& ma
       continue;
     problems.push_back(path + " holds " + Describe(content) + ", neither old " +
                        Describe(old_.at(path)) + " nor new " + Describe(new_.at(path)));
+  }
+  return problems;
+}
+
+namespace {
+
+bool SamePath(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+      return false;
+  return true;
+}
+
+}  // namespace
+
+std::vector<std::string> FileExpectations::CheckCommits(const kadetest::TempMachine& machine) const {
+  std::vector<std::string> problems;
+  const FileStates now = ReadFiles(machine, scenario_.watched);
+  for (const std::vector<std::string>& commit : commits_) {
+    std::vector<std::string> oldOnes, newOnes;
+    for (const std::string& changed : commit) {
+      for (const auto& [path, content] : now) {
+        if (!SamePath(path, changed) || old_.at(path) == new_.at(path)) continue;
+        if (content == old_.at(path)) oldOnes.push_back(path);
+        else if (content == new_.at(path)) newOnes.push_back(path);
+      }
+    }
+    if (oldOnes.empty() || newOnes.empty()) continue;
+    std::string line = "one commit cut in two: new";
+    for (const std::string& path : newOnes) line += " " + path;
+    line += ", old";
+    for (const std::string& path : oldOnes) line += " " + path;
+    problems.push_back(line);
   }
   return problems;
 }

@@ -34,12 +34,20 @@ class FileExpectations {
   std::vector<std::string> Check(const kadetest::TempMachine& machine, bool failed,
                                  const std::string& failedDelete = {}) const;
 
+  // The files of each commit of the clean run (DOS paths, as the commits
+  // name them).
+  void RecordCommits(const std::vector<std::vector<std::string>>& commits) { commits_ = commits; }
+  // One line per commit whose files are not all old or all new: a save
+  // that a crash cut in two.
+  std::vector<std::string> CheckCommits(const kadetest::TempMachine& machine) const;
+
  private:
   const Scenario& scenario_;
   FileStates old_;
   FileStates new_;
   std::map<std::string, unsigned> oldModes_;  // permissions of the files there before
   std::map<std::string, std::set<std::string>> alternatives_;
+  std::vector<std::vector<std::string>> commits_;
 };
 
 }  // namespace reliability

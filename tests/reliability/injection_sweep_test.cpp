@@ -1,7 +1,8 @@
 // Fault injection sweeps: each scenario runs once to count its file calls,
 // then once failing and once crashing at every call in turn. After each run
 // every file the scenario may change holds wholly its old or wholly its new
-// content (after a crash: once the next run has mounted the machine), no
+// content (after a crash: once the next run has mounted the machine, and
+// the files of each commit of the clean run all old or all new), no
 // new file of the replace step is left behind, and a run that failed
 // returned what it returns without the failure and showed only the error
 // box that goes with the file that could not be created. A failed read or
@@ -59,6 +60,7 @@ struct SweepFigures {
   unsigned long points = 0;
   unsigned long runs = 0;
   unsigned long lostOrTorn = 0;
+  unsigned long cutInTwo = 0;  // commits found partly old, partly new
 };
 
 class Sweep {
@@ -81,6 +83,9 @@ class Sweep {
     ASSERT_TRUE(clean.boxes.empty()) << "the clean run showed box " << clean.boxes.front();
     ASSERT_TRUE(ReplacementFiles(*machine).empty());
     files_.RecordNew(*machine);
+    ASSERT_FALSE(clean.commits.empty()) << "the clean run committed nothing";
+    files_.RecordCommits(clean.commits);
+    commits_ = clean.commits.size();
     trace_ = ReadTrace(traceFile_);
     ASSERT_EQ(trace_.size(), clean.calls);
     ASSERT_GT(clean.calls, 0u);
@@ -89,6 +94,7 @@ class Sweep {
   }
 
   unsigned long calls() const { return trace_.size(); }
+  std::size_t commits() const { return commits_; }
 
   // Fails, then crashes, at call number (from 1).
   void At(unsigned long number) {
@@ -119,6 +125,10 @@ class Sweep {
     crashed->Mount();
     platform::UnmountMachine();
     CheckFiles(*crashed, "crashing " + where, false);
+    for (const std::string& problem : files_.CheckCommits(*crashed)) {
+      ++figures_.cutInTwo;
+      Problem("crashing " + where + ": " + problem);
+    }
     for (const std::string& stray : ReplacementFiles(*crashed))
       Problem("crashing " + where + ": left " + stray + " after the next mount");
   }
@@ -147,6 +157,7 @@ class Sweep {
   std::string traceFile_;
   FileExpectations files_;
   std::vector<TracedCall> trace_;
+  std::size_t commits_ = 0;
   SweepFigures figures_;
   std::vector<std::string> problems_;
 };
@@ -162,8 +173,10 @@ TEST_P(InjectionSweep, EveryCallFailedAndCrashedLeavesFilesWholeAndReportsWhatIt
   for (const std::string& problem : sweep.problems()) problems << "\n  " << problem;
   EXPECT_TRUE(sweep.problems().empty()) << sweep.problems().size() << " problems:" << problems.str();
   const SweepFigures& figures = sweep.figures();
-  std::printf("[ figures  ] %s: %lu injection points, %lu runs, %lu files lost or torn\n",
-              scenario.name, figures.points, figures.runs, figures.lostOrTorn);
+  std::printf("[ figures  ] %s: %lu injection points, %lu runs, %zu commits, %lu files lost or torn, "
+              "%lu commits cut in two\n",
+              scenario.name, figures.points, figures.runs, sweep.commits(), figures.lostOrTorn,
+              figures.cutInTwo);
 }
 
 std::string ParamName(const testing::TestParamInfo<ScenarioParam>& info) { return info.param.name; }

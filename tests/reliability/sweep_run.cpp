@@ -11,6 +11,7 @@
 #include "entry/cnfgvorn.h"
 #include "platform/kernel/fault_injection.h"
 #include "platform/kernel/fault_seam.h"
+#include "platform/kernel/transaction.h"
 #include "platform/pm/window_system.h"
 
 namespace reliability {
@@ -58,8 +59,18 @@ std::string ReadAll(int fd) {
     if (plan.kind == FaultKind::Fail) platform::faults::FailCall(plan.call, plan.error);
     if (plan.kind == FaultKind::Crash) platform::faults::CrashAtCall(plan.call);
     USHORT touched = 0xBEEF;
+    platform::TransactionOptions transaction;
+    transaction.recorder = [&out](const platform::TransactionChanges& changes) {
+      out << "commit";
+      for (const platform::FileChange& change : changes.files) out << " " << change.dosPath;
+      out << "\n";
+      return std::vector<platform::StagedFile>();
+    };
+    platform::BeginTransaction(transaction);
     USHORT result = CNFGVORN(1, host.frame, scenario.installDir, scenario.productDir, 1, 1, 0, 1,
                              scenario.passTouched ? &touched : nullptr, scenario.mode);
+    platform::TransactionEnd end = platform::EndTransaction();
+    if (!end.error.empty()) out << "failure commit: " << end.error << "\n";
     out << "result " << result << "\ntouched " << touched << "\ncalls "
         << platform::faults::FileCallCount() << "\n";
     for (ULONG box : frontEnd.boxes()) out << "box " << box << "\n";
@@ -121,6 +132,12 @@ RunOutcome RunScenario(const Scenario& scenario, kadetest::TempMachine& machine,
       ULONG box = 0;
       lines >> box;
       outcome.boxes.push_back(box);
+    } else if (word == "commit") {
+      std::string paths;
+      std::getline(lines, paths);
+      std::istringstream each(paths);
+      outcome.commits.emplace_back();
+      for (std::string path; each >> path;) outcome.commits.back().push_back(path);
     } else if (word == "failure") {
       std::getline(lines, outcome.failure);
     }

@@ -1,6 +1,7 @@
 // One run of a scenario in a child process, with a fault armed at one file
 // call: the child mounts the machine, installs the sweep front end, calls
-// the entry as the host would and reports what it returned and showed.
+// the entry as the host would (inside one kernel transaction) and reports
+// what it returned and showed, and what each commit changed.
 // A crash ends the child at the armed call, with nothing cleaned up.
 #pragma once
 
@@ -53,6 +54,8 @@ struct RunOutcome {
   USHORT result = 0;
   USHORT touched = 0;     // argument 9 after the call; 0xBEEF when not written
   std::vector<ULONG> boxes;
+  // The files each commit of the call's transaction changed (DOS paths).
+  std::vector<std::vector<std::string>> commits;
   unsigned long calls = 0;
   std::string failure;    // what went wrong instead, for the message
 };

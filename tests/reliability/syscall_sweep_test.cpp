@@ -173,8 +173,10 @@ TEST(SyscallSweep, KadeBatchSaveLeavesFilesWholeAtEveryFailedOrKilledCall) {
         problems.push_back(where + ": the run was not stopped");
       if (!killed && !finished && !StopsAtACreationErrorBox(run) && !RefusesTheMachine(run))
         problems.push_back(where + ": kade ended with " + std::to_string(run.status) + ": " + run.out + run.err);
-      // Only a run that came to its end has nothing left to tidy.
-      if (finished)
+      // Only a run that came to its end has nothing left to tidy, unless it
+      // said that a commit was left for the next run to finish.
+      const bool leftForNextRun = run.err.find("could not be saved") != std::string::npos;
+      if (finished && !leftForNextRun)
         for (const std::string& stray : ReplacementFiles(*faulted)) problems.push_back(where + ": left " + stray);
       faulted->Mount();
       platform::UnmountMachine();

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "frontends/tui/draw_text.h"
-#include "frontends/tui/mnemonic.h"
+#include "frontends/common/mnemonic.h"
 
 namespace tui {
 

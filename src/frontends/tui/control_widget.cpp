@@ -1,10 +1,12 @@
 #include "frontends/tui/control_widget.h"
 
 #include "frontends/tui/dialog_window.h"
-#include "frontends/tui/focus_order.h"
+#include "frontends/common/focus_order.h"
 #include "frontends/tui/terminal_session.h"
 
 namespace tui {
+
+using frontends::TakesFocus;
 
 using finalcut::FPoint;
 using finalcut::FSize;

@@ -1,13 +1,23 @@
 #include "frontends/tui/dialog_window.h"
 
 #include "frontends/tui/draw_text.h"
-#include "frontends/tui/focus_order.h"
+#include "frontends/common/focus_order.h"
 #include "frontends/tui/key_translation.h"
-#include "frontends/tui/mnemonic.h"
+#include "frontends/common/mnemonic.h"
 #include "frontends/tui/palette.h"
 #include "frontends/tui/terminal_session.h"
 
 namespace tui {
+
+using frontends::MnemonicKey;
+using frontends::TakesFocus;
+using frontends::FirstTabStop;
+using frontends::NextTabStop;
+using frontends::NextInGroup;
+using frontends::FindMnemonic;
+using frontends::MnemonicTarget;
+using frontends::EnterTarget;
+using frontends::ParseLabel;
 
 using finalcut::FPoint;
 using finalcut::FSize;

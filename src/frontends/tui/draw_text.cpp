@@ -2,10 +2,13 @@
 
 #include <string>
 
-#include "frontends/tui/mnemonic.h"
+#include "frontends/common/mnemonic.h"
 #include "platform/nls/nls.h"
 
 namespace tui {
+
+using frontends::ParseLabel;
+using frontends::LabelText;
 
 using finalcut::FString;
 

@@ -4,10 +4,12 @@
 #include <vector>
 
 #include "frontends/tui/draw_text.h"
-#include "frontends/tui/mnemonic.h"
+#include "frontends/common/mnemonic.h"
 #include "frontends/tui/text_wrap.h"
 
 namespace tui {
+
+using frontends::ParseLabel;
 
 using finalcut::FPoint;
 using finalcut::FString;

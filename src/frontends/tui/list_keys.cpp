@@ -1,9 +1,11 @@
 #include "frontends/tui/list_keys.h"
 
-#include "frontends/tui/mnemonic.h"
+#include "frontends/common/mnemonic.h"
 #include "platform/pm/pmwin.h"
 
 namespace tui {
+
+using frontends::MnemonicKey;
 
 namespace {
 

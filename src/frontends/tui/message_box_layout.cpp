@@ -2,11 +2,13 @@
 
 #include <algorithm>
 
-#include "frontends/tui/mnemonic.h"
+#include "frontends/common/mnemonic.h"
 #include "frontends/tui/text_wrap.h"
 #include "platform/pm/window_system.h"
 
 namespace tui {
+
+using frontends::ParseLabel;
 
 namespace {
 

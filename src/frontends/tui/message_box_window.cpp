@@ -2,10 +2,13 @@
 
 #include "frontends/tui/draw_text.h"
 #include "frontends/tui/key_translation.h"
-#include "frontends/tui/mnemonic.h"
+#include "frontends/common/mnemonic.h"
 #include "frontends/tui/terminal_session.h"
 
 namespace tui {
+
+using frontends::MnemonicOf;
+using frontends::MnemonicKey;
 
 using finalcut::FPoint;
 using finalcut::FSize;

@@ -6,9 +6,11 @@
 
 #include "frontends/tui/help_window.h"
 #include "frontends/tui/message_box_window.h"
-#include "frontends/tui/start_timing.h"
+#include "frontends/common/start_timing.h"
 
 namespace tui {
+
+using frontends::NoteFirstDialogShown;
 
 namespace {
 

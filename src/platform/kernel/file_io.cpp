@@ -13,6 +13,7 @@
 #include "platform/kernel/file_status.h"
 #include "platform/kernel/host_errors.h"
 #include "platform/kernel/open_files.h"
+#include "platform/kernel/pending_files.h"
 
 namespace {
 
@@ -160,6 +161,11 @@ USHORT DosClose(HFILE handle) {
   // A close that fails is a flush that fails: the new content is given up
   // and the handle is gone, as after a real failure.
   USHORT rc = injected != NO_ERROR ? Fail(file, injected) : file->failure;
+  // Inside a transaction the new content waits for the commit, and so does
+  // the handle's share lock.
+  if (rc == NO_ERROR && OpenTransaction() != nullptr && file->replacement.active())
+    rc = StageReplacement(file->target, file->canonical, &file->replacement, std::move(file->shareLock),
+                          file->share);
   if (rc == NO_ERROR) rc = CommitReplacement(&file->replacement, file->target);
   AbandonReplacement(&file->replacement);
   // A file this handle created and could not fill goes again, as if the

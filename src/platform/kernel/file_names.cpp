@@ -10,6 +10,7 @@
 #include "platform/kernel/file_status.h"
 #include "platform/kernel/host_errors.h"
 #include "platform/kernel/path_resolution.h"
+#include "platform/kernel/pending_files.h"
 #include "platform/kernel/replace_step.h"
 #include "platform/kernel/share_locks.h"
 
@@ -20,7 +21,7 @@ namespace fs = std::filesystem;
 
 // The facts of a named file; the service's error when it does not exist.
 USHORT Examine(const fs::path& host, struct stat* facts) {
-  if (::stat(host.c_str(), facts) == 0) return NO_ERROR;
+  if (StatAsSeen(host, facts) == 0) return NO_ERROR;
   if (errno == ENOENT) return MissingFileError(host);
   return errno == ENOTDIR ? ERROR_PATH_NOT_FOUND : OpenErrorFromErrno(errno);
 }
@@ -39,7 +40,16 @@ USHORT DosDelete(PCSZ fileName, ULONG /*reserved*/) {
   ShareGuard guard;
   if (!guard.held()) return ERROR_SHARING_VIOLATION;
   // A file open by any handle of any process stays.
-  if (FileInUse(resolution.host, resolution.canonical)) return ERROR_SHARING_VIOLATION;
+  bool inUse = false;
+  {
+    ParkedShares parked(resolution.host);
+    inUse = FileInUse(resolution.host, resolution.canonical);
+  }
+  if (inUse) return ERROR_SHARING_VIOLATION;
+  if (OpenTransaction() != nullptr) {
+    StageDeletion(resolution.host, resolution.canonical);
+    return NO_ERROR;
+  }
   if (::unlink(resolution.host.c_str()) != 0) return OpenErrorFromErrno(errno);
   return NO_ERROR;
 }
@@ -57,7 +67,7 @@ USHORT DosCopy(PCSZ source, PCSZ target, USHORT options, ULONG /*reserved*/) {
   if (S_ISDIR(facts.st_mode)) return ERROR_ACCESS_DENIED;
   bool replacing = (options & DCPY_EXISTING) != 0;
   struct stat targetFacts {};
-  if (::stat(to.host.c_str(), &targetFacts) == 0) {
+  if (StatAsSeen(to.host, &targetFacts) == 0) {
     if (S_ISDIR(targetFacts.st_mode)) return ERROR_ACCESS_DENIED;
     if (!replacing) return ERROR_FILE_EXISTS;
   } else if (USHORT rc = MissingFileError(to.host); rc != ERROR_FILE_NOT_FOUND) {
@@ -69,6 +79,8 @@ USHORT DosCopy(PCSZ source, PCSZ target, USHORT options, ULONG /*reserved*/) {
   {
     ShareGuard guard;
     if (!guard.held()) return ERROR_SHARING_VIOLATION;
+    ParkedShares parkedSource(from.host);
+    ParkedShares parkedTarget(to.host);
     if (USHORT rc = AcquireShare(from.host, {.read = true, .denyWrite = true}, &sourceLock,
                                  from.canonical))
       return rc;
@@ -76,10 +88,13 @@ USHORT DosCopy(PCSZ source, PCSZ target, USHORT options, ULONG /*reserved*/) {
                                  &targetLock, to.canonical))
       return rc;
   }
-  UniqueFd content(::open(from.host.c_str(), O_RDONLY | O_CLOEXEC));
+  UniqueFd content(::open(ContentAsSeen(from.host).c_str(), O_RDONLY | O_CLOEXEC));
   if (!content.valid()) return OpenErrorFromErrno(errno);
   Replacement replacement;
   if (USHORT rc = BeginReplacement(to.host, content.get(), &replacement)) return rc;
+  if (OpenTransaction() != nullptr)
+    return StageReplacement(to.host, to.canonical, &replacement, std::move(targetLock),
+                            {.write = true, .denyRead = true, .denyWrite = true});
   return CommitReplacement(&replacement, to.host, replacing);
 }
 

@@ -13,6 +13,7 @@
 #include "platform/kernel/host_errors.h"
 #include "platform/kernel/open_files.h"
 #include "platform/kernel/path_resolution.h"
+#include "platform/kernel/pending_files.h"
 #include "platform/kernel/share_locks.h"
 
 namespace {
@@ -69,7 +70,7 @@ USHORT OpenDrive(std::string_view name, HFILE* handle, USHORT* action) {
 // Whether the caller may write the target: its own permission, and the
 // directory's, where the replace step puts the new file.
 bool MayWrite(const fs::path& target, bool exists) {
-  return (!exists || ::access(target.c_str(), W_OK) == 0) &&
+  return (!exists || ::access(ContentAsSeen(target).c_str(), W_OK) == 0) &&
          ::access(target.parent_path().c_str(), W_OK | X_OK) == 0;
 }
 
@@ -77,11 +78,14 @@ USHORT OpenExisting(const Resolution& resolution, USHORT existsAction, const Mod
                     ULONG initialSize, OpenFile* file, USHORT* action) {
   const fs::path& target = resolution.host;
   if (existsAction == OPEN_ACTION_FAIL_IF_EXISTS) return ERROR_OPEN_FAILED;
-  if (mode.read && ::access(target.c_str(), R_OK) != 0) return ERROR_ACCESS_DENIED;
+  // Inside a transaction a file with a pending change is read from its new
+  // content.
+  const fs::path content = ContentAsSeen(target);
+  if (mode.read && ::access(content.c_str(), R_OK) != 0) return ERROR_ACCESS_DENIED;
   if (mode.write && !MayWrite(target, true)) return ERROR_ACCESS_DENIED;
-  file->content.Reset(::open(target.c_str(), O_RDONLY | O_CLOEXEC));
+  file->content.Reset(::open(content.c_str(), O_RDONLY | O_CLOEXEC));
   if (!file->content.valid() && !mode.read)
-    file->content.Reset(::open(target.c_str(), O_PATH | O_CLOEXEC));
+    file->content.Reset(::open(content.c_str(), O_PATH | O_CLOEXEC));
   if (!file->content.valid()) return OpenErrorFromErrno(errno);
   USHORT rc = AcquireShare(target, mode.share, &file->shareLock, resolution.canonical);
   if (rc != NO_ERROR) return rc;
@@ -103,6 +107,26 @@ USHORT OpenExisting(const Resolution& resolution, USHORT existsAction, const Mod
   return NO_ERROR;
 }
 
+// Inside a transaction nothing appears at the target before the commit: the
+// new file holds the content from the open on.
+USHORT CreateInTransaction(const fs::path& target, ULONG initialSize, USHORT attribute,
+                           OpenFile* file, USHORT* action) {
+  file->startEmpty = true;
+  USHORT rc = BeginReplacement(target, -1, &file->replacement);
+  int fd = file->replacement.fd.get();
+  struct stat facts {};
+  if (rc == NO_ERROR && (attribute & FILE_READONLY) != 0 && ::fstat(fd, &facts) == 0)
+    ::fchmod(fd, facts.st_mode & 07555);
+  if (rc == NO_ERROR && initialSize != 0 && ::ftruncate(fd, initialSize) != 0)
+    rc = WriteErrorFromErrno(errno);
+  if (rc != NO_ERROR) {
+    AbandonReplacement(&file->replacement);
+    return rc;
+  }
+  *action = FILE_CREATED;
+  return NO_ERROR;
+}
+
 USHORT CreateNew(const Resolution& resolution, USHORT newAction, const Mode& mode, ULONG initialSize,
                  USHORT attribute, OpenFile* file, USHORT* action) {
   const fs::path& target = resolution.host;
@@ -110,6 +134,7 @@ USHORT CreateNew(const Resolution& resolution, USHORT newAction, const Mode& mod
   if (!MayWrite(target, false)) return ERROR_ACCESS_DENIED;
   USHORT rc = AcquireShare(target, mode.share, &file->shareLock, resolution.canonical);
   if (rc != NO_ERROR) return rc;
+  if (OpenTransaction() != nullptr) return CreateInTransaction(target, initialSize, attribute, file, action);
   // Created empty at once, so that others see it exists; its content
   // arrives through the replace step. The creation is recorded first, so
   // that a close that fails, or a crash before the close, does not leave
@@ -165,14 +190,17 @@ USHORT DosOpen(PCSZ fileName, HFILE* handle, USHORT* action, ULONG initialSize,
 
   ShareGuard guard;
   if (!guard.held()) return ERROR_SHARING_VIOLATION;
+  ParkedShares parked(target);
   OpenFile file;
   file.target = target;
+  file.canonical = resolution.canonical;
+  file.share = mode.share;
   file.canRead = mode.read;
   file.canWrite = mode.write;
   struct stat facts {};
   USHORT rc = NO_ERROR;
   bool created = false;
-  if (::stat(target.c_str(), &facts) == 0) {
+  if (StatAsSeen(target, &facts) == 0) {
     if (S_ISDIR(facts.st_mode)) return ERROR_ACCESS_DENIED;
     rc = OpenExisting(resolution, existsAction, mode, initialSize, &file, action);
   } else if (errno == ENOENT) {

@@ -2,12 +2,14 @@
 #include <memory>
 #include <system_error>
 
+#include "platform/kernel/commit_journal.h"
 #include "platform/kernel/creation_record.h"
 #include "platform/kernel/fault_seam.h"
 #include "platform/kernel/machine_state.h"
 #include "platform/kernel/open_files.h"
 #include "platform/kernel/path_resolution.h"
 #include "platform/kernel/replace_step.h"
+#include "platform/kernel/transaction.h"
 
 namespace platform {
 
@@ -45,7 +47,11 @@ std::string MountMachine(const fs::path& machineDir) {
   machine->description = *loaded.description;
   fs::create_directories(kernel::StateDirectory(*machine) / "locks", error);
   if (error) return kernel::StateDirectory(*machine).string() + ": " + error.message();
+  // A commit that a crash interrupted: finished when its journal is whole,
+  // else dropped (its new files are strays then).
+  kernel::RecoverCommit(machine->root, kernel::StateDirectory(*machine));
   // New files of writes that a crash interrupted: the targets are whole.
+  kernel::RemoveStrayReplacements(kernel::StateDirectory(*machine) / "staging");
   for (const auto& entry : fs::directory_iterator(machine->root, error)) {
     std::string name = entry.path().filename().string();
     if (name.size() == 1 && name[0] >= 'A' && name[0] <= 'Z' && entry.is_directory(error))
@@ -59,6 +65,7 @@ std::string MountMachine(const fs::path& machineDir) {
 
 void UnmountMachine() {
   kernel::AbandonOpenFiles();
+  AbandonTransaction();
   Current().reset();
 }
 

@@ -5,6 +5,7 @@
 
 #include "platform/kernel/creation_record.h"
 #include "platform/kernel/replace_step.h"
+#include "platform/kernel/share_locks.h"
 #include "platform/kernel/unique_fd.h"
 #include "platform/os2def.h"
 
@@ -13,6 +14,8 @@ namespace platform::kernel {
 struct OpenFile {
   char drive = 0;                 // a drive opened for device access ("C:"), else 0
   std::filesystem::path target;   // the host file
+  std::filesystem::path canonical;  // as Resolve gave it
+  ShareRequest share;             // the rights the handle's lock holds
   UniqueFd content;               // the target as opened; reads come from it
   UniqueFd shareLock;             // the handle's share-mode locks
   bool canRead = false;

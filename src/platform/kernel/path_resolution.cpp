@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/kernel/machine_state.h"
+#include "platform/kernel/pending_files.h"
 
 namespace platform::kernel {
 
@@ -138,6 +139,12 @@ Resolution Resolve(std::string_view dosPath) {
   }
   if (linkFree) result.canonical = canonical;
   result.host = file;
+  // A file the open transaction created is not on the disk yet: it is the
+  // one that this name means in any letter case.
+  if (const PendingFile* pending = FindPending(file); pending != nullptr && pending->target != file) {
+    result.host = pending->target;
+    result.canonical = pending->canonical;
+  }
   return result;
 }
 

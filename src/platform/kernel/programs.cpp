@@ -15,6 +15,7 @@
 #include "platform/kernel/machine.h"
 #include "platform/kernel/fail_name.h"
 #include "platform/kernel/path_resolution.h"
+#include "platform/kernel/pending_files.h"
 
 extern char** environ;
 
@@ -70,13 +71,27 @@ USHORT DosExecPgm(char* failName, SHORT failNameLength, USHORT execFlags, PCSZ /
   platform::kernel::Resolution resolution = platform::kernel::Resolve(programName);
   if (resolution.error != NO_ERROR) return fail(resolution.error);
   struct stat facts {};
-  if (::stat(resolution.host.c_str(), &facts) != 0)
+  if (platform::kernel::StatAsSeen(resolution.host, &facts) != 0)
     return fail(errno == ENOENT ? platform::kernel::MissingFileError(resolution.host)
                                 : ERROR_PATH_NOT_FOUND);
   if (S_ISDIR(facts.st_mode)) return fail(ERROR_ACCESS_DENIED);
   // A file without execute permission is data, not a program of this machine.
-  if (!S_ISREG(facts.st_mode) || ::access(resolution.host.c_str(), X_OK) != 0)
+  if (!S_ISREG(facts.st_mode) ||
+      ::access(platform::kernel::ContentAsSeen(resolution.host).c_str(), X_OK) != 0)
     return fail(ERROR_BAD_EXE_FORMAT);
+
+  // A commit point: the program sees what the call wrote so far. A dry run
+  // starts nothing and goes on with the exit code it assumes.
+  if (platform::kernel::Transaction* transaction = platform::kernel::OpenTransaction()) {
+    if (transaction->options.dryRun) {
+      USHORT assumed = transaction->options.assumedProgramResult;
+      transaction->done.programs.push_back({platform::kernel::DosPathOf(resolution.host), assumed});
+      result->codeTerminate = 0;
+      result->codeResult = assumed;
+      return NO_ERROR;
+    }
+    if (!platform::kernel::CommitPending().empty()) return fail(ERROR_WRITE_FAULT);
+  }
 
   pid_t child = 0;
   if (USHORT rc = Start(resolution.host, &child)) return fail(rc);

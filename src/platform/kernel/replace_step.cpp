@@ -11,6 +11,7 @@
 #include <system_error>
 
 #include "platform/kernel/host_errors.h"
+#include "platform/kernel/pending_files.h"
 
 namespace platform::kernel {
 
@@ -71,12 +72,12 @@ pid_t OwnerOf(const std::string& name) {
 
 USHORT BeginReplacement(const fs::path& target, int oldContent, Replacement* replacement) {
   struct stat old {};
-  bool hadTarget = ::stat(target.c_str(), &old) == 0;
+  bool hadTarget = StatAsSeen(target, &old) == 0;
   std::string stem = "." + target.filename().string() + std::string(kMarker) +
                      std::to_string(::getpid()) + "-";
   int lastError = EEXIST;
   for (int attempt = 0; attempt < 100; ++attempt) {
-    fs::path file = target.parent_path() / (stem + RandomSuffix());
+    fs::path file = NewFileDirectory(target) / (stem + RandomSuffix());
     UniqueFd fd(::open(file.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
     if (!fd.valid()) {
       lastError = errno;

@@ -10,6 +10,7 @@
 #include "platform/kernel/host_errors.h"
 #include "platform/kernel/machine.h"
 #include "platform/kernel/path_resolution.h"
+#include "platform/kernel/pending_files.h"
 
 namespace {
 
@@ -35,7 +36,7 @@ std::string FullDirectory(std::string directory) {
 bool IsFile(const std::string& machinePath) {
   Resolution resolution = Resolve(machinePath);
   struct stat facts {};
-  return resolution.error == NO_ERROR && ::stat(resolution.host.c_str(), &facts) == 0 &&
+  return resolution.error == NO_ERROR && StatAsSeen(resolution.host, &facts) == 0 &&
          S_ISREG(facts.st_mode);
 }
 

@@ -82,6 +82,23 @@ ShareGuard::~ShareGuard() {
   if (fd_.valid()) ::flock(fd_.get(), LOCK_UN);
 }
 
+namespace {
+
+bool TakeAll(int fd, const ShareRequest& request) {
+  return Take(fd, kOpen) && (!request.read || Take(fd, kRead)) &&
+         (!request.write || Take(fd, kWrite)) && (!request.denyRead || Take(fd, kDenyRead)) &&
+         (!request.denyWrite || Take(fd, kDenyWrite));
+}
+
+}  // namespace
+
+UniqueFd TakeShare(const fs::path& target, const ShareRequest& request, const fs::path& canonical) {
+  if (LockDirectory().empty()) return UniqueFd();
+  UniqueFd fd = OpenLockFile(LockFileOf(target, canonical));
+  if (fd.valid() && !TakeAll(fd.get(), request)) fd.Reset();
+  return fd;
+}
+
 USHORT AcquireShare(const fs::path& target, const ShareRequest& request, UniqueFd* lock,
                     const fs::path& canonical) {
   if (LockDirectory().empty()) return ERROR_PATH_NOT_FOUND;
@@ -92,11 +109,7 @@ USHORT AcquireShare(const fs::path& target, const ShareRequest& request, UniqueF
                   (request.denyRead && Held(fd.get(), kRead)) ||
                   (request.denyWrite && Held(fd.get(), kWrite));
   if (conflict) return ERROR_SHARING_VIOLATION;
-  bool taken = Take(fd.get(), kOpen) && (!request.read || Take(fd.get(), kRead)) &&
-               (!request.write || Take(fd.get(), kWrite)) &&
-               (!request.denyRead || Take(fd.get(), kDenyRead)) &&
-               (!request.denyWrite || Take(fd.get(), kDenyWrite));
-  if (!taken) return ERROR_SHARING_VIOLATION;
+  if (!TakeAll(fd.get(), request)) return ERROR_SHARING_VIOLATION;
   *lock = std::move(fd);
   return NO_ERROR;
 }

@@ -45,6 +45,11 @@ class ShareGuard {
 USHORT AcquireShare(const std::filesystem::path& target, const ShareRequest& request,
                     UniqueFd* lock, const std::filesystem::path& canonical = {});
 
+// Under a ShareGuard: takes the rights of request on target without looking
+// for conflicts (taking again what a handle of this process had).
+UniqueFd TakeShare(const std::filesystem::path& target, const ShareRequest& request,
+                   const std::filesystem::path& canonical = {});
+
 // Under a ShareGuard: whether any handle has target open.
 bool FileInUse(const std::filesystem::path& target, const std::filesystem::path& canonical = {});
 

@@ -17,19 +17,21 @@ constexpr ULONG kHelpLibraryNotFound = 1;
 constexpr MRESULT kPanelNotFound = 1;
 
 std::vector<HelpSubtableEntry> TableOf(HMODULE module, ULONG tableId) {
-  const ResourceModule* resources = ModuleFor(module);
+  const ResourceImage* resources = ModuleFor(module);
   if (!resources) return {};
-  auto found = resources->helpTables.find(tableId);
-  return found == resources->helpTables.end() ? std::vector<HelpSubtableEntry>{} : found->second;
+  return resources->HelpTable(tableId);
 }
 
-std::optional<HelpLibrary> ReadLibrary(const char* machinePath) {
-  if (!machinePath) return std::nullopt;
-  if (const HelpLibrary* registered = RegisteredHelpLibrary(machinePath)) return *registered;
+// The help library of an instance, mapped when the instance is created and
+// kept while it lives.
+std::shared_ptr<const HelpLibraryFile> OpenLibrary(const char* machinePath) {
+  if (!machinePath) return nullptr;
+  if (auto registered = RegisteredHelpLibrary(machinePath)) return registered;
   std::optional<std::filesystem::path> file = platform::ResolveMachinePath(machinePath);
-  if (!file) return std::nullopt;
-  HelpLoadResult loaded = ReadHelpLibrary(*file);
-  return loaded.library;
+  if (!file) return nullptr;
+  std::optional<platform::MappedFile> bytes = platform::MappedFile::Map(*file);
+  if (!bytes) return nullptr;
+  return OpenHelpLibrary(std::move(*bytes));
 }
 
 }  // namespace
@@ -40,11 +42,11 @@ MRESULT HelpMessage(HWND helpInstance, ULONG message, MPARAM mp1, MPARAM /*mp2*/
   HelpPanelRequest request;
   request.dialogId = TopDialogId();
   request.panelId = SHORT1FROMMP(mp1);
-  auto panel = instance.library.panels.find(request.panelId);
-  if (panel != instance.library.panels.end()) {
+  if (std::optional<HelpPanelText> panel =
+          instance.library ? instance.library->image.Panel(request.panelId) : std::nullopt) {
     request.found = true;
-    request.title = panel->second.title;
-    request.text = panel->second.text;
+    request.title = std::string(panel->title);
+    request.text = std::string(panel->text);
   }
   RequireFrontEnd("help panel " + std::to_string(request.panelId)).ShowHelpPanel(request);
   return request.found ? 0 : kPanelNotFound;
@@ -56,7 +58,7 @@ using namespace pm::detail;
 
 HWND WinCreateHelpInstance(HAB /*anchor*/, HELPINIT* init) {
   if (!init) return NULLHANDLE;
-  std::optional<pm::HelpLibrary> library = ReadLibrary(init->pszHelpLibraryName);
+  std::shared_ptr<const pm::HelpLibraryFile> library = OpenLibrary(init->pszHelpLibraryName);
   if (!library) {
     init->ulReturnCode = kHelpLibraryNotFound;
     return NULLHANDLE;
@@ -64,7 +66,7 @@ HWND WinCreateHelpInstance(HAB /*anchor*/, HELPINIT* init) {
   init->ulReturnCode = 0;
   HWND handle = NewHandle();
   HelpInstance& instance = Windows().helpInstances[handle];
-  instance.library = std::move(*library);
+  instance.library = std::move(library);
   if ((init->phtHelpTable & kHelpTableResource) == kHelpTableResource) {
     instance.table = TableOf(init->hmodHelpTableModule, init->phtHelpTable & 0xFFFF);
   }

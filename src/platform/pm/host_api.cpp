@@ -68,20 +68,22 @@ std::string UpperAscii(std::string text) {
 HMODULE RegisterResourceModule(ResourceModule module) {
   detail::State& state = Windows();
   HMODULE handle = state.nextRegisteredModule--;
-  state.registeredModules[handle] = std::move(module);
+  state.registeredModules[handle] =
+      OpenResourceModule(platform::MappedFile::Hold(EncodeResourceModule(module)));
   return handle;
 }
 
 void RegisterHelpLibrary(const std::string& machinePath, HelpLibrary library) {
-  Windows().registeredHelp[UpperAscii(machinePath)] = std::move(library);
+  Windows().registeredHelp[UpperAscii(machinePath)] =
+      OpenHelpLibrary(platform::MappedFile::Hold(EncodeHelpLibrary(library)));
 }
 
 namespace detail {
 
-const HelpLibrary* RegisteredHelpLibrary(const std::string& machinePath) {
+std::shared_ptr<const HelpLibraryFile> RegisteredHelpLibrary(const std::string& machinePath) {
   auto& registered = Windows().registeredHelp;
   auto it = registered.find(UpperAscii(machinePath));
-  return it == registered.end() ? nullptr : &it->second;
+  return it == registered.end() ? nullptr : it->second;
 }
 
 }  // namespace detail

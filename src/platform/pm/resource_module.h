@@ -1,6 +1,8 @@
-// Resource modules and help libraries as the window system reads them:
-// dialog templates, strings and help tables of a resource module, and the
-// panels of a help library. Both are TOML files (see resources/FORMAT.md).
+// Resource modules and help libraries as values: dialog templates, strings
+// and help tables of a resource module, and the panels of a help library.
+// The compilers in resources/compiler build them from TOML sources and write
+// them in the compiled form that the window system reads in place
+// (resource_image.h, resources/FORMAT.md).
 #pragma once
 
 #include <filesystem>
@@ -71,7 +73,7 @@ struct HelpLibrary {
   std::map<ULONG, HelpPanel> panels;
 };
 
-// Parse results carry a message with file, line and column on failure.
+// Load results carry a message that names the file on failure.
 struct ResourceLoadResult {
   std::optional<ResourceModule> module;
   std::string error;
@@ -81,13 +83,15 @@ struct HelpLoadResult {
   std::string error;
 };
 
-ResourceLoadResult ParseResourceModule(const std::string& tomlText, const std::string& sourceName);
+// A compiled file read whole into values, for tools and tests that look at
+// everything in it; a damaged entry fails the whole read.
 ResourceLoadResult ReadResourceModule(const std::filesystem::path& file);
-HelpLoadResult ParseHelpLibrary(const std::string& tomlText, const std::string& sourceName);
 HelpLoadResult ReadHelpLibrary(const std::filesystem::path& file);
 
-// The parsed resource module of a module handle from DosLoadModule, read
-// once and kept; nothing when the handle is unknown or the file is bad.
-const ResourceModule* ResourceModuleOf(HMODULE module);
+// The compiled resource module of a module handle from DosLoadModule,
+// mapped once and kept; nothing when the handle is unknown or the file is
+// not a resource module of this format.
+class ResourceImage;
+const ResourceImage* ResourceModuleOf(HMODULE module);
 
 }  // namespace pm

@@ -78,14 +78,14 @@ using namespace pm::detail;
 
 ULONG WinDlgBox(HWND parent, HWND owner, PFNWP dialogProc, HMODULE module, ULONG dialogId,
                 void* createParams) {
-  const pm::ResourceModule* resources = ModuleFor(module);
+  const pm::ResourceImage* resources = ModuleFor(module);
   if (!resources) return DID_ERROR;
-  auto found = resources->dialogs.find(dialogId);
-  if (found == resources->dialogs.end()) return DID_ERROR;
+  std::optional<pm::DialogTemplate> found = resources->Dialog(dialogId);
+  if (!found) return DID_ERROR;
   if (parent == NULLHANDLE || !Find(parent)) parent = HWND_DESKTOP;
 
   State& state = Windows();
-  Window& created = CreateDialog(found->second, parent, owner, dialogProc);
+  Window& created = CreateDialog(*found, parent, owner, dialogProc);
   const HWND dialog = created.handle;
   DialogLifetime lifetime{dialog};
   state.modal.push_back(dialog);

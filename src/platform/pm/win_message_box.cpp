@@ -16,11 +16,11 @@ using namespace pm::detail;
 LONG WinLoadString(HAB /*anchor*/, HMODULE module, ULONG id, LONG bufferLength, PSZ buffer) {
   if (!buffer || bufferLength <= 0) return 0;
   buffer[0] = '\0';
-  const pm::ResourceModule* resources = ModuleFor(module);
+  const pm::ResourceImage* resources = ModuleFor(module);
   if (!resources) return 0;
-  auto found = resources->strings.find(id);
-  if (found == resources->strings.end()) return 0;
-  const std::string& text = found->second;
+  std::optional<std::string_view> found = resources->String(id);
+  if (!found) return 0;
+  std::string_view text = *found;
   std::size_t n = nls::FitLength(text, static_cast<std::size_t>(bufferLength - 1));
   std::memcpy(buffer, text.data(), n);
   buffer[n] = '\0';

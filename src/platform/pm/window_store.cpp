@@ -92,10 +92,10 @@ void DestroyWindow(HWND handle) {
   state.windows.erase(handle);
 }
 
-const ResourceModule* ModuleFor(HMODULE module) {
+const ResourceImage* ModuleFor(HMODULE module) {
   State& state = Windows();
   auto it = state.registeredModules.find(module);
-  if (it != state.registeredModules.end()) return &it->second;
+  if (it != state.registeredModules.end()) return &it->second->image;
   return ResourceModuleOf(module);
 }
 

@@ -11,7 +11,7 @@
 
 #include "platform/pm/frontend.h"
 #include "platform/pm/pmwin.h"
-#include "platform/pm/resource_module.h"
+#include "platform/pm/resource_image.h"
 #include "platform/pm/window_system.h"
 
 namespace pm::detail {
@@ -53,7 +53,7 @@ struct Window {
 };
 
 struct HelpInstance {
-  HelpLibrary library;
+  std::shared_ptr<const HelpLibraryFile> library;  // never null
   std::vector<HelpSubtableEntry> table;
   std::vector<HWND> associated;
 };
@@ -71,9 +71,11 @@ struct State {
   std::map<std::string, ULONG> stringIds;
 
   std::map<HWND, HelpInstance> helpInstances;
-  std::map<HMODULE, ResourceModule> registeredModules;
+  // Registered modules and libraries, kept in their compiled form so that
+  // they are read as the files are.
+  std::map<HMODULE, std::shared_ptr<const ResourceModuleFile>> registeredModules;
   HMODULE nextRegisteredModule = 0xFF00;
-  std::map<std::string, HelpLibrary> registeredHelp;  // key upper-cased
+  std::map<std::string, std::shared_ptr<const HelpLibraryFile>> registeredHelp;  // key upper-cased
 };
 
 State& Windows();
@@ -85,7 +87,7 @@ HWND NewHandle();
 Window& AddWindow(WindowKind kind, HWND parent, HWND owner, bool onTop);
 void DestroyWindow(HWND handle);
 
-const ResourceModule* ModuleFor(HMODULE module);
+const ResourceImage* ModuleFor(HMODULE module);
 
 // Sends a message to a window: a dialog's procedure, a control's own
 // handling, a help instance. Counts the nesting so that the front end is
@@ -103,7 +105,7 @@ void Notify(const Window& control, USHORT code);
 
 // The help manager's answer to HM_DISPLAY_HELP (help_manager.cpp).
 bool IsHelpInstance(HWND handle);
-const HelpLibrary* RegisteredHelpLibrary(const std::string& machinePath);
+std::shared_ptr<const HelpLibraryFile> RegisteredHelpLibrary(const std::string& machinePath);
 MRESULT HelpMessage(HWND helpInstance, ULONG message, MPARAM mp1, MPARAM mp2);
 
 // Applies a user event to the waiting dialog; returns the reason when it is

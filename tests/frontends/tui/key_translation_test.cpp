@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include "frontends/tui/key_translation.h"
-#include "frontends/tui/mnemonic.h"
 
 namespace tui {
 namespace {
@@ -43,31 +42,6 @@ TEST(KeyTranslation, TerminalKeysBecomeDialogKeys) {
     Key key = TranslateKey(c.key);
     EXPECT_EQ(key.kind, c.kind);
     EXPECT_EQ(key.ch, c.ch);
-  }
-}
-
-TEST(Mnemonic, TheMarkedLetterIsFoundAndLeftOutOfTheText) {
-  struct Case {
-    const char* marked;
-    const char* text;
-    std::optional<std::size_t> at;
-    std::optional<char> letter;
-  };
-  const Case cases[] = {
-      {"~Continue", "Continue", 0, 'c'},
-      {"Ot~her settings", "Other settings", 2, 'h'},
-      {"802.~3", "802.3", 4, '3'},
-      {"OK", "OK", std::nullopt, std::nullopt},
-      {"a~~b", "a~b", std::nullopt, std::nullopt},
-      {"end~", "end", std::nullopt, std::nullopt},
-      {"~-dash", "-dash", 0, std::nullopt},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.marked);
-    LabelText label = ParseLabel(c.marked);
-    EXPECT_EQ(label.text, c.text);
-    EXPECT_EQ(label.mnemonic, c.at);
-    EXPECT_EQ(MnemonicOf(c.marked), c.letter);
   }
 }
 

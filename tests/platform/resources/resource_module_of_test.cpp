@@ -1,14 +1,22 @@
-// The resource module of a loaded module handle: read from the file the
+// The resource module of a loaded module handle: mapped from the file the
 // handle was loaded from, once, and handed out for the rest of the process.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "platform/kernel/doscalls.h"
-#include "platform/pm/resource_module.h"
+#include "platform/pm/resource_image.h"
 #include "support/temp_machine.h"
 
 namespace {
+
+// A compiled module holding string 4096.
+std::string ModuleWith(const std::string& text) {
+  pm::ResourceModule module;
+  module.strings[4096] = text;
+  return pm::EncodeResourceModule(module);
+}
 
 HMODULE Load(const std::string& dosPath) {
   HMODULE handle = 0;
@@ -19,30 +27,34 @@ HMODULE Load(const std::string& dosPath) {
 
 TEST(ResourceModuleOf, ReadsTheFileOfTheHandleOnceAndKeepsIt) {
   kadetest::TempMachine machine;
-  machine.File("C:\\KADE\\DLL\\FENUMRES.DLL", "[strings]\n4096 = \"Not configured\"\n").Mount();
+  machine.File("C:\\KADE\\DLL\\FENUMRES.DLL", ModuleWith("Not configured")).Mount();
   HMODULE handle = Load("C:\\KADE\\DLL\\FENUMRES.DLL");
-  const pm::ResourceModule* first = pm::ResourceModuleOf(handle);
+  const pm::ResourceImage* first = pm::ResourceModuleOf(handle);
   ASSERT_NE(first, nullptr);
-  EXPECT_EQ(first->strings.at(4096), "Not configured");
+  EXPECT_EQ(first->String(4096), "Not configured");
   EXPECT_EQ(pm::ResourceModuleOf(handle), first);
 }
 
+// Installed files are replaced by a rename (install-resources.sh), so a
+// mapping of the old file keeps the old bytes.
 TEST(ResourceModuleOf, AReplacedFileIsReadAgainAndTheOldModuleStaysValid) {
   kadetest::TempMachine machine;
-  machine.File("C:\\KADE\\DLL\\FENUMRES.DLL", "[strings]\n4096 = \"old\"\n").Mount();
+  machine.File("C:\\KADE\\DLL\\FENUMRES.DLL", ModuleWith("old")).Mount();
   HMODULE handle = Load("C:\\KADE\\DLL\\FENUMRES.DLL");
-  const pm::ResourceModule* before = pm::ResourceModuleOf(handle);
+  const pm::ResourceImage* before = pm::ResourceModuleOf(handle);
   ASSERT_NE(before, nullptr);
-  machine.File("C:\\KADE\\DLL\\FENUMRES.DLL", "[strings]\n4096 = \"the new text\"\n");
-  const pm::ResourceModule* after = pm::ResourceModuleOf(handle);
+  machine.File("C:\\KADE\\DLL\\FENUMRES.NEW", ModuleWith("the new text"));
+  std::filesystem::rename(machine.HostPath("C:\\KADE\\DLL\\FENUMRES.NEW"),
+                          machine.HostPath("C:\\KADE\\DLL\\FENUMRES.DLL"));
+  const pm::ResourceImage* after = pm::ResourceModuleOf(handle);
   ASSERT_NE(after, nullptr);
-  EXPECT_EQ(after->strings.at(4096), "the new text");
-  EXPECT_EQ(before->strings.at(4096), "old");  // still readable by whoever holds it
+  EXPECT_EQ(after->String(4096), "the new text");
+  EXPECT_EQ(before->String(4096), "old");  // still readable by whoever holds it
 }
 
-TEST(ResourceModuleOf, NothingForABadFileOrAnUnknownHandle) {
+TEST(ResourceModuleOf, NothingForACutFileOrAnUnknownHandle) {
   kadetest::TempMachine machine;
-  machine.File("C:\\KADE\\DLL\\BADRES.DLL", "[strings]\n4096 = \n").Mount();
+  machine.File("C:\\KADE\\DLL\\BADRES.DLL", ModuleWith("cut").substr(0, 30)).Mount();
   HMODULE handle = Load("C:\\KADE\\DLL\\BADRES.DLL");
   EXPECT_EQ(pm::ResourceModuleOf(handle), nullptr);
   EXPECT_EQ(pm::ResourceModuleOf(0), nullptr);

@@ -1,12 +1,12 @@
-// Reading resource modules and help libraries: well-formed text reaches the
-// templates as written, and every fault is reported at its file, line and
-// column.
+// Reading the TOML sources of resource modules and help libraries (the
+// compilers' first step): well-formed text reaches the templates as written,
+// and every fault is reported at its file, line and column.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
 
-#include "platform/pm/resource_module.h"
+#include "compiler/resource_source.h"
 
 namespace {
 
@@ -264,12 +264,14 @@ TEST(ResourceReader, AFileThatCannotBeReadIsReportedByName) {
       std::filesystem::temp_directory_path(),
   };
   for (const std::filesystem::path& path : paths) {
-    pm::ResourceLoadResult module = pm::ReadResourceModule(path);
-    EXPECT_FALSE(module.module) << path;
-    EXPECT_NE(module.error.find(path.string()), std::string::npos) << module.error;
-    pm::HelpLoadResult library = pm::ReadHelpLibrary(path);
-    EXPECT_FALSE(library.library) << path;
-    EXPECT_NE(library.error.find(path.string()), std::string::npos) << library.error;
+    for (const pm::ResourceLoadResult& module : {pm::ReadResourceSource(path), pm::ReadResourceModule(path)}) {
+      EXPECT_FALSE(module.module) << path;
+      EXPECT_NE(module.error.find(path.string()), std::string::npos) << module.error;
+    }
+    for (const pm::HelpLoadResult& library : {pm::ReadHelpSource(path), pm::ReadHelpLibrary(path)}) {
+      EXPECT_FALSE(library.library) << path;
+      EXPECT_NE(library.error.find(path.string()), std::string::npos) << library.error;
+    }
   }
 }
 

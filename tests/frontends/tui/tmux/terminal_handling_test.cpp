@@ -77,7 +77,7 @@ TEST_F(TerminalTest, TheFirstDialogIsOnTheScreenWithin100Milliseconds) {
     const fs::path timing = work.File("timing-" + std::to_string(run));
     TmuxSession session;
     session.Start(KadeCommand(work.Machine("timed-" + std::to_string(run)), {}), 80, 25,
-                  {{"KADE_TUI_TIMING", timing.string()}});
+                  {{"KADE_START_TIMING", timing.string()}});
     ASSERT_TRUE(session.WaitForAll({"Socket Access Configuration", "F1 Help"})) << session.last();
     session.Keys({"C-c"});
     ASSERT_TRUE(session.WaitForAll({"kade exited"})) << session.last();

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "support/sample_workspace.h"
+
 namespace tuitest {
 
 using namespace std::chrono_literals;
@@ -67,29 +69,10 @@ class TmuxSession {
   bool started_ = false;
 };
 
-// A scratch folder with copies of the sample machine, removed at the end.
-class Workspace {
- public:
-  Workspace();
-  ~Workspace();
-  Workspace(const Workspace&) = delete;
-  Workspace& operator=(const Workspace&) = delete;
-
-  // A copy of machines/<sample> with the resource module and help library
-  // installed in C:\KADE.
-  std::filesystem::path Machine(const std::string& name, const std::string& sample = "sample");
-  std::filesystem::path File(const std::string& name) const { return root_ / name; }
-  const std::filesystem::path& root() const { return root_; }
-
- private:
-  std::filesystem::path root_;
-};
-
-std::string ReadFile(const std::filesystem::path& file);
-
-// Every file below root (but the kernel's own .kade folder) with its bytes,
-// by its path relative to root.
-std::map<std::string, std::string> FilesBelow(const std::filesystem::path& root);
+using kadetest::FilesBelow;
+using kadetest::ReadFile;
+using kadetest::UniqueName;
+using kadetest::Workspace;
 
 // The command line that runs kade configure on machine with arguments, and
 // then tells how it ended: "kade exited N", "stty kept" when the terminal's

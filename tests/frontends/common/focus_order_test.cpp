@@ -6,10 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "frontends/tui/focus_order.h"
-#include "frontends/tui/status_line.h"
+#include "frontends/common/focus_order.h"
 
-namespace tui {
+namespace frontends {
 namespace {
 
 using pm::ControlKind;
@@ -165,15 +164,9 @@ TEST(FocusOrder, MnemonicsFocusOrActAsTheirControlDoes) {
   EXPECT_EQ(FindMnemonic(Dialog(fieldOff), 'n'), std::nullopt);
 }
 
-}  // namespace
-}  // namespace tui
-
-namespace tui {
-namespace {
-
-// Enter presses the focused push button, else the default one; the key line
-// names that button, or leaves Enter out when there is none.
-TEST(FocusOrder, EnterPressesTheFocusedOrTheDefaultButtonAndTheKeyLineSaysWhich) {
+// Enter presses the focused push button, else the default one, when it
+// takes input.
+TEST(FocusOrder, EnterPressesTheFocusedOrTheDefaultButton) {
   pm::DialogState dialog = Dialog(MainShape());
   dialog.controls[7].isDefault = true;  // ~Continue
   struct Case {
@@ -196,17 +189,7 @@ TEST(FocusOrder, EnterPressesTheFocusedOrTheDefaultButtonAndTheKeyLineSaysWhich)
     shown.controls[7].enabled = c.defaultEnabled;
     EXPECT_EQ(EnterTarget(shown, c.focus), c.pressed);
   }
-
-  auto enterHint = [](const std::vector<KeyHint>& keys) -> std::string {
-    for (const KeyHint& k : keys) {
-      if (k.key == "Enter") return k.action;
-    }
-    return "(none)";
-  };
-  EXPECT_EQ(enterHint(DialogKeys("Open")), "Open");
-  EXPECT_EQ(enterHint(DialogKeys("")), "(none)");
-  EXPECT_EQ(DialogKeys("Open").front().key, "Tab");
 }
 
 }  // namespace
-}  // namespace tui
+}  // namespace frontends

@@ -1,6 +1,6 @@
-#include "frontends/tui/mnemonic.h"
+#include "frontends/common/mnemonic.h"
 
-namespace tui {
+namespace frontends {
 
 LabelText ParseLabel(std::string_view marked) {
   LabelText label;
@@ -33,4 +33,4 @@ std::optional<char> MnemonicOf(std::string_view marked) {
   return key;
 }
 
-}  // namespace tui
+}  // namespace frontends

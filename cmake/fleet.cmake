@@ -1,4 +1,4 @@
-# The Debian package of kade (`make package`, or `cpack -G DEB` in the build
+# Fleets. The Debian package of kade (`make package`, or `cpack -G DEB` in the build
 # folder): kade_VERSION_ARCH.deb with
 #   /usr/bin/kade
 #   /usr/lib/kade/      the configuration module, the platform library and the
@@ -88,3 +88,19 @@ add_test(NAME package_install
                  ${CMAKE_BINARY_DIR} ${KADE_VERSION} ${CMAKE_SOURCE_DIR})
 set_tests_properties(package_install PROPERTIES FIXTURES_REQUIRED kade_package LABELS package TIMEOUT 120
                      RESOURCE_LOCK kade_package_file)
+
+# The fleet test: ansible-playbook with the module kade_configure against 20
+# machine directories of this host (tests/fleet/). Its own label, `fleet`.
+find_program(KADE_ANSIBLE_PLAYBOOK ansible-playbook)
+if(KADE_ANSIBLE_PLAYBOOK)
+  add_test(NAME fleet_ansible
+           COMMAND /usr/bin/python3 ${CMAKE_SOURCE_DIR}/tests/fleet/fleet_test.py
+                   ${CMAKE_BINARY_DIR} ${CMAKE_SOURCE_DIR})
+  set_tests_properties(fleet_ansible PROPERTIES LABELS fleet TIMEOUT 180)
+  add_test(NAME fleet_ansible_doc
+           COMMAND ansible-doc -M ${CMAKE_SOURCE_DIR}/ansible/plugins/modules kade_configure)
+  set_tests_properties(fleet_ansible_doc PROPERTIES LABELS fleet
+                       PASS_REGULAR_EXPRESSION "OPTIONS.*machine.*steps.*RETURN VALUES")
+else()
+  message(WARNING "ansible-playbook (ansible-core) not found: the fleet test is left out")
+endif()

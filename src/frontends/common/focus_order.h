@@ -10,12 +10,10 @@
 
 #include "platform/pm/window_system.h"
 
-namespace tui {
+namespace frontends {
 
 // Shown, enabled, and of a kind that takes input.
 bool TakesFocus(const pm::ControlState& control);
-
-std::optional<std::size_t> IndexOf(const pm::DialogState& dialog, HWND control);
 
 // The control to start with when nothing that takes input has the focus.
 std::optional<std::size_t> FirstTabStop(const pm::DialogState& dialog);
@@ -43,4 +41,4 @@ struct MnemonicTarget {
 };
 std::optional<MnemonicTarget> FindMnemonic(const pm::DialogState& dialog, char letter);
 
-}  // namespace tui
+}  // namespace frontends

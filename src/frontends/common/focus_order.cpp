@@ -1,11 +1,11 @@
-#include "frontends/tui/focus_order.h"
+#include "frontends/common/focus_order.h"
 
 #include <algorithm>
 #include <vector>
 
-#include "frontends/tui/mnemonic.h"
+#include "frontends/common/mnemonic.h"
 
-namespace tui {
+namespace frontends {
 
 using pm::ControlKind;
 using pm::ControlState;
@@ -75,13 +75,6 @@ std::vector<std::size_t> TabStops(const DialogState& dialog) {
 bool TakesFocus(const ControlState& control) {
   if (!control.visible || !control.enabled) return false;
   return control.kind != ControlKind::Static && control.kind != ControlKind::Frame;
-}
-
-std::optional<std::size_t> IndexOf(const DialogState& dialog, HWND control) {
-  for (std::size_t i = 0; i < dialog.controls.size(); ++i) {
-    if (dialog.controls[i].window == control) return i;
-  }
-  return std::nullopt;
 }
 
 std::optional<std::size_t> FirstTabStop(const DialogState& dialog) {
@@ -156,4 +149,4 @@ std::optional<std::size_t> EnterTarget(const DialogState& dialog, std::optional<
   return std::nullopt;
 }
 
-}  // namespace tui
+}  // namespace frontends

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace tui {
+namespace frontends {
 
 struct LabelText {
   std::string text;                    // without the marks; "~~" stands for "~"
@@ -22,4 +22,4 @@ std::optional<char> MnemonicOf(std::string_view marked);
 // anything else.
 char MnemonicKey(char32_t ch);
 
-}  // namespace tui
+}  // namespace frontends

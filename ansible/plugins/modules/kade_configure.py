@@ -1,0 +1,317 @@
+#!/usr/bin/python
+# -*- coding: utf-8 -*-
+# Runs `kade configure --json` on a machine directory of the managed host and
+# reports what it changed. Arguments go to kade as a list, never through a shell.
+
+from __future__ import absolute_import, division, print_function
+__metaclass__ = type
+
+DOCUMENTATION = r'''
+---
+module: kade_configure
+short_description: Configure the socket layer of a machine directory with kade
+description:
+  - Runs C(kade configure MACHINE --json) on the managed host; the socket layer's
+    configuration module is called on the machine directory I(machine), with the
+    dialogs played from I(script) or I(steps).
+  - Reports C(changed) only when the bytes of a file on the machine's drives changed,
+    so a second run with the same values reports C(changed=false).
+  - In check mode kade runs with C(--dry-run), with the same dialogs and results and
+    nothing written. With C(--diff) the module returns each file's text before and after.
+  - Fails, with the texts of the message boxes and kade's own message, when the
+    module showed an error message, the script did not match what the dialogs did,
+    kade could not run, or the configuration run failed at start-up (for example
+    because the machine has no resource files).
+version_added: "1.0.0"
+author:
+  - kade maintainers
+options:
+  machine:
+    description: The machine directory on the managed host (with C(machine.toml) and one folder per drive).
+    type: path
+    required: true
+  script:
+    description:
+      - A script file on the managed host, one step a line (see the kade README).
+      - Mutually exclusive with I(steps).
+    type: path
+  steps:
+    description:
+      - The script as a list of steps, one step an item, so that a playbook can
+        template addresses and host names per host. A step may not contain a line end.
+      - Mutually exclusive with I(script).
+    type: list
+    elements: str
+  mode:
+    description: The mode of the run, C(normal), C(batch), C(resume) or a number from 0 to 65535.
+    type: str
+    default: normal
+  product_dir:
+    description: The socket layer's directory on the machine, as kade's C(--product-dir).
+    type: str
+    default: 'C:\VORN'
+  install_dir:
+    description: The host program's installation directory on the machine, as kade's C(--install-dir).
+    type: str
+    default: 'C:\KADE'
+  netbios:
+    description: Argument 5, 1 when NetBIOS socket access may be offered.
+    type: int
+    default: 1
+  tcpip:
+    description: Argument 6, 1 when TCP/IP socket access may be offered.
+    type: int
+    default: 1
+  tcpip_expected:
+    description: Argument 7, 1 when a TCP/IP configuration is expected.
+    type: int
+    default: 0
+  item212:
+    description: Argument 8, 1 when status item 212 keeps its text.
+    type: int
+    default: 1
+  kade:
+    description: The kade program on the managed host (a path, or a name looked up on C(PATH)).
+    type: str
+    default: kade
+notes:
+  - Install kade on the managed hosts from its Debian package; the package also
+    installs this module where Ansible finds it (C(/usr/share/ansible/plugins/modules)).
+  - Needs the resource files in the machine's install directory
+    (C(kade resources install MACHINE)).
+attributes:
+  check_mode:
+    support: full
+  diff_mode:
+    support: full
+'''
+
+EXAMPLES = r'''
+- name: TCP/IP for LAN adapter 0, host name and domain, then save
+  kade_configure:
+    machine: /srv/machines/{{ inventory_hostname }}
+    steps:
+      - dialog 200
+      - click 215
+      - press 208
+      - dialog 300
+      - click 305
+      - press 1
+      - dialog 100
+      - select 128 0
+      - press 111
+      - type 101 {{ address }}
+      - type 103 255.255.255.0
+      - press 130
+      - answer ok
+      - press 1
+      - dialog 300
+      - click 304
+      - press 1
+      - dialog 6100
+      - type 6103 {{ inventory_hostname }}
+      - press 1
+      - dialog 300
+      - press 303
+      - dialog 200
+      - press 1
+
+- name: Save again from the configuration file, without the main dialog
+  kade_configure:
+    machine: /srv/machines/{{ inventory_hostname }}
+    mode: batch
+    script: /srv/scripts/batch.script
+'''
+
+RETURN = r'''
+calls:
+  description: One entry per call of the configuration module (mode, result, touched, handoff, start_up_failed).
+  returned: when kade ran
+  type: list
+  elements: dict
+  sample: [{"mode": 0, "result": 1, "touched": 1, "handoff": null, "start_up_failed": false}]
+messages:
+  description: The message boxes shown (dialog, caption_id, caption, text_id, text, answer, answered_by_kade).
+  returned: when kade ran
+  type: list
+  elements: dict
+files:
+  description: The files created, changed or deleted (or, in check mode, that would be), with sizes and SHA-256.
+  returned: when kade ran
+  type: list
+  elements: dict
+  sample: [{"path": "C:\\VORN\\BIN\\QELCONFG.INI", "action": "created", "before": null,
+            "after": {"size": 484, "sha256": "b443..."}}]
+dry_run:
+  description: Whether kade ran with C(--dry-run) (check mode).
+  returned: when kade ran
+  type: bool
+cmd:
+  description: The command kade was run with.
+  returned: always
+  type: list
+  elements: str
+rc:
+  description: kade's exit status.
+  returned: when kade ran
+  type: int
+stderr:
+  description: What kade printed on standard error.
+  returned: when kade ran
+  type: str
+'''
+
+import base64
+import json
+import os
+import re
+
+from ansible.module_utils.basic import AnsibleModule
+
+ERROR_CAPTION = 4010  # the caption of the module's error boxes
+
+
+def machine_codepage(machine):
+    """The code page machine.toml names, for showing texts; 850 when it names none."""
+    try:
+        with open(os.path.join(machine, 'machine.toml'), encoding='utf-8', errors='replace') as f:
+            match = re.search(r'^\s*codepage\s*=\s*(\d+)', f.read(), re.MULTILINE)
+            return int(match.group(1)) if match else 850
+    except OSError:
+        return 850
+
+
+def as_text(version, codepage):
+    if version is None:
+        return ''
+    data = base64.b64decode(version['base64'])
+    if b'\0' in data:
+        return '(binary file, %d bytes, SHA-256 %s)\n' % (version['size'], version['sha256'])
+    try:
+        return data.decode('cp%d' % codepage, errors='replace')
+    except LookupError:
+        return data.decode('latin-1')
+
+
+def diff_of(files, codepage):
+    return [{
+        'before_header': f['path'] if f['before'] is not None else '%s (absent)' % f['path'],
+        'after_header': f['path'] if f['after'] is not None else '%s (deleted)' % f['path'],
+        'before': as_text(f['before'], codepage),
+        'after': as_text(f['after'], codepage),
+    } for f in files]
+
+
+def without_bytes(files):
+    """The file entries as returned to the playbook: sizes and hashes, not the bytes."""
+    def version(v):
+        return None if v is None else {'size': v['size'], 'sha256': v['sha256']}
+    return [{'path': f['path'], 'action': f['action'], 'before': version(f['before']),
+             'after': version(f['after'])} for f in files]
+
+
+def kade_command(module, script_file):
+    p = module.params
+    cmd = [p['kade'], 'configure', p['machine'], '--json',
+           '--mode', p['mode'],
+           '--product-dir', p['product_dir'], '--install-dir', p['install_dir'],
+           '--netbios', str(p['netbios']), '--tcpip', str(p['tcpip']),
+           '--tcpip-expected', str(p['tcpip_expected']), '--item212', str(p['item212'])]
+    if script_file is not None:
+        cmd += ['--script', script_file]
+    if module.check_mode:
+        cmd.append('--dry-run')
+    return cmd
+
+
+def failure(report, stderr):
+    """Why the run failed, or None when it did not."""
+    reasons = []
+    for call in report['calls']:
+        if call.get('start_up_failed'):
+            reasons.append('the configuration run failed at start-up (result %d)' % call['result'])
+    if reasons:
+        # What kade said about it, on standard error.
+        reasons += [line[len('kade: '):] for line in stderr.splitlines() if line.startswith('kade: ')]
+    if report['error'] is not None:
+        reasons.append(report['error']['message'])
+    for m in report['messages']:
+        if m['caption_id'] == ERROR_CAPTION:
+            reasons.append('message %s: %s' % (m['text_id'], m['text']))
+    unique = []
+    for reason in reasons:
+        if reason not in unique:
+            unique.append(reason)
+    return '; '.join(unique) if unique else None
+
+
+def main():
+    module = AnsibleModule(
+        argument_spec=dict(
+            machine=dict(type='path', required=True),
+            script=dict(type='path'),
+            steps=dict(type='list', elements='str'),
+            mode=dict(type='str', default='normal'),
+            product_dir=dict(type='str', default='C:\\VORN'),
+            install_dir=dict(type='str', default='C:\\KADE'),
+            netbios=dict(type='int', default=1),
+            tcpip=dict(type='int', default=1),
+            tcpip_expected=dict(type='int', default=0),
+            item212=dict(type='int', default=1),
+            kade=dict(type='str', default='kade'),
+        ),
+        mutually_exclusive=[('script', 'steps')],
+        supports_check_mode=True,
+    )
+    p = module.params
+    if not os.path.isdir(p['machine']):
+        module.fail_json(msg='machine %s is not a directory' % p['machine'], cmd=[])
+    for name in ('netbios', 'tcpip', 'tcpip_expected', 'item212'):
+        if not 0 <= p[name] <= 65535:
+            module.fail_json(msg='%s must be a number from 0 to 65535, not %d' % (name, p[name]), cmd=[])
+
+    script_file = p['script']
+    if p['steps'] is not None:
+        for step in p['steps']:
+            # One step a line: a line end would smuggle in steps of its own.
+            if '\n' in step or '\r' in step:
+                module.fail_json(msg='a step may not contain a line end: %r' % step, cmd=[])
+        script_file = os.path.join(module.tmpdir, 'steps.script')
+        with open(script_file, 'w', encoding='utf-8') as f:
+            f.write(''.join(step + '\n' for step in p['steps']))
+
+    kade = p['kade']
+    if os.sep not in kade:
+        found = module.get_bin_path(kade)
+        if found is None:
+            module.fail_json(msg='kade (%s) is not installed on this host' % kade, cmd=[kade])
+        kade = found
+    cmd = kade_command(module, script_file)
+    cmd[0] = kade
+    rc, out, err = module.run_command(cmd)
+    try:
+        report = json.loads(out)
+    except ValueError:
+        module.fail_json(msg='kade printed no report: %s' % (err.strip() or out.strip()),
+                         cmd=cmd, rc=rc, stdout=out, stderr=err)
+
+    result = dict(
+        changed=bool(report['changed']),
+        calls=report['calls'],
+        messages=report['messages'],
+        files=without_bytes(report['files']),
+        dry_run=report['dry_run'],
+        cmd=cmd,
+        rc=rc,
+        stderr=err,
+    )
+    if module._diff:
+        result['diff'] = diff_of(report['files'], machine_codepage(p['machine']))
+    why = failure(report, err)
+    if why is not None:
+        module.fail_json(msg=why, **result)
+    module.exit_json(**result)
+
+
+if __name__ == '__main__':
+    main()

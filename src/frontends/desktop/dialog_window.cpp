@@ -1,0 +1,216 @@
+#include "frontends/desktop/dialog_window.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
+
+#include "frontends/common/focus_order.h"
+#include "frontends/common/start_timing.h"
+#include "frontends/desktop/button_views.h"
+#include "frontends/desktop/qt_text.h"
+
+namespace desktop {
+
+using pm::ControlKind;
+using pm::UserEvent;
+
+namespace {
+
+// Marks the window as being synced, so that the signals Qt sends while the
+// widgets take the window system's state are not taken for the user's.
+struct SyncGuard {
+  bool& syncing;
+  explicit SyncGuard(bool& flag) : syncing(flag) { syncing = true; }
+  ~SyncGuard() { syncing = false; }
+};
+
+UserEvent EventOf(UserEvent::Kind kind, ULONG control = 0) {
+  UserEvent event;
+  event.kind = kind;
+  event.control = control;
+  return event;
+}
+
+}  // namespace
+
+DialogWindow::DialogWindow(HWND dialog, const CellGrid& grid, EventSink sink, QWidget* owner)
+    : QDialog(owner), dialog_(dialog), screen_(grid), grid_(grid), sink_(std::move(sink)) {
+  SyncGuard guard(syncing_);
+  setWindowModality(Qt::ApplicationModal);
+  // No "?" button: F1 asks for the dialog's help.
+  setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+  if (auto state = pm::QueryDialog(dialog_)) state_ = std::move(*state);
+  grid_ = FitToTexts(grid_, state_);
+  setObjectName(QString("dialog-%1").arg(state_.id));
+  for (const pm::ControlState& control : state_.controls) {
+    auto view = MakeControlView(*this, this, control);
+    view->widget()->setObjectName(QString("control-%1").arg(control.id));
+    view->widget()->installEventFilter(this);
+    views_.push_back(std::move(view));
+  }
+  SetUpBuddies();
+  connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { FocusChanged(now); });
+}
+
+DialogWindow::~DialogWindow() {
+  // The widgets go with the window; the views must not outlive them.
+  for (auto& view : views_) view->widget()->removeEventFilter(this);
+  views_.clear();
+}
+
+// A label's mnemonic moves the focus to the control after it.
+void DialogWindow::SetUpBuddies() {
+  for (std::size_t i = 0; i + 1 < views_.size(); ++i) {
+    if (state_.controls[i].kind != ControlKind::Static) continue;
+    if (state_.controls[i].text.find('~') == std::string::npos) continue;
+    static_cast<StaticView&>(*views_[i]).SetBuddy(views_[i + 1]->widget());
+  }
+}
+
+QWidget* DialogWindow::ControlWidget(ULONG id) const {
+  for (std::size_t i = 0; i < views_.size(); ++i) {
+    if (state_.controls[i].id == id) return views_[i]->widget();
+  }
+  return nullptr;
+}
+
+void DialogWindow::Sync() {
+  std::optional<pm::DialogState> state = pm::QueryDialog(dialog_);
+  if (!state) return;
+  SyncGuard guard(syncing_);
+  state_ = std::move(*state);
+  setWindowTitle(ToQt(state_.title));
+  const QSize client = grid_.DialogClientSize(state_.cx, state_.cy);
+  setFixedSize(client);
+  move(screen_.DialogPosition(state_.x, state_.y, state_.cx, state_.cy, client));
+  for (std::size_t i = 0; i < views_.size() && i < state_.controls.size(); ++i) {
+    views_[i]->Update(state_.controls[i]);
+  }
+  setEnabled(state_.enabled);
+  if (state_.visible && !isVisible()) show();
+  if (!state_.visible && isVisible()) hide();
+
+  if (!takesInput_) return;
+  // The dialog itself, or a control that cannot take input, has the focus:
+  // the keys go to the first control of the Tab order.
+  std::optional<std::size_t> focus = FocusedIndex();
+  if (!focus) {
+    focus = frontends::FirstTabStop(state_);
+    if (focus) WinSetFocus(HWND_DESKTOP, state_.controls[*focus].window);
+  }
+  // The program moved the focus since the last sync; else the user's stays.
+  const HWND wanted = focus ? state_.controls[*focus].window : NULLHANDLE;
+  const bool qtFocusHere = focus && views_[*focus]->widget()->isAncestorOf(QApplication::focusWidget());
+  if (focus && (wanted != shownFocus_ || !(qtFocusHere || views_[*focus]->widget()->hasFocus()))) {
+    views_[*focus]->widget()->setFocus(Qt::OtherFocusReason);
+  }
+  shownFocus_ = wanted;
+}
+
+void DialogWindow::SetTakesInput(bool takesInput) {
+  takesInput_ = takesInput;
+  if (!takesInput_) return;
+  Sync();
+  raise();
+  activateWindow();
+}
+
+void DialogWindow::Send(const UserEvent& event) {
+  if (takesInput_ && !syncing_) sink_(event);
+}
+
+std::optional<std::size_t> DialogWindow::IndexOfWidget(const QWidget* widget) const {
+  for (; widget != nullptr && widget != this; widget = widget->parentWidget()) {
+    for (std::size_t i = 0; i < views_.size(); ++i) {
+      if (views_[i]->widget() == widget) return i;
+    }
+  }
+  return std::nullopt;
+}
+
+std::optional<std::size_t> DialogWindow::FocusedIndex() const {
+  for (std::size_t i = 0; i < state_.controls.size(); ++i) {
+    if (state_.controls[i].focused && frontends::TakesFocus(state_.controls[i])) return i;
+  }
+  return std::nullopt;
+}
+
+void DialogWindow::FocusControl(std::size_t index, Qt::FocusReason reason) {
+  if (index >= views_.size()) return;
+  views_[index]->widget()->setFocus(reason);
+}
+
+// The user moved the focus (a click, Tab, a mnemonic): the window system
+// follows, so that the module sees it where the user does.
+void DialogWindow::FocusChanged(QWidget* now) {
+  if (syncing_ || !takesInput_ || now == nullptr || now->window() != this) return;
+  std::optional<std::size_t> index = IndexOfWidget(now);
+  if (!index) return;
+  const HWND control = state_.controls[*index].window;
+  WinSetFocus(HWND_DESKTOP, control);
+  state_.controls[*index].focused = true;
+  for (std::size_t i = 0; i < state_.controls.size(); ++i) {
+    if (i != *index) state_.controls[i].focused = false;
+  }
+  shownFocus_ = control;
+}
+
+bool DialogWindow::focusNextPrevChild(bool next) {
+  std::optional<std::size_t> to = frontends::NextTabStop(state_, FocusedIndex(), !next);
+  if (to) FocusControl(*to, next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+  return true;
+}
+
+// Arrow keys move within a group; in a radio group they also check the
+// button they come to, as a click would.
+void DialogWindow::MoveInGroup(std::size_t from, bool backwards) {
+  std::optional<std::size_t> to = frontends::NextInGroup(state_, from, backwards);
+  if (!to) return;
+  FocusControl(*to, Qt::OtherFocusReason);
+  if (state_.controls[*to].kind == ControlKind::RadioButton) {
+    Send(EventOf(UserEvent::Kind::Click, state_.controls[*to].id));
+  }
+}
+
+bool DialogWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() != QEvent::KeyPress) return QDialog::eventFilter(watched, event);
+  auto* key = static_cast<QKeyEvent*>(event);
+  std::optional<std::size_t> index = IndexOfWidget(qobject_cast<QWidget*>(watched));
+  if (!index || views_[*index]->UsesArrowKeys() || key->modifiers() != Qt::NoModifier) {
+    return QDialog::eventFilter(watched, event);
+  }
+  switch (key->key()) {
+    case Qt::Key_Up:
+    case Qt::Key_Left: MoveInGroup(*index, true); return true;
+    case Qt::Key_Down:
+    case Qt::Key_Right: MoveInGroup(*index, false); return true;
+    default: return QDialog::eventFilter(watched, event);
+  }
+}
+
+void DialogWindow::keyPressEvent(QKeyEvent* event) {
+  switch (event->key()) {
+    case Qt::Key_Escape: Send(EventOf(UserEvent::Kind::Escape)); return;
+    case Qt::Key_F1: Send(EventOf(UserEvent::Kind::Help)); return;
+    default: QDialog::keyPressEvent(event);
+  }
+}
+
+// The window frame's close button is the system menu's Close: the module
+// decides what it does (WinDefDlgProc ends the dialog with DID_CANCEL).
+void DialogWindow::closeEvent(QCloseEvent* event) {
+  event->ignore();
+  Send(EventOf(UserEvent::Kind::Close));
+}
+
+}  // namespace desktop
+
+namespace desktop {
+
+// The first dialog drawn is the first one on the screen.
+void DialogWindow::paintEvent(QPaintEvent* event) {
+  QDialog::paintEvent(event);
+  frontends::NoteFirstDialogShown();
+}
+
+}  // namespace desktop

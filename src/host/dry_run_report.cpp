@@ -1,0 +1,27 @@
+#include "host/dry_run_report.h"
+
+#include <sstream>
+
+#include "host/change_diff.h"
+
+namespace host {
+
+std::vector<FileChange> DryRunFileChanges(const platform::TransactionChanges& changes) {
+  std::vector<FileChange> files;
+  for (const platform::FileChange& change : changes.files) {
+    FileChange file;
+    file.dosPath = change.dosPath;
+    file.action = change.action == platform::ChangeAction::Created   ? FileChange::Action::Created
+                  : change.action == platform::ChangeAction::Deleted ? FileChange::Action::Deleted
+                                                                     : FileChange::Action::Changed;
+    if (change.oldBytes) file.before = FileVersion{*change.oldBytes};
+    if (change.newBytes) file.after = FileVersion{*change.newBytes};
+    std::ostringstream diff;
+    PrintFileChange(change, diff);
+    file.diff = diff.str();
+    files.push_back(std::move(file));
+  }
+  return files;
+}
+
+}  // namespace host

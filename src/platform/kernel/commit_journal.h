@@ -1,0 +1,60 @@
+// The journal of a commit (internal): MACHINE/.kade/journal lists the renames
+// and deletes of one commit. It is written and flushed before the first of
+// them and emptied after the last, so that the next mount can tell a commit
+// that was under way (whole journal: finish it) from one that never began
+// (torn journal: drop it; its new files are strays).
+//
+// Format, paths relative to the machine folder, each as LENGTH:BYTES:
+//   kade-journal 1
+//   R NEWFILE TARGET      rename NEWFILE over TARGET
+//   D TARGET              delete TARGET
+//   end
+// The journal's own open-file lock is held while a commit or a recovery
+// runs, so that a mount in another process waits for a commit to finish.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/kernel/unique_fd.h"
+
+namespace platform::kernel {
+
+struct JournalStep {
+  bool remove = false;              // delete target; else rename newFile over it
+  std::filesystem::path newFile;    // host paths
+  std::filesystem::path target;
+};
+
+class CommitJournal {
+ public:
+  // Opens (creating it once, with its folder flushed) and locks the journal.
+  CommitJournal(const std::filesystem::path& machineRoot, const std::filesystem::path& stateDirectory);
+  bool ok() const { return fd_.valid(); }
+  const std::string& error() const { return error_; }
+
+  // Writes and flushes the steps; false with error() set when it cannot.
+  bool Record(const std::vector<JournalStep>& steps);
+  // Empties the journal after the steps are made.
+  void Clear();
+
+ private:
+  std::filesystem::path root_;
+  UniqueFd fd_;
+  std::string error_;
+};
+
+// Makes the steps and flushes each folder they touched once. Returns the
+// steps that failed, with what went wrong.
+struct FailedStep {
+  JournalStep step;
+  std::string error;
+};
+std::vector<FailedStep> ApplySteps(const std::vector<JournalStep>& steps);
+
+// At mount, before strays are removed: finishes a commit whose journal is
+// whole, drops one whose journal is not.
+void RecoverCommit(const std::filesystem::path& machineRoot, const std::filesystem::path& stateDirectory);
+
+}  // namespace platform::kernel
