@@ -86,7 +86,7 @@ TEST_F(TerminalTest, NetbiosTablesThroughSpinButtonListsAndCombinationBox) {
   terminal.Keys({"M-a"});
   SEE("Protocol List Entry", "(•) Default", "[    Add     ]");
   terminal.Keys({"M-a"});
-  SEE("Protocol Address", "Address family:    nb", "inet: an IP address");
+  SEE("Protocol Address", "Address family:   »nb", "inet: an IP address");  // the first field has the focus
 
   // The address box's list drops down over the texts below it.
   terminal.Keys({"Tab", "Down"});
