@@ -9,6 +9,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
+#include <algorithm>
 #include <iostream>
 
 #include "entry/cnfgvorn.h"
@@ -34,7 +35,9 @@ bool Shown(QWidget* window) {
 
 std::string TestName() {
   const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
-  return test ? std::string(test->test_suite_name()) + "." + test->name() : "desktop";
+  std::string name = test ? std::string(test->test_suite_name()) + "." + test->name() : "desktop";
+  std::replace(name.begin(), name.end(), '/', '-');
+  return name;
 }
 
 // Runs CNFGVORN as kade does: a machine, a host frame as owner, the front
@@ -212,14 +215,19 @@ RunResult DesktopTest::RunDesktop(const fs::path& machine, const std::optional<f
   options.transcript = &transcript;
   options.recordFile = record;
   desktop::DesktopFrontEnd frontEnd(options);
+  RunResult run;
+  DriveWhileRunning(frontEnd, [&] { run = RunModule(machine, frontEnd); });
+  return run;
+}
+
+void DesktopTest::DriveWhileRunning(desktop::DesktopFrontEnd& frontEnd, const std::function<void()>& run) {
   QApplication& application = desktop::Application();
   QTimer timer(&application);
   QObject::connect(&timer, &QTimer::timeout, [&] { driver.Tick(frontEnd); });
   timer.start(kTickMilliseconds);
-  RunResult run = RunModule(machine, frontEnd);
+  run();
   timer.stop();
   EXPECT_TRUE(driver.done()) << "the run ended before the driver took all its steps";
-  return run;
 }
 
 RunResult DesktopTest::RunScript(const fs::path& machine, const fs::path& script) {
