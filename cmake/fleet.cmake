@@ -69,6 +69,9 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION admin)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# kade loads libcrypto.so.3 with dlopen when a --json report first needs it
+# (src/host/sha256.cpp), so dpkg-shlibdeps does not see it.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libssl3 (>= 3.0.0)")
 # CPack adds maintainer scripts that run ldconfig for libraries below
 # /usr/lib; kade's are private (found through RUNPATH), so ldconfig finds
 # nothing new there, but the scripts do no harm.
@@ -97,6 +100,10 @@ if(KADE_ANSIBLE_PLAYBOOK)
            COMMAND /usr/bin/python3 ${CMAKE_SOURCE_DIR}/tests/fleet/fleet_test.py
                    ${CMAKE_BINARY_DIR} ${CMAKE_SOURCE_DIR})
   set_tests_properties(fleet_ansible PROPERTIES LABELS fleet TIMEOUT 180)
+  add_test(NAME fleet_ansible_module
+           COMMAND /usr/bin/python3 ${CMAKE_SOURCE_DIR}/tests/fleet/module_test.py
+                   ${CMAKE_BINARY_DIR} ${CMAKE_SOURCE_DIR})
+  set_tests_properties(fleet_ansible_module PROPERTIES LABELS fleet TIMEOUT 60)
   add_test(NAME fleet_ansible_doc
            COMMAND ansible-doc -M ${CMAKE_SOURCE_DIR}/ansible/plugins/modules kade_configure)
   set_tests_properties(fleet_ansible_doc PROPERTIES LABELS fleet

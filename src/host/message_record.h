@@ -16,9 +16,14 @@ struct ShownMessage {
   std::string caption;
   std::optional<ULONG> textId;
   std::string text;
+  ULONG style = 0;                // MB_* of the box
   std::string answer;             // "ok", "cancel", "yes", "no", or the MBID number
   bool answeredByKade = false;    // no user was there: kade answered it
 };
+
+// "error", "warning", "information" or "question" for the icon of a box's
+// style; empty when it has none.
+std::string IconName(ULONG style);
 
 // Forwards everything to `inner` and notes each message box with its answer.
 // `unattended` says that inner is kade's own front end of a run without a

@@ -177,6 +177,7 @@ TEST_F(KadeJson, SaveReportsCallsMessagesAndEveryFileWritten) {
   EXPECT_EQ(report["messages"][0]["dialog"], 100);
   EXPECT_EQ(report["messages"][0]["answer"], "ok");
   EXPECT_EQ(report["messages"][0]["answered_by_kade"], false);
+  EXPECT_EQ(report["messages"][0]["icon"], "warning");
   EXPECT_THAT(report["messages"][0]["text"].get<std::string>(), HasSubstr("stored"));
   EXPECT_EQ(report["error"], nullptr);
   EXPECT_EQ(report["changed"], true);
@@ -220,6 +221,25 @@ TEST_F(KadeJson, AHandOffIsReportedWithItsCall) {
   ExpectDocumented(report);
   EXPECT_EQ(report["calls"], json::parse(R"([{"mode":0,"result":208,"touched":1,"handoff":4102,"start_up_failed":false},
                                               {"mode":2,"result":2,"touched":0,"handoff":null,"start_up_failed":false}])"));
+}
+
+// Without a user, kade answers a box that only tells, and says so.
+TEST_F(KadeJson, ABoxKadeAnsweredIsMarked) {
+  const fs::path machine = session.Machine("sample-tcpip");
+  std::string config = ReadFile(kSource / "tests/host/fixtures/field-files/QELCONFG.INI");
+  // A Plist name with "&" cannot go into QELSTART.CMD: an error box.
+  config.replace(config.rfind("3.SERVER1"), 9, "3.A&B");
+  std::ofstream(machine / "C/VORN/BIN/QELCONFG.INI", std::ios::binary) << config;
+  const json report = Run({"configure", machine.string(), "--mode", "batch", "--json"});
+  ExpectDocumented(report);
+  ASSERT_EQ(report["messages"].size(), 1u);
+  const json& box = report["messages"][0];
+  EXPECT_EQ(box["text_id"], 4974);
+  EXPECT_EQ(box["icon"], "error");
+  EXPECT_EQ(box["answer"], "ok");
+  EXPECT_EQ(box["answered_by_kade"], true);
+  EXPECT_EQ(report["exit_status"], 0);
+  EXPECT_EQ(report["changed"], true);
 }
 
 // Runs that end with kade's own error: the report says why and what was

@@ -54,6 +54,10 @@ TEST_F(KadeResources, InstallsWhereTheModuleLooksAndTheRunThenWorks) {
     EXPECT_THAT(install.out, HasSubstr("KADEHELP.HLP\n"));
     EXPECT_EQ(ReadFile(machine / c.folder / "DLL/FENUMRES.DLL"), ReadFile(kBuild / "share/FENUMRES.DLL"));
     EXPECT_EQ(ReadFile(machine / c.folder / "KADEHELP.HLP"), ReadFile(kBuild / "share/KADEHELP.HLP"));
+    // The readable forms go beside them.
+    EXPECT_EQ(ReadFile(machine / c.folder / "DLL/FENUMRES.TOML"), ReadFile(kBuild / "share/FENUMRES.TOML"));
+    EXPECT_EQ(ReadFile(machine / c.folder / "KADEHELP.TOML"), ReadFile(kBuild / "share/KADEHELP.TOML"));
+    EXPECT_FALSE(ReadFile(kBuild / "share/FENUMRES.TOML").empty());
 
     const KadeOutcome run = session.Kade({"configure", machine.string(), "--install-dir", c.installDir,
                                           "--script", (kSource / "scripts/typical-run.script").string()});

@@ -56,12 +56,22 @@ for elf in "$kade" "$root"/usr/lib/kade/*.so; do
 done
 ldd "$kade" | grep -q "libkadeplatform.so => $root/usr/bin/../lib/kade/" || { ldd "$kade"; fail "kade does not link the installed platform library"; }
 
+# The installed kade loads the same front ends as the built one, from the package.
+[ "$("$kade" front-ends)" = "$("$build/bin/kade" front-ends)" ] ||
+  fail "front ends: installed $("$kade" front-ends | tr '\n' ' '), built $("$build/bin/kade" front-ends | tr '\n' ' ')"
+for module in "$build"/lib/libkade_*.so; do
+  [ -f "$root/usr/lib/kade/${module##*/}" ] || fail "front end ${module##*/} is not installed"
+done
+
 # The same run with the installed and with the built kade, on two copies.
 cp -R "$source/machines/sample" "$work/installed"
 cp -R "$source/machines/sample" "$work/built"
 "$kade" resources install "$work/installed" > "$work/resources.out"
 grep -qx 'installed C:\\KADE\\DLL\\FENUMRES.DLL' "$work/resources.out" || fail "resources install: $(cat "$work/resources.out")"
-cmp -s "$root/usr/share/kade/FENUMRES.DLL" "$work/installed/C/KADE/DLL/FENUMRES.DLL" || fail "FENUMRES.DLL not from the package"
+for file in DLL/FENUMRES.DLL KADEHELP.HLP DLL/FENUMRES.TOML KADEHELP.TOML; do
+  [ -f "$build/share/${file##*/}" ] || continue
+  cmp -s "$root/usr/share/kade/${file##*/}" "$work/installed/C/KADE/$file" || fail "C:\\KADE\\$file is not the package's"
+done
 "$source/resources/install-resources.sh" "$work/built/C/KADE" "$build"
 out=$("$kade" configure "$work/installed" --script "$source/scripts/typical-run.script")
 [ "$out" = "result=1 touched=1" ] || fail "installed kade printed: $out"

@@ -131,7 +131,7 @@ calls:
   elements: dict
   sample: [{"mode": 0, "result": 1, "touched": 1, "handoff": null, "start_up_failed": false}]
 messages:
-  description: The message boxes shown (dialog, caption_id, caption, text_id, text, answer, answered_by_kade).
+  description: The message boxes shown (dialog, caption_id, caption, text_id, text, icon, answer, answered_by_kade).
   returned: when kade ran
   type: list
   elements: dict
@@ -168,7 +168,6 @@ import re
 
 from ansible.module_utils.basic import AnsibleModule
 
-ERROR_CAPTION = 4010  # the caption of the module's error boxes
 
 
 def machine_codepage(machine):
@@ -236,7 +235,7 @@ def failure(report, stderr):
     if report['error'] is not None:
         reasons.append(report['error']['message'])
     for m in report['messages']:
-        if m['caption_id'] == ERROR_CAPTION:
+        if m['icon'] == 'error':
             reasons.append('message %s: %s' % (m['text_id'], m['text']))
     unique = []
     for reason in reasons:

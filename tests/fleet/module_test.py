@@ -1,0 +1,100 @@
+#!/usr/bin/python3
+"""module_test.py BUILD_DIR SOURCE_DIR
+
+The module kade_configure run on its own, as Ansible runs it on a managed
+host (arguments in a JSON file): what it reports for a save, a second save,
+diff mode, and each way a run fails.
+"""
+
+import json
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+
+BUILD, SOURCE = (os.path.abspath(a) for a in sys.argv[1:3])
+KADE = os.path.join(BUILD, 'bin', 'kade')
+MODULE = os.path.join(SOURCE, 'ansible', 'plugins', 'modules', 'kade_configure.py')
+TYPICAL = open(os.path.join(SOURCE, 'scripts', 'typical-run.script')).read()
+TYPICAL_STEPS = [line.split('#')[0].strip() for line in TYPICAL.splitlines() if line.split('#')[0].strip()]
+failures = []
+
+
+def machine(work, name, sample='sample'):
+    path = os.path.join(work, name)
+    shutil.copytree(os.path.join(SOURCE, 'machines', sample), path, symlinks=True)
+    subprocess.run([KADE, 'resources', 'install', path], check=True, stdout=subprocess.DEVNULL)
+    return path
+
+
+def run_module(work, args, check=False, diff=False):
+    args = dict(args)
+    args.setdefault('kade', KADE)
+    args_file = os.path.join(work, 'args.json')
+    with open(args_file, 'w') as f:
+        json.dump({'ANSIBLE_MODULE_ARGS': dict(args, _ansible_check_mode=check, _ansible_diff=diff,
+                                               _ansible_remote_tmp=os.path.join(work, 'tmp'),
+                                               _ansible_keep_remote_files=False)}, f)
+    done = subprocess.run(['/usr/bin/python3', MODULE, args_file], stdout=subprocess.PIPE,
+                          stderr=subprocess.PIPE, text=True, cwd=work)
+    try:
+        return json.loads(done.stdout)
+    except ValueError:
+        return {'failed': True, 'msg': 'no JSON from the module: ' + done.stdout + done.stderr}
+
+
+def expect(name, condition, result):
+    if not condition:
+        failures.append('%s: %s' % (name, json.dumps(result)[:1500]))
+
+
+def main():
+    work = tempfile.mkdtemp(prefix='kade-module-')
+    try:
+        # A save, the same save again, and diff mode.
+        m = machine(work, 'save')
+        first = run_module(work, {'machine': m, 'steps': TYPICAL_STEPS}, diff=True)
+        expect('first save changes', not first.get('failed') and first['changed'], first)
+        headers = sorted(d['after_header'] for d in first.get('diff', []))
+        expect('diff names the files', 'C:\\VORN\\BIN\\QELCONFG.INI' in headers, first)
+        qelconfg = [d for d in first.get('diff', []) if d['after_header'] == 'C:\\VORN\\BIN\\QELCONFG.INI']
+        expect('diff holds the new text', qelconfg and qelconfg[0]['before'] == ''
+               and 'Interface' in qelconfg[0]['after'], first)
+        expect('files carry no bytes', all('base64' not in (f['after'] or {}) for f in first.get('files', [])), first)
+        second = run_module(work, {'machine': m, 'steps': TYPICAL_STEPS}, diff=True)
+        expect('second save changes nothing', not second.get('failed') and not second['changed']
+               and second['diff'] == [], second)
+
+        # Runs that fail, each with what the playbook's owner needs to read.
+        bad = machine(work, 'error-box', 'sample-tcpip')
+        config = open(os.path.join(SOURCE, 'tests', 'host', 'fixtures', 'field-files', 'QELCONFG.INI'), 'rb').read()
+        with open(os.path.join(bad, 'C', 'VORN', 'BIN', 'QELCONFG.INI'), 'wb') as f:
+            f.write(config.replace(b'3.SERVER1', b'3.A&B'))
+        noresources = machine(work, 'no-resources')
+        os.remove(os.path.join(noresources, 'C', 'KADE', 'DLL', 'FENUMRES.DLL'))
+        script = os.path.join(work, 'typical.script')
+        with open(script, 'w') as f:
+            f.write(TYPICAL)
+        cases = [
+            ('an error box', {'machine': bad, 'mode': 'batch'}, 'message 4974: A value in your settings'),
+            ('a script that does not match', {'machine': m, 'steps': ['dialog 300']}, 'script line 1'),
+            ('a start-up failure', {'machine': noresources, 'script': script}, 'failed at start-up'),
+            ('a step with a line end', {'machine': m, 'steps': ['dialog 200\npress 1']}, 'may not contain a line end'),
+            ('script and steps', {'machine': m, 'script': script, 'steps': ['dialog 200']}, 'mutually exclusive'),
+            ('no machine', {'machine': os.path.join(work, 'nowhere')}, 'is not a directory'),
+            ('no kade', {'machine': m, 'kade': 'kade-that-is-not-there'}, 'is not installed'),
+            ('a bad number', {'machine': m, 'netbios': 70000}, 'from 0 to 65535'),
+        ]
+        for name, args, message in cases:
+            result = run_module(work, args)
+            expect(name, result.get('failed') and message in result.get('msg', ''), result)
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+    for failure in failures:
+        print('FAIL: ' + failure)
+    sys.exit(1 if failures else 0)
+
+
+if __name__ == '__main__':
+    main()
