@@ -89,6 +89,13 @@ void UiDriver::Tick(desktop::DesktopFrontEnd& frontEnd) {
       desktop::DialogWindow* window = frontEnd.WaitingWindow();
       const bool previousTaken = !eventsBefore_ || frontEnd.EventsTaken() > *eventsBefore_;
       if (previousTaken && window && window->state().id == step.dialogId && Shown(window)) {
+        // Keys reach a dialog's mnemonics only while it is the active
+        // window; after a help window or message box closes that can take
+        // a moment on a busy machine.
+        if (!window->isActiveWindow()) {
+          window->activateWindow();
+          break;
+        }
         steps_.pop_front();
         eventsBefore_ = frontEnd.EventsTaken();
         step.dialog(*window);
