@@ -77,13 +77,17 @@ class Sweep {
     auto machine = PrepareMachine(scenario_);
     files_.RecordOld(*machine);
     std::remove(traceFile_.c_str());
+    const FileStates before = ReadFiles(*machine, scenario_.watched);
     RunOutcome clean = RunScenario(scenario_, *machine, {}, traceFile_);
     ASSERT_TRUE(clean.reported) << clean.failure;
     ASSERT_EQ(clean.result, scenario_.result);
     ASSERT_TRUE(clean.boxes.empty()) << "the clean run showed box " << clean.boxes.front();
     ASSERT_TRUE(ReplacementFiles(*machine).empty());
     files_.RecordNew(*machine);
-    ASSERT_FALSE(clean.commits.empty()) << "the clean run committed nothing";
+    // A run that changes nothing (a cancelled name resolution on a machine
+    // without a resolver file) has nothing to commit.
+    if (ReadFiles(*machine, scenario_.watched) != before)
+      ASSERT_FALSE(clean.commits.empty()) << "the clean run changed files and committed nothing";
     files_.RecordCommits(clean.commits);
     commits_ = clean.commits.size();
     trace_ = ReadTrace(traceFile_);

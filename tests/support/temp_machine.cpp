@@ -22,12 +22,12 @@ const char* const kDefaultMachineToml =
 
 namespace {
 
-std::filesystem::path UniqueDirectory() {
+std::filesystem::path UniqueDirectory(const std::filesystem::path& parent) {
   static std::atomic<unsigned> counter{0};
   auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
   std::ostringstream name;
   name << "kade-machine-" << ::getpid() << '-' << stamp << '-' << counter++;
-  return std::filesystem::temp_directory_path() / name.str();
+  return parent / name.str();
 }
 
 void WriteBytes(const std::filesystem::path& file, std::string_view content) {
@@ -39,7 +39,11 @@ void WriteBytes(const std::filesystem::path& file, std::string_view content) {
 
 }  // namespace
 
-TempMachine::TempMachine(std::string_view machineToml) : root_(UniqueDirectory()) {
+TempMachine::TempMachine(std::string_view machineToml)
+    : TempMachine(machineToml, std::filesystem::temp_directory_path()) {}
+
+TempMachine::TempMachine(std::string_view machineToml, const std::filesystem::path& parent)
+    : root_(UniqueDirectory(parent)) {
   std::filesystem::create_directories(root_ / "C");
   Description(machineToml);
 }
@@ -86,6 +90,12 @@ TempMachine& TempMachine::Copy(const std::filesystem::path& from, std::string_vi
   std::filesystem::path to = HostPath(machinePath);
   std::filesystem::create_directories(to.parent_path());
   std::filesystem::copy_file(from, to, std::filesystem::copy_options::overwrite_existing);
+  return *this;
+}
+
+TempMachine& TempMachine::CopyMachine(const std::filesystem::path& machineFolder) {
+  std::filesystem::copy(machineFolder, root_,
+                        std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
   return *this;
 }
 
