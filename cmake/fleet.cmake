@@ -69,6 +69,9 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION admin)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# kade loads libcrypto.so.3 with dlopen when a --json report first needs it
+# (src/host/sha256.cpp), so dpkg-shlibdeps does not see it.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libssl3 (>= 3.0.0)")
 # CPack adds maintainer scripts that run ldconfig for libraries below
 # /usr/lib; kade's are private (found through RUNPATH), so ldconfig finds
 # nothing new there, but the scripts do no harm.

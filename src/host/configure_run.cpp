@@ -39,7 +39,7 @@ constexpr USHORT kNotWritten = 0xFFFF;
 struct MachineSession {
   ~MachineSession() {
     pm::ResetWindowSystem();
-    platform::UnmountMachine();
+    kernel::UnmountMachine();
   }
 };
 
@@ -126,7 +126,7 @@ std::string RecordedArguments(const ConfigureOptions& options, std::optional<USH
 // Mounts the machine, makes the calls and reports them; returns kade's exit
 // status.
 int RunCalls(const ConfigureOptions& options, RunReport& report, std::ostream& out, std::ostream& err) {
-  if (std::string problem = platform::MountMachine(options.machine); !problem.empty())
+  if (std::string problem = kernel::MountMachine(options.machine); !problem.empty())
     return report.Fail(kExitUsage, problem);
   MachineSession session;
 
@@ -156,18 +156,18 @@ int RunCalls(const ConfigureOptions& options, RunReport& report, std::ostream& o
   // with the call's arguments and, once it has returned, its result.
   History history(options.machine);
   EntryFacts facts{"configure", RecordedArguments(options), std::nullopt};
-  platform::TransactionOptions transaction;
+  kernel::TransactionOptions transaction;
   transaction.dryRun = options.dryRun;
   transaction.assumedProgramResult = options.programResult;
-  transaction.recorder = history.Recorder([&facts] { return facts; }, platform::CurrentMachine().historyLimit);
-  platform::TransactionChanges dryRunChanges;
+  transaction.recorder = history.Recorder([&facts] { return facts; }, kernel::CurrentMachine().historyLimit);
+  kernel::TransactionChanges dryRunChanges;
   auto endTransaction = [&] {
-    if (!platform::TransactionActive()) return;
-    platform::TransactionEnd end = platform::EndTransaction();
+    if (!kernel::TransactionActive()) return;
+    kernel::TransactionEnd end = kernel::EndTransaction();
     if (!end.error.empty()) err << "kade: the changes could not be saved: " << end.error << "\n";
     if (options.dryRun) dryRunChanges = std::move(end.changes);
   };
-  if (options.dryRun) platform::BeginTransaction(transaction);
+  if (options.dryRun) kernel::BeginTransaction(transaction);
 
   DriveFiles filesBefore;
   if (report.WantsDetails() && !options.dryRun) filesBefore = ReadDriveFiles(options.machine);
@@ -187,7 +187,7 @@ int RunCalls(const ConfigureOptions& options, RunReport& report, std::ostream& o
   try {
     USHORT mode = options.mode;
     for (;;) {
-      if (!options.dryRun) platform::BeginTransaction(transaction);
+      if (!options.dryRun) kernel::BeginTransaction(transaction);
       facts.result.reset();
       facts.arguments = RecordedArguments(options, mode);
       USHORT touched = kNotWritten;

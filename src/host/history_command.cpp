@@ -54,7 +54,7 @@ std::string Summary(const HistoryEntry& entry) {
     line += entry.result ? " result " + std::to_string(*entry.result) : " (before starting a program)";
   }
   line += " ";
-  for (const platform::FileChange& file : entry.files) line += " " + file.dosPath;
+  for (const kernel::FileChange& file : entry.files) line += " " + file.dosPath;
   return line;
 }
 
@@ -63,7 +63,7 @@ std::string Summary(const HistoryEntry& entry) {
 class RunLockHold {
  public:
   bool Take() {
-    const fs::path file = platform::MachineDirectory() / ".kade" / "configuration-run.lock";
+    const fs::path file = kernel::MachineDirectory() / ".kade" / "configuration-run.lock";
     fd_.Reset(::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644));
     if (!fd_.valid()) return true;
     struct flock request {};
@@ -75,7 +75,7 @@ class RunLockHold {
   }
 
  private:
-  platform::kernel::UniqueFd fd_;
+  kernel::UniqueFd fd_;
 };
 
 // The bytes of a machine file now; nothing when it does not exist.
@@ -189,19 +189,19 @@ int RunHistory(const HistoryOptions& options, std::ostream& out, std::ostream& e
   for (const HistoryEntry& entry : entries) {
     out << Summary(entry) << "\n";
     if (!options.patch) continue;
-    for (const platform::FileChange& file : entry.files) PrintFileChange(file, out);
+    for (const kernel::FileChange& file : entry.files) PrintFileChange(file, out);
     out << "\n";
   }
   return kExitDone;
 }
 
 int RunUndo(const UndoOptions& options, std::ostream& out, std::ostream& err) {
-  if (std::string problem = platform::MountMachine(options.machine); !problem.empty()) {
+  if (std::string problem = kernel::MountMachine(options.machine); !problem.empty()) {
     err << "kade: " << problem << "\n";
     return kExitUsage;
   }
   struct Unmount {
-    ~Unmount() { platform::UnmountMachine(); }
+    ~Unmount() { kernel::UnmountMachine(); }
   } unmount;
   RunLockHold lock;
   if (!lock.Take()) {
@@ -230,7 +230,7 @@ int RunUndo(const UndoOptions& options, std::ostream& out, std::ostream& err) {
 
   // Nothing is put back over a change that kade did not make.
   bool refused = false;
-  for (const platform::FileChange& file : undone->files) {
+  for (const kernel::FileChange& file : undone->files) {
     bool known = false;
     std::optional<std::string> last = history.LastWritten(file.dosPath, &known);
     if (!known || CurrentBytes(file.dosPath) == last) continue;
@@ -244,20 +244,20 @@ int RunUndo(const UndoOptions& options, std::ostream& out, std::ostream& err) {
   }
 
   const unsigned number = undone->number;
-  platform::TransactionOptions transaction;
+  kernel::TransactionOptions transaction;
   transaction.dryRun = options.dryRun;
   transaction.recorder = history.Recorder(
       [number] { return EntryFacts{"undo " + std::to_string(number), "entry=" + std::to_string(number), std::nullopt}; },
-      platform::CurrentMachine().historyLimit);
-  platform::BeginTransaction(transaction);
-  for (const platform::FileChange& file : undone->files) {
+      kernel::CurrentMachine().historyLimit);
+  kernel::BeginTransaction(transaction);
+  for (const kernel::FileChange& file : undone->files) {
     if (USHORT rc = PutBack(file.dosPath, file.oldBytes); rc != NO_ERROR) {
-      platform::AbandonTransaction();
+      kernel::AbandonTransaction();
       err << "kade: " << file.dosPath << " cannot be put back (error " << rc << "); undo changed nothing\n";
       return kExitRefused;
     }
   }
-  platform::TransactionEnd end = platform::EndTransaction();
+  kernel::TransactionEnd end = kernel::EndTransaction();
   if (!end.error.empty()) {
     err << "kade: the changes could not be saved: " << end.error << "\n";
     return kExitRefused;

@@ -56,11 +56,11 @@ std::string TreePath(const std::string& dosPath) {
   return path;
 }
 
-const char* ActionWord(platform::ChangeAction action) {
+const char* ActionWord(kernel::ChangeAction action) {
   switch (action) {
-    case platform::ChangeAction::Created: return "created";
-    case platform::ChangeAction::Deleted: return "deleted";
-    case platform::ChangeAction::Changed: break;
+    case kernel::ChangeAction::Created: return "created";
+    case kernel::ChangeAction::Deleted: return "deleted";
+    case kernel::ChangeAction::Changed: break;
   }
   return "changed";
 }
@@ -266,9 +266,9 @@ git_oid Bounded(git_repository* repo, const git_oid& head, unsigned limit, const
 
 }  // namespace
 
-platform::CommitRecorder History::Recorder(std::function<EntryFacts()> facts, unsigned limit) {
-  return [this, facts = std::move(facts), limit](const platform::TransactionChanges& changes) {
-    std::vector<platform::StagedFile> staged;
+kernel::CommitRecorder History::Recorder(std::function<EntryFacts()> facts, unsigned limit) {
+  return [this, facts = std::move(facts), limit](const kernel::TransactionChanges& changes) {
+    std::vector<kernel::StagedFile> staged;
     if (limit == 0) return staged;
     if (!repository_) {
       git_libgit2_init();
@@ -299,7 +299,7 @@ platform::CommitRecorder History::Recorder(std::function<EntryFacts()> facts, un
     std::vector<std::pair<std::string, std::optional<std::string>>> found, written;
     std::map<std::string, bool> oldExec, newExec;
     std::string foundList;
-    for (const platform::FileChange& change : changes.files) {
+    for (const kernel::FileChange& change : changes.files) {
       const std::string path = TreePath(change.dosPath);
       if (BytesAt(repo, headTree.get(), path) != change.oldBytes) {
         found.push_back({path, change.oldBytes});
@@ -331,7 +331,7 @@ platform::CommitRecorder History::Recorder(std::function<EntryFacts()> facts, un
     message += "\n\nKade-Entry: " + std::to_string(number) + "\nKade-Command: " + now.command +
                "\nKade-Arguments: " + now.arguments + "\n";
     if (now.result) message += "Kade-Result: " + std::to_string(*now.result) + "\n";
-    for (const platform::FileChange& change : changes.files)
+    for (const kernel::FileChange& change : changes.files)
       message += std::string("Kade-File: ") + ActionWord(change.action) + " " + ModeText(change.oldMode) + " " +
                  ModeText(change.newMode) + " " + change.dosPath + "\n";
     git_oid tree = Updated(repo, base, written, newExec);
@@ -391,11 +391,11 @@ std::vector<HistoryEntry> History::Entries(std::string* error) const {
         words >> action >> oldMode >> newMode;
         std::getline(words, path);
         if (!path.empty() && path[0] == ' ') path.erase(0, 1);
-        platform::FileChange change;
+        kernel::FileChange change;
         change.dosPath = path;
-        change.action = action == "created"   ? platform::ChangeAction::Created
-                        : action == "deleted" ? platform::ChangeAction::Deleted
-                                              : platform::ChangeAction::Changed;
+        change.action = action == "created"   ? kernel::ChangeAction::Created
+                        : action == "deleted" ? kernel::ChangeAction::Deleted
+                                              : kernel::ChangeAction::Changed;
         change.oldMode = ModeFrom(oldMode);
         change.newMode = ModeFrom(newMode);
         change.oldBytes = BytesAt(repo, parentTree.get(), TreePath(path));

@@ -36,7 +36,7 @@ struct HistoryEntry {
   std::string command;    // "configure" or "undo N"
   std::string arguments;  // as recorded
   std::optional<unsigned> result;
-  std::vector<platform::FileChange> files;  // with their bytes before and after
+  std::vector<kernel::FileChange> files;  // with their bytes before and after
 };
 
 // What an entry records of the run at the moment of its commit.
@@ -55,7 +55,7 @@ class History {
 
   // A recorder for the kernel's transaction: each commit becomes an entry,
   // with the facts that facts() gives at that moment. limit: entries kept.
-  platform::CommitRecorder Recorder(std::function<EntryFacts()> facts, unsigned limit);
+  kernel::CommitRecorder Recorder(std::function<EntryFacts()> facts, unsigned limit);
 
   // Every entry, newest first; an error message instead when the history
   // cannot be read. No history yet is no entries.

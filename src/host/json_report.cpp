@@ -1,8 +1,6 @@
 // The report for programs (--json): one JSON object on standard output at
 // the end of the run. The README's "kade --json" section lists its fields;
 // every field is always there, null where it does not apply.
-#include <openssl/evp.h>
-
 #include <nlohmann/json.hpp>
 #include <ostream>
 
@@ -18,15 +16,6 @@ using json = nlohmann::ordered_json;
 
 // Increased when a field changes its meaning or goes; new fields keep it.
 constexpr int kSchemaVersion = 1;
-
-std::string Base64(std::string_view bytes) {
-  std::string encoded(4 * ((bytes.size() + 2) / 3) + 1, '\0');
-  const int length = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(encoded.data()),
-                                     reinterpret_cast<const unsigned char*>(bytes.data()),
-                                     static_cast<int>(bytes.size()));
-  encoded.resize(static_cast<std::size_t>(length));
-  return encoded;
-}
 
 json Version(const std::optional<FileVersion>& version) {
   if (!version) return nullptr;

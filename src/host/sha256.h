@@ -1,5 +1,5 @@
-// SHA-256 of a file's bytes, as lower-case hex, by the system's crypto
-// library (OpenSSL).
+// SHA-256 (lower-case hex) and Base64 of a file's bytes, by the system's
+// crypto library (OpenSSL), which is loaded when first used.
 #pragma once
 
 #include <string>
@@ -8,5 +8,7 @@
 namespace host {
 
 std::string Sha256Hex(std::string_view bytes);
+// The bytes in Base64 (RFC 4648, with padding, no line breaks).
+std::string Base64(std::string_view bytes);
 
 }  // namespace host

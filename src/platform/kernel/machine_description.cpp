@@ -8,7 +8,7 @@
 
 #include "platform/kernel/machine.h"
 
-namespace platform {
+namespace kernel {
 
 namespace {
 
@@ -167,4 +167,4 @@ MachineLoadResult ReadMachineDescription(const std::filesystem::path& machineDir
   return ParseMachineDescription(text.str(), file.string());
 }
 
-}  // namespace platform
+}  // namespace kernel
