@@ -39,7 +39,8 @@ TEST_F(DesktopTest, AFieldErrorIsAMessageBoxOverItsDialogAndAnsweredThere) {
         EXPECT_EQ(box.parentWidget()->objectName(), "dialog-100");
         EXPECT_EQ(box.buttons().size(), 1);
         Shot(box, "error");
-        Answer(MBID_OK)(box);
+        // Esc answers the only button there is.
+        QTest::keyClick(&box, Qt::Key_Escape);
       })
       // The dialog goes on, with nothing stored: Cancel leaves it.
       .In(100, Click(2))
@@ -103,6 +104,27 @@ TEST_F(DesktopTest, ClosingADialogFromItsWindowFrameIsTheCancelPath) {
   EXPECT_THAT(transcript.lines(), Contains(R"({"event":"end","dialog":100,"result":2})"));
   EXPECT_THAT(transcript.lines(), Contains(R"({"event":"end","dialog":300,"result":2})"));
   EXPECT_EQ(kadetest::FilesBelow(work.root() / "closed"), kadetest::FilesBelow(work.root() / "scripted"));
+}
+
+// A box that asks has the style's buttons, Yes and No, and the answer
+// clicked is the one the module gets.
+TEST_F(DesktopTest, AQuestionBoxOffersYesAndNo) {
+  driver.In(200, Click(215))
+      .In(200, Click(208))  // a TCP/IP product is there: access on at once
+      .In(200, Click(120))  // Remove
+      .OnMessageBox([this](QMessageBox& box) {
+        EXPECT_EQ(box.icon(), QMessageBox::Question);
+        std::vector<std::string> buttons;
+        for (QAbstractButton* button : box.buttons()) buttons.push_back(button->objectName().toStdString());
+        EXPECT_THAT(buttons, testing::UnorderedElementsAre("answer-6", "answer-7"));
+        Shot(box, "question");
+        Answer(MBID_NO)(box);
+      })
+      .In(200, Click(2));
+  RunResult run = RunDesktop(work.Machine("machine", "sample-tcpip"));
+  EXPECT_EQ(run.aborted, "");
+  EXPECT_THAT(transcript.lines(),
+              Contains(R"({"event":"message","owner":200,"caption":4073,"text":4927,"answer":"no"})"));
 }
 
 // The keyboard as the template has it: arrows within the radio group check
