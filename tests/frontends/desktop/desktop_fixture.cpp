@@ -44,7 +44,7 @@ std::string TestName() {
 // end installed.
 RunResult RunModule(const fs::path& machine, pm::FrontEnd& frontEnd) {
   RunResult run;
-  if (std::string problem = platform::MountMachine(machine); !problem.empty()) {
+  if (std::string problem = kernel::MountMachine(machine); !problem.empty()) {
     ADD_FAILURE() << problem;
     return run;
   }
@@ -58,7 +58,7 @@ RunResult RunModule(const fs::path& machine, pm::FrontEnd& frontEnd) {
   }
   pm::InstallFrontEnd(nullptr);
   pm::ResetWindowSystem();
-  platform::UnmountMachine();
+  kernel::UnmountMachine();
   return run;
 }
 
