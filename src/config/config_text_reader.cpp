@@ -5,6 +5,7 @@
 // results they always gave. What it never does is write past a field or a
 // table, or read past the end of the text.
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -68,15 +69,20 @@ std::string Normalise(std::string_view file, const LeadBytes& lead) {
     const char* from = file.data();
     const char* const end = from + file.size();
     for (; from < end; ++from) {
-      // Eight bytes at a time while none of them is a blank, a control
-      // character or above 127 (most of the file: values and key names).
+      // Eight bytes at a time up to the first that is a blank, a control
+      // character or above 127 (most of the file is values and key names).
+      // The test flags such bytes; a borrow can only flag bytes after a
+      // flagged one, so the lowest flag is exact. The whole word is stored:
+      // what lies past the clean bytes is written over next.
       while (end - from >= 8) {
         std::uint64_t word;
         std::memcpy(&word, from, 8);
-        if (((word - 0x2121212121212121ull) | word) & 0x8080808080808080ull) break;
+        const std::uint64_t flagged = ((word - 0x2121212121212121ull) | word) & 0x8080808080808080ull;
         std::memcpy(target + out, &word, 8);
-        out += 8;
-        from += 8;
+        const int clean = flagged == 0 ? 8 : std::countr_zero(flagged) / 8;
+        out += clean;
+        from += clean;
+        if (clean < 8) break;
       }
       if (from == end) break;
       const char c = *from;
