@@ -1,5 +1,7 @@
 #include "kade_session.h"
 
+#include "support/sample_workspace.h"
+
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -32,18 +34,7 @@ std::string ShellQuoted(const std::string& argument) {
 
 }  // namespace
 
-MachineFiles FilesOf(const fs::path& machine) {
-  MachineFiles files;
-  for (auto it = fs::recursive_directory_iterator(machine); it != fs::recursive_directory_iterator(); ++it) {
-    const std::string relative = fs::relative(it->path(), machine).generic_string();
-    if (it->is_directory() && relative == ".kade") {
-      it.disable_recursion_pending();
-      continue;
-    }
-    if (it->is_regular_file()) files[relative] = ReadFile(it->path());
-  }
-  return files;
-}
+MachineFiles FilesOf(const fs::path& machine) { return kadetest::FilesBelow(machine); }
 
 std::vector<std::string> WrittenFiles(const MachineFiles& before, const MachineFiles& after) {
   std::vector<std::string> written;

@@ -77,13 +77,17 @@ class Sweep {
     auto machine = PrepareMachine(scenario_);
     files_.RecordOld(*machine);
     std::remove(traceFile_.c_str());
+    const FileStates before = ReadFiles(*machine, scenario_.watched);
     RunOutcome clean = RunScenario(scenario_, *machine, {}, traceFile_);
     ASSERT_TRUE(clean.reported) << clean.failure;
     ASSERT_EQ(clean.result, scenario_.result);
     ASSERT_TRUE(clean.boxes.empty()) << "the clean run showed box " << clean.boxes.front();
     ASSERT_TRUE(ReplacementFiles(*machine).empty());
     files_.RecordNew(*machine);
-    ASSERT_FALSE(clean.commits.empty()) << "the clean run committed nothing";
+    // A run that changes nothing (a cancelled name resolution on a machine
+    // without a resolver file) has nothing to commit.
+    if (ReadFiles(*machine, scenario_.watched) != before)
+      ASSERT_FALSE(clean.commits.empty()) << "the clean run changed files and committed nothing";
     files_.RecordCommits(clean.commits);
     commits_ = clean.commits.size();
     trace_ = ReadTrace(traceFile_);
@@ -123,7 +127,7 @@ class Sweep {
     // The next run's mount clears what the crash left: new files of the
     // replace step, and files created but never filled.
     crashed->Mount();
-    platform::UnmountMachine();
+    kernel::UnmountMachine();
     CheckFiles(*crashed, "crashing " + where, false);
     for (const std::string& problem : files_.CheckCommits(*crashed)) {
       ++figures_.cutInTwo;

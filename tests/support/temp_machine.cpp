@@ -22,12 +22,12 @@ const char* const kDefaultMachineToml =
 
 namespace {
 
-std::filesystem::path UniqueDirectory() {
+std::filesystem::path UniqueDirectory(const std::filesystem::path& parent) {
   static std::atomic<unsigned> counter{0};
   auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
   std::ostringstream name;
   name << "kade-machine-" << ::getpid() << '-' << stamp << '-' << counter++;
-  return std::filesystem::temp_directory_path() / name.str();
+  return parent / name.str();
 }
 
 void WriteBytes(const std::filesystem::path& file, std::string_view content) {
@@ -39,14 +39,18 @@ void WriteBytes(const std::filesystem::path& file, std::string_view content) {
 
 }  // namespace
 
-TempMachine::TempMachine(std::string_view machineToml) : root_(UniqueDirectory()) {
+TempMachine::TempMachine(std::string_view machineToml)
+    : TempMachine(machineToml, std::filesystem::temp_directory_path()) {}
+
+TempMachine::TempMachine(std::string_view machineToml, const std::filesystem::path& parent)
+    : root_(UniqueDirectory(parent)) {
   std::filesystem::create_directories(root_ / "C");
   Description(machineToml);
 }
 
 TempMachine::~TempMachine() {
-  if (mounted_ && platform::MachineMounted() && platform::MachineDirectory() == root_) {
-    platform::UnmountMachine();
+  if (mounted_ && kernel::MachineMounted() && kernel::MachineDirectory() == root_) {
+    kernel::UnmountMachine();
   }
   std::error_code ignored;
   std::filesystem::remove_all(root_, ignored);
@@ -89,6 +93,12 @@ TempMachine& TempMachine::Copy(const std::filesystem::path& from, std::string_vi
   return *this;
 }
 
+TempMachine& TempMachine::CopyMachine(const std::filesystem::path& machineFolder) {
+  std::filesystem::copy(machineFolder, root_,
+                        std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+  return *this;
+}
+
 TempMachine& TempMachine::Description(std::string_view machineToml) {
   WriteBytes(root_ / "machine.toml", machineToml);
   return *this;
@@ -107,7 +117,7 @@ std::string TempMachine::Read(std::string_view machinePath) const {
 }
 
 void TempMachine::Mount() {
-  std::string error = platform::MountMachine(root_);
+  std::string error = kernel::MountMachine(root_);
   if (!error.empty()) throw std::runtime_error("cannot mount the test machine: " + error);
   mounted_ = true;
 }

@@ -21,6 +21,8 @@ extern const char* const kDefaultMachineToml;
 class TempMachine {
  public:
   explicit TempMachine(std::string_view machineToml = kDefaultMachineToml);
+  // The machine's folder below parent instead of the system's temporary folder.
+  TempMachine(std::string_view machineToml, const std::filesystem::path& parent);
   ~TempMachine();
   TempMachine(const TempMachine&) = delete;
   TempMachine& operator=(const TempMachine&) = delete;
@@ -37,6 +39,8 @@ class TempMachine {
   TempMachine& Dir(std::string_view machinePath);
   // Copies a host file into the machine.
   TempMachine& Copy(const std::filesystem::path& from, std::string_view machinePath);
+  // Copies a machine folder (machine.toml and its drives) over this one.
+  TempMachine& CopyMachine(const std::filesystem::path& machineFolder);
   // Replaces machine.toml.
   TempMachine& Description(std::string_view machineToml);
 

@@ -223,16 +223,23 @@ USHORT EditNameResolution(HAB anchorBlock, HWND ownerWindow, HWND dialogOwner,
 
   bool confirmed = WinDlgBox(HWND_DESKTOP, dialogOwner, NameResolutionDialogProc, resourceModule,
                              kNameResolutionDialogId, nullptr) == DID_OK;
+  // After Cancel both files are left exactly as they were: written back, they
+  // would gain the end-of-file mark and have their domain line moved first.
+  // A resolver file that the read created goes again.
   if (session.configSysLoaded) {
     if (confirmed) {
       WriteHostName(session.hostName, &session.configSys);
     } else {
-      SaveTextFile(&session.configSys);
+      ReleaseTextFile(&session.configSys);
     }
   }
-  // After Cancel the settings are those read: the file gets its lines back,
-  // and a file that the read created is deleted again.
-  if (session.resolverLoaded) WriteResolver(session.resolver, &session.resolverFile);
+  if (session.resolverLoaded) {
+    if (confirmed || session.resolverFile.created) {
+      WriteResolver(confirmed ? session.resolver : ResolverSettings{}, &session.resolverFile);
+    } else {
+      ReleaseTextFile(&session.resolverFile);
+    }
+  }
   return confirmed ? 0 : 1;
 }
 
