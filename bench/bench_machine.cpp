@@ -28,12 +28,12 @@ BenchMachine::BenchMachine(int codepage) {
   std::filesystem::create_directories(root_ / "C");
   WriteBytes(root_ / "machine.toml", "boot = \"C\"\nos-major = 2\npath = 'C:\\OS2'\ncodepage = " +
                                          std::to_string(codepage) + "\ncountry = 1\n");
-  const std::string error = platform::MountMachine(root_);
+  const std::string error = kernel::MountMachine(root_);
   if (!error.empty()) throw std::runtime_error("cannot mount the benchmark machine: " + error);
 }
 
 BenchMachine::~BenchMachine() {
-  platform::UnmountMachine();
+  kernel::UnmountMachine();
   std::error_code ignored;
   std::filesystem::remove_all(root_, ignored);
 }

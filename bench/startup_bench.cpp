@@ -15,7 +15,7 @@ void ControlStartupOf(benchmark::State& state, const ConfigModel& model) {
   const ControlStartupValues values = bench::SaveValues();
   if (BuildControlStartupText(model, values).leftOut != 0) state.SkipWithError("a line was left out");
   for (auto _ : state) {
-    startup::CommandFileText file = BuildControlStartupText(model, values);
+    CommandFileText file = BuildControlStartupText(model, values);
     benchmark::DoNotOptimize(file.text.data());
   }
   state.counters["text_bytes"] = static_cast<double>(BuildControlStartupText(model, values).text.size());
@@ -25,7 +25,7 @@ void InterfaceSetupOf(benchmark::State& state, const ConfigModel& model) {
   const RouteRecord removed = bench::RemovedRouteOf(model);
   if (BuildInterfaceSetupText(model, removed).leftOut != 0) state.SkipWithError("a line was left out");
   for (auto _ : state) {
-    startup::CommandFileText file = BuildInterfaceSetupText(model, removed);
+    CommandFileText file = BuildInterfaceSetupText(model, removed);
     benchmark::DoNotOptimize(file.text.data());
   }
   state.counters["text_bytes"] = static_cast<double>(BuildInterfaceSetupText(model, removed).text.size());

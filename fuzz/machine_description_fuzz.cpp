@@ -10,13 +10,13 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string_view text(reinterpret_cast<const char*>(data), size);
-  platform::MachineLoadResult result = platform::ParseMachineDescription(text, "machine.toml");
+  kernel::MachineLoadResult result = kernel::ParseMachineDescription(text, "machine.toml");
   if (!result.description) {
     FUZZ_CHECK(!result.error.empty());
     FUZZ_CHECK(result.error.find("machine.toml") != std::string::npos);
     return 0;
   }
-  const platform::MachineDescription& machine = *result.description;
+  const kernel::MachineDescription& machine = *result.description;
   FUZZ_CHECK(machine.bootDrive >= 'A' && machine.bootDrive <= 'Z');
   for (const auto& [letter, kind] : machine.drives) {
     FUZZ_CHECK(letter >= 'A' && letter <= 'Z');

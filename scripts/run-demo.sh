@@ -2,7 +2,8 @@
 # run-demo.sh BUILD_DIR: a fresh copy of machines/sample in BUILD_DIR/demo-machine
 # with the resource module and help library installed, then a configuration
 # run on it: interactive on a terminal when kade has its terminal front end,
-# otherwise the typical run of scripts/typical-run.script. Prints the files the
+# in windows from a desktop session with the desktop front end, otherwise the
+# typical run of scripts/typical-run.script. Prints the files the
 # run wrote.
 set -eu
 
@@ -34,6 +35,9 @@ sleep 1
 status=0
 if [ -t 0 ] && [ -t 1 ] && "$kade" front-ends | grep -qx terminal; then
   "$kade" configure "$machine" --transcript "$transcript" || status=$?
+elif [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && "$kade" front-ends | grep -qx desktop; then
+  # Started from a desktop session: the dialogs as windows.
+  "$kade" configure "$machine" --frontend desktop --transcript "$transcript" || status=$?
 else
   echo "Typical run ($source/scripts/typical-run.script):"
   "$kade" configure "$machine" --script "$source/scripts/typical-run.script" \

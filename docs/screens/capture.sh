@@ -41,9 +41,11 @@ tm new-session -d -s screens -x 80 -y 25 -e LANG=C.UTF-8 \
 
 wait_for "F1 Help"
 wait_for "[ Cancel ]"
+# The main dialog as it opens, before any key.
+capture main-dialog
+
 tm send-keys -t screens Down Down
 wait_for "(•) TCP/IP socket access"
-capture main-dialog
 
 tm send-keys -t screens M-c
 wait_for "[ Open ]"
@@ -61,6 +63,7 @@ capture interface-dialog
 tm send-keys -t screens M-s
 wait_for "Edit entry"
 wait_for "[ OK ]"
+wait_for "Enter Choose"
 capture message-box
 
 tm send-keys -t screens Enter

@@ -10,7 +10,7 @@
 #include "platform/kernel/machine.h"
 
 std::filesystem::path RunLockFile() {
-  return platform::MachineDirectory() / ".kade" / "configuration-run.lock";
+  return kernel::MachineDirectory() / ".kade" / "configuration-run.lock";
 }
 
 namespace {
@@ -33,7 +33,7 @@ bool TryLock(int descriptor) {
 
 bool RunLock::Acquire() {
   if (descriptor_ >= 0) return true;
-  if (!platform::MachineMounted()) return true;
+  if (!kernel::MachineMounted()) return true;
   const std::filesystem::path file = RunLockFile();
   std::error_code ignored;
   std::filesystem::create_directories(file.parent_path(), ignored);

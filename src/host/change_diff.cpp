@@ -108,12 +108,12 @@ void PrintHunks(const std::vector<std::string>& before, const std::vector<std::s
 
 }  // namespace
 
-void PrintFileChange(const platform::FileChange& change, std::ostream& out) {
+void PrintFileChange(const kernel::FileChange& change, std::ostream& out) {
   const std::string& path = change.dosPath;
   out << "diff " << path << "\n";
-  if (change.action == platform::ChangeAction::Created) {
+  if (change.action == kernel::ChangeAction::Created) {
     out << "new file mode " << Mode(change.newMode.value_or(0)) << "\n";
-  } else if (change.action == platform::ChangeAction::Deleted) {
+  } else if (change.action == kernel::ChangeAction::Deleted) {
     out << "deleted file mode " << Mode(change.oldMode.value_or(0)) << "\n";
   } else if (change.oldMode != change.newMode) {
     out << "old mode " << Mode(change.oldMode.value_or(0)) << "\n"
@@ -141,9 +141,9 @@ void PrintFileChange(const platform::FileChange& change, std::ostream& out) {
   PrintHunks(before, after, out);
 }
 
-void PrintChanges(const platform::TransactionChanges& changes, std::ostream& out) {
-  for (const platform::FileChange& change : changes.files) PrintFileChange(change, out);
-  for (const platform::ProgramNotStarted& program : changes.programs)
+void PrintChanges(const kernel::TransactionChanges& changes, std::ostream& out) {
+  for (const kernel::FileChange& change : changes.files) PrintFileChange(change, out);
+  for (const kernel::ProgramNotStarted& program : changes.programs)
     out << "not started: " << program.dosPath << " (taken to end with exit code " << program.assumedResult
         << ")\n";
 }

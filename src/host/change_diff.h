@@ -13,7 +13,7 @@
 
 namespace host {
 
-void PrintFileChange(const platform::FileChange& change, std::ostream& out);
-void PrintChanges(const platform::TransactionChanges& changes, std::ostream& out);
+void PrintFileChange(const kernel::FileChange& change, std::ostream& out);
+void PrintChanges(const kernel::TransactionChanges& changes, std::ostream& out);
 
 }  // namespace host

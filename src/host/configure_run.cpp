@@ -38,7 +38,7 @@ constexpr USHORT kNotWritten = 0xFFFF;
 struct MachineSession {
   ~MachineSession() {
     pm::ResetWindowSystem();
-    platform::UnmountMachine();
+    kernel::UnmountMachine();
   }
 };
 
@@ -116,7 +116,7 @@ FrontEndChoice ChooseFrontEnd(const ConfigureOptions& options, frontends::Transc
 // Mounts the machine, makes the calls and reports them; returns kade's exit
 // status.
 int RunCalls(const ConfigureOptions& options, RunReport& report, std::ostream& out, std::ostream& err) {
-  if (std::string problem = platform::MountMachine(options.machine); !problem.empty())
+  if (std::string problem = kernel::MountMachine(options.machine); !problem.empty())
     return report.Fail(kExitUsage, problem);
   MachineSession session;
 
@@ -142,17 +142,17 @@ int RunCalls(const ConfigureOptions& options, RunReport& report, std::ostream& o
 
   // Each call is one transaction; a dry run is one transaction over all its
   // calls, so that a resumed call sees what the first one would have written.
-  platform::TransactionOptions transaction;
+  kernel::TransactionOptions transaction;
   transaction.dryRun = options.dryRun;
   transaction.assumedProgramResult = options.programResult;
-  platform::TransactionChanges dryRunChanges;
+  kernel::TransactionChanges dryRunChanges;
   auto endTransaction = [&] {
-    if (!platform::TransactionActive()) return;
-    platform::TransactionEnd end = platform::EndTransaction();
+    if (!kernel::TransactionActive()) return;
+    kernel::TransactionEnd end = kernel::EndTransaction();
     if (!end.error.empty()) err << "kade: the changes could not be saved: " << end.error << "\n";
     if (options.dryRun) dryRunChanges = std::move(end.changes);
   };
-  if (options.dryRun) platform::BeginTransaction(transaction);
+  if (options.dryRun) kernel::BeginTransaction(transaction);
 
   DriveFiles filesBefore;
   if (report.WantsDetails() && !options.dryRun) filesBefore = ReadDriveFiles(options.machine);
@@ -172,7 +172,7 @@ int RunCalls(const ConfigureOptions& options, RunReport& report, std::ostream& o
   try {
     USHORT mode = options.mode;
     for (;;) {
-      if (!options.dryRun) platform::BeginTransaction(transaction);
+      if (!options.dryRun) kernel::BeginTransaction(transaction);
       USHORT touched = kNotWritten;
       const std::size_t shownBefore = recorder.shown();
       USHORT result = module.entry()(kAnchorBlock, owner, options.installDir.c_str(),

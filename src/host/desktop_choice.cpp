@@ -74,9 +74,12 @@ std::unique_ptr<pm::FrontEnd> OpenDesktopFrontEnd(const frontends::FrontEndOptio
     *error = "this kade has no desktop front end (" + FrontEndModuleFile(kModule).string() + ")";
     return nullptr;
   }
-  std::unique_ptr<pm::FrontEnd> frontEnd = OpenFrontEndModule(kModule, options, error);
+  frontends::FrontEndOptions asked = options;
+  std::string whyNot;
+  asked.whyNot = &whyNot;
+  std::unique_ptr<pm::FrontEnd> frontEnd = OpenFrontEndModule(kModule, asked, error);
   if (!frontEnd && error->empty()) {
-    *error = "the desktop front end cannot run here: no display it can connect to (DISPLAY, WAYLAND_DISPLAY)";
+    *error = whyNot.empty() ? "the desktop front end cannot run here" : whyNot;
   }
   return frontEnd;
 }

@@ -9,6 +9,6 @@
 
 namespace host {
 
-std::vector<FileChange> DryRunFileChanges(const platform::TransactionChanges& changes);
+std::vector<FileChange> DryRunFileChanges(const kernel::TransactionChanges& changes);
 
 }  // namespace host

@@ -35,7 +35,7 @@ constexpr ResourceFile kResourceFiles[] = {
 };
 
 struct Unmount {
-  ~Unmount() { platform::UnmountMachine(); }
+  ~Unmount() { kernel::UnmountMachine(); }
 };
 
 // Writes bytes to a new file beside target and renames it over target, so
@@ -125,7 +125,7 @@ int RunResourcesInstall(const ResourcesInstallOptions& options, std::ostream& ou
     contents.emplace_back(&file, std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
   }
 
-  if (std::string problem = platform::MountMachine(options.machine); !problem.empty()) {
+  if (std::string problem = kernel::MountMachine(options.machine); !problem.empty()) {
     err << "kade: " << problem << "\n";
     return kExitUsage;
   }
@@ -134,7 +134,7 @@ int RunResourcesInstall(const ResourcesInstallOptions& options, std::ostream& ou
   while (!directory.empty() && (directory.back() == '\\' || directory.back() == '/')) directory.pop_back();
   for (const auto& [file, bytes] : contents) {
     const std::string dosPath = directory + "\\" + file->installPath;
-    std::optional<fs::path> target = platform::ResolveMachinePath(dosPath);
+    std::optional<fs::path> target = kernel::ResolveMachinePath(dosPath);
     if (!target) {
       err << "kade: " << dosPath << " is not a path on the machine " << options.machine.string() << "\n";
       return kExitUsage;

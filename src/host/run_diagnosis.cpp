@@ -18,7 +18,7 @@ constexpr USHORT kBatchMode = 1;
 constexpr std::size_t kDirectoryMaxLength = 19;
 
 bool MachineFileExists(const std::string& dosPath) {
-  const auto file = platform::ResolveMachinePath(dosPath);
+  const auto file = kernel::ResolveMachinePath(dosPath);
   std::error_code ignored;
   return file && std::filesystem::is_regular_file(*file, ignored);
 }
@@ -50,7 +50,7 @@ std::string StartupFailureReason(const ConfigureOptions& options) {
   if (options.productDir.size() > kDirectoryMaxLength)
     return "the module refused the run: --product-dir is longer than 19 characters";
   if (MachineHeldByAnotherRun())
-    return "the module refused the run: another run is configuring " + platform::MachineDirectory().string() +
+    return "the module refused the run: another run is configuring " + kernel::MachineDirectory().string() +
            "; try again when it has ended";
   return "the module's start-up failed: it showed nothing and wrote nothing";
 }
@@ -58,8 +58,8 @@ std::string StartupFailureReason(const ConfigureOptions& options) {
 bool MachineHeldByAnotherRun() {
   // The module's run lock: an open-file lock on this file, dropped by the
   // system when its holder ends. Asking for it takes nothing.
-  const std::filesystem::path file = platform::MachineDirectory() / ".kade" / "configuration-run.lock";
-  const platform::kernel::UniqueFd descriptor(open(file.c_str(), O_RDONLY | O_CLOEXEC));
+  const std::filesystem::path file = kernel::MachineDirectory() / ".kade" / "configuration-run.lock";
+  const kernel::UniqueFd descriptor(open(file.c_str(), O_RDONLY | O_CLOEXEC));
   if (!descriptor.valid()) return false;
   struct flock request {};
   request.l_type = F_WRLCK;

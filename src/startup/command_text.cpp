@@ -3,8 +3,6 @@
 #include "platform/kernel/doscalls.h"
 #include "startup/startup_files.h"
 
-namespace startup {
-
 namespace {
 unsigned linesLeftOut = 0;
 }
@@ -43,7 +41,5 @@ USHORT RebuildCommandFile(const std::string& path, std::string_view text) {
 
 void NoteLinesLeftOut(USHORT count) { linesLeftOut += count; }
 
-}  // namespace startup
-
-bool StartupFilesLeftOutLines() { return startup::linesLeftOut != 0; }
-void ResetStartupFilesLeftOutLines() { startup::linesLeftOut = 0; }
+bool StartupFilesLeftOutLines() { return linesLeftOut != 0; }
+void ResetStartupFilesLeftOutLines() { linesLeftOut = 0; }

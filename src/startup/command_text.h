@@ -13,8 +13,6 @@
 
 #include "platform/os2def.h"
 
-namespace startup {
-
 bool IsSafeCommandValue(std::string_view value);
 
 // One line of a command file.
@@ -71,4 +69,3 @@ USHORT RebuildCommandFile(const std::string& path, std::string_view text);
 // Records lines left out by a writer of this save.
 void NoteLinesLeftOut(USHORT count);
 
-}  // namespace startup

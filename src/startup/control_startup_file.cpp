@@ -27,7 +27,7 @@ USHORT WriteControlStartupFile(std::string_view productDir, std::string_view pro
   values.localStartFlag = localStartFlag;
   values.protocolIni = ProbeProtocolIni(Below(productDrive, kProtocolStackDir), kProtocolIniFile);
 
-  startup::CommandFileText file = BuildControlStartupText(model, values);
-  startup::NoteLinesLeftOut(file.leftOut);
-  return startup::RebuildCommandFile(path, file.text);
+  CommandFileText file = BuildControlStartupText(model, values);
+  NoteLinesLeftOut(file.leftOut);
+  return RebuildCommandFile(path, file.text);
 }

@@ -1,8 +1,6 @@
-#include "run/file_paths.h"
 #include "startup/control_startup_text.h"
 
-using startup::CommandFileText;
-using startup::CommandLine;
+#include "run/file_paths.h"
 
 namespace {
 

@@ -23,5 +23,5 @@ struct ControlStartupValues {
 // is no file.
 bool ControlStartupWanted(const ConfigModel& model);
 
-startup::CommandFileText BuildControlStartupText(const ConfigModel& model,
+CommandFileText BuildControlStartupText(const ConfigModel& model,
                                                  const ControlStartupValues& values);

@@ -8,7 +8,7 @@
 
 USHORT WriteInterfaceSetupFile(std::string_view productDir) {
   const std::string path = Below(productDir, kInterfaceSetupFile);
-  startup::CommandFileText file = BuildInterfaceSetupText(Model(), RemovedRoute());
-  startup::NoteLinesLeftOut(file.leftOut);
-  return startup::RebuildCommandFile(path, file.text);
+  CommandFileText file = BuildInterfaceSetupText(Model(), RemovedRoute());
+  NoteLinesLeftOut(file.leftOut);
+  return RebuildCommandFile(path, file.text);
 }

@@ -2,9 +2,6 @@
 
 #include <algorithm>
 
-using startup::CommandFileText;
-using startup::CommandLine;
-
 namespace {
 
 void PutOptional(CommandLine& line, std::string_view value) {

@@ -7,5 +7,5 @@
 #include "config/route_record.h"
 #include "startup/command_text.h"
 
-startup::CommandFileText BuildInterfaceSetupText(const ConfigModel& model,
+CommandFileText BuildInterfaceSetupText(const ConfigModel& model,
                                                  const RouteRecord& removedRoute);

@@ -10,11 +10,6 @@
 
 namespace {
 
-using textlines::IsEndOfText;
-using textlines::IsLineBreak;
-using textlines::LineEnd;
-using textlines::NextLineStart;
-
 void CopyLine(const char* text, std::size_t position, char* lineText, std::size_t lineCapacity) {
   if (lineText == nullptr || lineCapacity == 0) return;
   std::size_t end = LineEnd(text, position);
@@ -75,7 +70,7 @@ USHORT FindLine(TextFile* file, char* keyword, USHORT* position, char* lineText,
       CopyLine(text, at, lineText, lineCapacity);
       return 1;
     }
-    at = textlines::LineStartAfter(text, end);
+    at = LineStartAfter(text, end);
   }
   return 0;
 }
@@ -120,7 +115,7 @@ USHORT DeleteLine(TextFile* file, USHORT position) {
 
 USHORT AppendLine(TextFile* file, const char* line) {
   if (file->text == nullptr) return ERROR_INVALID_HANDLE;
-  std::size_t at = textlines::EndOfText(file->text);
+  std::size_t at = EndOfText(file->text);
   return Splice(file, at, 0, LineToInsert(file->text, at, line));
 }
 

@@ -9,7 +9,7 @@
 namespace {
 
 bool IsTrailingJunk(unsigned char byte) {
-  return byte <= 13 || byte == ' ' || byte == textlines::kCtrlZ;
+  return byte <= 13 || byte == ' ' || byte == kCtrlZ;
 }
 
 void Forget(TextFile* file) { *file = TextFile{}; }
@@ -100,10 +100,10 @@ USHORT LoadTextFile(const char* fileName, USHORT openMode, USHORT create, TextFi
     }
     text[length++] = '\r';
     text[length++] = '\n';
-    text[length++] = textlines::kCtrlZ;
+    text[length++] = kCtrlZ;
     text[length] = '\0';
   } else if (create == 1 && created) {
-    text[0] = textlines::kCtrlZ;
+    text[0] = kCtrlZ;
     text[1] = '\0';
   } else {
     GiveUp(file);

@@ -4,8 +4,6 @@
 
 #include "platform/nls/nls.h"
 
-namespace textlines {
-
 // A lead byte takes the next byte with it, unless that is the terminator.
 // The candidates for the end come from a byte-wise scan; one that is the
 // trail byte of a double-byte character is passed over. It is one when an
@@ -41,4 +39,3 @@ std::size_t EndOfText(const char* text) {
   return at;
 }
 
-}  // namespace textlines

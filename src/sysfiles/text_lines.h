@@ -6,8 +6,6 @@
 
 #include <cstddef>
 
-namespace textlines {
-
 constexpr char kCtrlZ = 0x1A;
 
 inline bool IsLineBreak(char c) { return c == '\r' || c == '\n'; }
@@ -29,4 +27,3 @@ std::size_t LineStartAfter(const char* text, std::size_t lineEnd);
 // Offset of the Ctrl-Z (or zero) where scanning the lines from the start ends.
 std::size_t EndOfText(const char* text);
 
-}  // namespace textlines

@@ -19,9 +19,9 @@ class ConfigFileOnMachine : public ::testing::Test {
     machine_.Mount();
     nls::LoadLeadByteRanges();
     ClearModel();
-    platform::faults::Reset();
+    kernel::faults::Reset();
   }
-  void TearDown() override { platform::faults::Reset(); }
+  void TearDown() override { kernel::faults::Reset(); }
 
   std::string ReadHost() const { return machine_.Read(kConfigPath); }
   void WriteHost(const std::string& bytes) { machine_.File(kConfigPath, bytes); }
@@ -53,7 +53,7 @@ TEST_F(ConfigFileOnMachine, MissingFileLeavesTheModel) {
 
 TEST_F(ConfigFileOnMachine, FailedCreateReturns100AndKeepsTheOldFile) {
   WriteHost("[CONTROL]\r\n");
-  platform::faults::FailCall(1, ERROR_ACCESS_DENIED);
+  kernel::faults::FailCall(1, ERROR_ACCESS_DENIED);
   EXPECT_EQ(WriteConfigFile(kConfigPath), 100);
   EXPECT_EQ(ReadHost(), "[CONTROL]\r\n");
 

@@ -222,8 +222,8 @@ TEST_F(Entry, StartupFailsWhenWorkingMemoryIsRefused) {
   for (unsigned long allocation = 1; allocation <= 9; ++allocation) {
     for (USHORT mode : {USHORT{0}, USHORT{1}, USHORT{7}}) {
       SCOPED_TRACE("allocation " + std::to_string(allocation) + " mode " + std::to_string(mode));
-      platform::faults::Reset();
-      platform::faults::FailAllocation(allocation);
+      kernel::faults::Reset();
+      kernel::faults::FailAllocation(allocation);
       Call call = CallFromHost();
       call.mode = mode;
       EXPECT_EQ(call(), mode == 1 ? 1 : 2);
@@ -232,7 +232,7 @@ TEST_F(Entry, StartupFailsWhenWorkingMemoryIsRefused) {
       EXPECT_EQ(::Run().WorkSegments[1], 0);
     }
   }
-  platform::faults::Reset();
+  kernel::faults::Reset();
   EXPECT_TRUE(harness.transcript().empty());
   EXPECT_FALSE(Wrote("C:\\VORN\\BIN\\QELCONFG.INI"));
   EXPECT_FALSE(Wrote("C:\\STARTUP.CMD"));

@@ -9,8 +9,8 @@
 
 namespace {
 
-using platform::ChangeAction;
-using platform::FileChange;
+using kernel::ChangeAction;
+using kernel::FileChange;
 
 struct Case {
   const char* name;
@@ -86,7 +86,7 @@ INSTANTIATE_TEST_SUITE_P(
     CaseName);
 
 TEST(ChangeDiffPrograms, AProgramNotStartedIsNamedWithItsAssumedExitCode) {
-  platform::TransactionChanges changes;
+  kernel::TransactionChanges changes;
   changes.programs.push_back({"C:\\KADE\\FENUOBJ.EXE", 0});
   std::ostringstream out;
   host::PrintChanges(changes, out);

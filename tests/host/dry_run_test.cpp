@@ -60,10 +60,10 @@ std::map<std::string, std::string> DiffsBetween(const std::map<std::string, Entr
                                                 const std::map<std::string, Entry>& after) {
   std::map<std::string, std::string> diffs;
   auto add = [&](const std::string& relative, const Entry* old, const Entry* now) {
-    platform::FileChange change;
+    kernel::FileChange change;
     change.dosPath = DosPath(relative);
-    change.action = !old ? platform::ChangeAction::Created
-                         : !now ? platform::ChangeAction::Deleted : platform::ChangeAction::Changed;
+    change.action = !old ? kernel::ChangeAction::Created
+                         : !now ? kernel::ChangeAction::Deleted : kernel::ChangeAction::Changed;
     if (old) change.oldBytes = old->bytes, change.oldMode = old->mode;
     if (now) change.newBytes = now->bytes, change.newMode = now->mode;
     std::ostringstream text;

@@ -108,7 +108,7 @@ class LockingProcess {
       ::close(ready[0]);
       ::close(release[1]);
       char answer = 'n';
-      if (platform::MountMachine(machine.root()).empty()) {
+      if (kernel::MountMachine(machine.root()).empty()) {
         HFILE handle = 0;
         USHORT action = 0;
         if (DosOpen(path.c_str(), &handle, &action, 0, FILE_NORMAL, OPEN_ACTION_OPEN_IF_EXISTS,

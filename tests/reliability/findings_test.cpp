@@ -101,8 +101,8 @@ TEST(Findings, ACreatedFileThatIsNeverFilledIsGoneAgain) {
       USHORT written = 0;
       if (DosOpen("C:\\KADE\\PROTOCOL.INI", &handle, &action, 0, FILE_NORMAL, kCreate, kWrite, 0) != 0)
         _exit(1);
-      if (crash) platform::faults::CrashAtCall(2);  // the close
-      else platform::faults::FailCall(1, ERROR_DISK_FULL);
+      if (crash) kernel::faults::CrashAtCall(2);  // the close
+      else kernel::faults::FailCall(1, ERROR_DISK_FULL);
       DosWrite(handle, text, sizeof text - 1, &written);
       _exit(DosClose(handle) == ERROR_DISK_FULL ? 0 : 2);
     }
@@ -112,7 +112,7 @@ TEST(Findings, ACreatedFileThatIsNeverFilledIsGoneAgain) {
     EXPECT_EQ(WEXITSTATUS(status), crash ? 137 : 0);
     machine.Mount();  // as the next run does
     EXPECT_FALSE(machine.Exists("C:\\KADE\\PROTOCOL.INI"));
-    platform::UnmountMachine();
+    kernel::UnmountMachine();
   }
 }
 
@@ -132,8 +132,8 @@ TEST(Findings, ATextFileTheLoadCreatedGoesWhenTheLoadOrTheSaveFails) {
     kadetest::TempMachine machine;
     machine.Dir("C:\\VORN\\ETC");
     machine.Mount();
-    platform::faults::Reset();
-    platform::faults::FailCall(c.failedCall, ERROR_WRITE_FAULT);
+    kernel::faults::Reset();
+    kernel::faults::FailCall(c.failedCall, ERROR_WRITE_FAULT);
     TextFile file;
     USHORT load = LoadTextFile("C:\\VORN\\ETC\\RESOLV", kMode, 1, &file);
     EXPECT_EQ(load == NO_ERROR, c.failsInSave);
@@ -141,7 +141,7 @@ TEST(Findings, ATextFileTheLoadCreatedGoesWhenTheLoadOrTheSaveFails) {
       AppendLine(&file, "domain example.com");
       EXPECT_NE(SaveTextFile(&file), NO_ERROR);
     }
-    platform::faults::Reset();
+    kernel::faults::Reset();
     EXPECT_FALSE(machine.Exists("C:\\VORN\\ETC\\RESOLV"));
   }
 }
@@ -170,9 +170,9 @@ TEST(Findings, TheResolverFileIsNeverLeftEmpty) {
       pid_t child = fork();
       ASSERT_GE(child, 0);
       if (child == 0) {
-        platform::faults::Reset();
-        if (c.crash) platform::faults::CrashAtCall(call);
-        else platform::faults::FailCall(call, ERROR_ACCESS_DENIED);
+        kernel::faults::Reset();
+        if (c.crash) kernel::faults::CrashAtCall(call);
+        else kernel::faults::FailCall(call, ERROR_ACCESS_DENIED);
         ResolverSettings settings;
         TextFile file;
         bool loaded = false;
@@ -187,7 +187,7 @@ TEST(Findings, TheResolverFileIsNeverLeftEmpty) {
         ASSERT_NE(c.before, nullptr);
         EXPECT_EQ(machine.Read("C:\\VORN\\ETC\\RESOLV"), c.before);
       }
-      platform::UnmountMachine();
+      kernel::UnmountMachine();
     }
   }
 }

@@ -127,7 +127,7 @@ class Sweep {
     // The next run's mount clears what the crash left: new files of the
     // replace step, and files created but never filled.
     crashed->Mount();
-    platform::UnmountMachine();
+    kernel::UnmountMachine();
     CheckFiles(*crashed, "crashing " + where, false);
     for (const std::string& problem : files_.CheckCommits(*crashed)) {
       ++figures_.cutInTwo;

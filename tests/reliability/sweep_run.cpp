@@ -53,26 +53,26 @@ std::string ReadAll(int fd) {
     pm::InstallFrontEnd(&frontEnd);
     if (!traceFile.empty()) {
       ::setenv("KADE_FAULT_TRACE", traceFile.c_str(), 1);
-      platform::faults::detail::ArmFromEnvironment();
+      kernel::faults::detail::ArmFromEnvironment();
     }
-    platform::faults::Reset();
-    if (plan.kind == FaultKind::Fail) platform::faults::FailCall(plan.call, plan.error);
-    if (plan.kind == FaultKind::Crash) platform::faults::CrashAtCall(plan.call);
+    kernel::faults::Reset();
+    if (plan.kind == FaultKind::Fail) kernel::faults::FailCall(plan.call, plan.error);
+    if (plan.kind == FaultKind::Crash) kernel::faults::CrashAtCall(plan.call);
     USHORT touched = 0xBEEF;
-    platform::TransactionOptions transaction;
-    transaction.recorder = [&out](const platform::TransactionChanges& changes) {
+    kernel::TransactionOptions transaction;
+    transaction.recorder = [&out](const kernel::TransactionChanges& changes) {
       out << "commit";
-      for (const platform::FileChange& change : changes.files) out << " " << change.dosPath;
+      for (const kernel::FileChange& change : changes.files) out << " " << change.dosPath;
       out << "\n";
-      return std::vector<platform::StagedFile>();
+      return std::vector<kernel::StagedFile>();
     };
-    platform::BeginTransaction(transaction);
+    kernel::BeginTransaction(transaction);
     USHORT result = CNFGVORN(1, host.frame, scenario.installDir, scenario.productDir, 1, 1, 0, 1,
                              scenario.passTouched ? &touched : nullptr, scenario.mode);
-    platform::TransactionEnd end = platform::EndTransaction();
+    kernel::TransactionEnd end = kernel::EndTransaction();
     if (!end.error.empty()) out << "failure commit: " << end.error << "\n";
     out << "result " << result << "\ntouched " << touched << "\ncalls "
-        << platform::faults::FileCallCount() << "\n";
+        << kernel::faults::FileCallCount() << "\n";
     for (ULONG box : frontEnd.boxes()) out << "box " << box << "\n";
   } catch (const std::exception& error) {
     out << "failure " << error.what() << "\n";

@@ -179,7 +179,7 @@ TEST(SyscallSweep, KadeBatchSaveLeavesFilesWholeAtEveryFailedOrKilledCall) {
       if (finished && !leftForNextRun)
         for (const std::string& stray : ReplacementFiles(*faulted)) problems.push_back(where + ": left " + stray);
       faulted->Mount();
-      platform::UnmountMachine();
+      kernel::UnmountMachine();
       for (const std::string& stray : ReplacementFiles(*faulted))
         problems.push_back(where + ": left " + stray + " after the next mount");
       for (const std::string& file : files.Check(*faulted, !killed)) {

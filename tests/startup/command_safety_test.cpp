@@ -68,7 +68,7 @@ TEST(CommandSafety, InterfaceSetupLeavesTheLineOut) {
       RouteRecord removed;
       FillInterfacesAndRoutes(m, removed);
       target.spoil(m, removed, bad);
-      startup::CommandFileText file = BuildInterfaceSetupText(m, removed);
+      CommandFileText file = BuildInterfaceSetupText(m, removed);
       EXPECT_EQ(file.text, Without(full, target.line));
       EXPECT_EQ(file.leftOut, 1);
     }
@@ -116,7 +116,7 @@ TEST(CommandSafety, ControlStartupLeavesTheLineOut) {
       m.Control = {1, 1, 1};
       FillAddressing(m);
       target.spoil(m, bad);
-      startup::CommandFileText file = BuildControlStartupText(m, values);
+      CommandFileText file = BuildControlStartupText(m, values);
       EXPECT_EQ(file.text, Without(full, target.line));
       EXPECT_EQ(file.leftOut, 1);
     }

@@ -31,7 +31,7 @@ TEST(ControlStartupText, FullConfiguration) {
   ConfigModel m{};
   m.Control = {1, 1, 1};
   FillAddressing(m);
-  startup::CommandFileText file = BuildControlStartupText(m, Values(1, 1, 0));
+  CommandFileText file = BuildControlStartupText(m, Values(1, 1, 0));
   EXPECT_EQ(file.text, Fixture("qelstart_full.cmd"));
   EXPECT_EQ(file.leftOut, 0);
 }

@@ -15,7 +15,7 @@ TEST(InterfaceSetupText, FullConfiguration) {
   ConfigModel m{};
   RouteRecord removed;
   FillInterfacesAndRoutes(m, removed);
-  startup::CommandFileText file = BuildInterfaceSetupText(m, removed);
+  CommandFileText file = BuildInterfaceSetupText(m, removed);
   EXPECT_EQ(file.text, Fixture("setup_full.cmd"));
   EXPECT_EQ(file.leftOut, 0);
 }

@@ -87,16 +87,16 @@ TEST(ProductSetupCall, FailuresLeaveTheProductFileAlone) {
   const std::string text = std::string("@ECHO OFF\r\n") + kCall + "\r\n";
   FileTestMachine machine;
   machine.File("D:\\TCPIP\\BIN\\TCPSTART.CMD", text);
-  platform::faults::Reset();
+  kernel::faults::Reset();
   CommentOutProductSetupCall("D:", "\\TCPIP\\BIN");
-  const unsigned long calls = platform::faults::FileCallCount();
+  const unsigned long calls = kernel::faults::FileCallCount();
   for (unsigned long n = 1; n <= calls; ++n) {
     SCOPED_TRACE(n);
     machine.File("D:\\TCPIP\\BIN\\TCPSTART.CMD", text);
-    platform::faults::Reset();
-    platform::faults::FailCall(n, ERROR_READ_FAULT);
+    kernel::faults::Reset();
+    kernel::faults::FailCall(n, ERROR_READ_FAULT);
     CommentOutProductSetupCall("D:", "\\TCPIP\\BIN");
-    platform::faults::Reset();
+    kernel::faults::Reset();
     std::string after = machine.Read("D:\\TCPIP\\BIN\\TCPSTART.CMD");
     EXPECT_TRUE(after == text || after == std::string("@ECHO OFF\r\nREM ") + kCall + "\r\n") << after;
   }

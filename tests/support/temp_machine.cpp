@@ -49,8 +49,8 @@ TempMachine::TempMachine(std::string_view machineToml, const std::filesystem::pa
 }
 
 TempMachine::~TempMachine() {
-  if (mounted_ && platform::MachineMounted() && platform::MachineDirectory() == root_) {
-    platform::UnmountMachine();
+  if (mounted_ && kernel::MachineMounted() && kernel::MachineDirectory() == root_) {
+    kernel::UnmountMachine();
   }
   std::error_code ignored;
   std::filesystem::remove_all(root_, ignored);
@@ -117,7 +117,7 @@ std::string TempMachine::Read(std::string_view machinePath) const {
 }
 
 void TempMachine::Mount() {
-  std::string error = platform::MountMachine(root_);
+  std::string error = kernel::MountMachine(root_);
   if (!error.empty()) throw std::runtime_error("cannot mount the test machine: " + error);
   mounted_ = true;
 }

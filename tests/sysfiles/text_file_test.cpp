@@ -318,9 +318,9 @@ TEST(TextFile, FailedOrInterruptedSaveKeepsTheOldFile) {
   char keyword[] = "TWO";
   ASSERT_EQ(FindLine(&file, keyword, &position), 1);
   DeleteLine(&file, position);
-  platform::faults::Reset();
+  kernel::faults::Reset();
   ASSERT_EQ(SaveTextFile(&file), 0);
-  const unsigned long saveCalls = platform::faults::FileCallCount();
+  const unsigned long saveCalls = kernel::faults::FileCallCount();
   ASSERT_GE(saveCalls, 3u);
   ASSERT_EQ(machine.Read(kPath), "LINE ONE\r\nLINE THREE\r\n\x1A");
 
@@ -329,10 +329,10 @@ TEST(TextFile, FailedOrInterruptedSaveKeepsTheOldFile) {
     machine.File(kPath, old);
     ASSERT_EQ(LoadTextFile(kPath, kMode, 0, &file), 0);
     DeleteLine(&file, position);
-    platform::faults::Reset();
-    platform::faults::FailCall(n, ERROR_WRITE_FAULT);
+    kernel::faults::Reset();
+    kernel::faults::FailCall(n, ERROR_WRITE_FAULT);
     EXPECT_NE(SaveTextFile(&file), 0);
-    platform::faults::Reset();
+    kernel::faults::Reset();
     EXPECT_EQ(machine.Read(kPath), old);
     EXPECT_EQ(LoadTextFile(kPath, kMode, 0, &file), 0);  // closed: it opens again
     ReleaseTextFile(&file);
@@ -343,8 +343,8 @@ TEST(TextFile, FailedOrInterruptedSaveKeepsTheOldFile) {
       TextFile edited;
       if (LoadTextFile(kPath, kMode, 0, &edited) != 0) _exit(1);
       DeleteLine(&edited, position);
-      platform::faults::Reset();
-      platform::faults::CrashAtCall(n);
+      kernel::faults::Reset();
+      kernel::faults::CrashAtCall(n);
       SaveTextFile(&edited);
       _exit(0);
     }
@@ -359,10 +359,10 @@ TEST(TextFile, NoSegmentGives8AndLeavesNothingOpen) {
   FileTestMachine machine;
   machine.File(kPath, "A\r\n");
   TextFile file;
-  platform::faults::Reset();
-  platform::faults::FailAllocation(1);
+  kernel::faults::Reset();
+  kernel::faults::FailAllocation(1);
   EXPECT_EQ(LoadTextFile(kPath, kMode, 0, &file), ERROR_NOT_ENOUGH_MEMORY);
-  platform::faults::Reset();
+  kernel::faults::Reset();
   EXPECT_EQ(LoadTextFile(kPath, kMode, 0, &file), 0);
   ReleaseTextFile(&file);
 }

@@ -140,4 +140,13 @@ std::optional<MnemonicTarget> FindMnemonic(const DialogState& dialog, char lette
   return std::nullopt;
 }
 
+std::optional<std::size_t> EnterTarget(const DialogState& dialog, std::optional<std::size_t> focus) {
+  const auto& c = dialog.controls;
+  if (focus && *focus < c.size() && c[*focus].kind == ControlKind::PushButton && TakesFocus(c[*focus])) return focus;
+  for (std::size_t i = 0; i < c.size(); ++i) {
+    if (c[i].kind == ControlKind::PushButton && c[i].isDefault && TakesFocus(c[i])) return i;
+  }
+  return std::nullopt;
+}
+
 }  // namespace frontends

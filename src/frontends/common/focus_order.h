@@ -28,6 +28,10 @@ std::optional<std::size_t> NextTabStop(const pm::DialogState& dialog,
 std::optional<std::size_t> NextInGroup(const pm::DialogState& dialog, std::size_t from,
                                        bool backwards);
 
+// The push button Enter presses: the focused one, else the dialog's default
+// button, when it takes input.
+std::optional<std::size_t> EnterTarget(const pm::DialogState& dialog, std::optional<std::size_t> focus);
+
 // The control a mnemonic letter reaches. A push button, radio button or
 // check box is also pressed or clicked; a label only moves the focus to the
 // control after it.

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "frontends/common/transcript.h"
 #include "platform/pm/frontend.h"
@@ -25,6 +26,8 @@ struct FrontEndOptions {
   std::optional<std::filesystem::path> recordFile;
   // The run's transcript; events of dialogs and message boxes go there.
   Transcript* transcript = nullptr;
+  // Where a factory that returns nullptr may say why (no display, ...).
+  std::string* whyNot = nullptr;
 };
 
 using FrontEndFactory = std::unique_ptr<pm::FrontEnd> (*)(const FrontEndOptions& options);

@@ -40,7 +40,10 @@ CellGrid MeasureCellGrid() {
   CellGrid grid;
   const QFontMetrics metrics(QApplication::font());
   QLineEdit field;
-  grid.cellWidth = std::max(metrics.averageCharWidth(), 1);
+  // Lines of blank-padded columns in the fixed-pitch font (list boxes and
+  // their headings) keep to the cells too.
+  const QFontMetrics fixed(ControlFont("System Monospaced", QApplication::font()));
+  grid.cellWidth = std::max({metrics.averageCharWidth(), fixed.horizontalAdvance('0'), 1});
   grid.cellHeight = std::max(metrics.lineSpacing(), field.sizeHint().height()) + kRowGap;
   grid.margin = grid.cellWidth;
   QRect screen(0, 0, 1024, 768);

@@ -167,7 +167,10 @@ void DesktopFrontEnd::Refresh() {
 // Without a display there is nothing to show the windows on; kade then
 // says so when a dialog must be shown.
 std::unique_ptr<pm::FrontEnd> MakeDesktopFrontEnd(const frontends::FrontEndOptions& options) {
-  if (!DisplayProblem().empty()) return nullptr;
+  if (std::string problem = DisplayProblem(); !problem.empty()) {
+    if (options.whyNot) *options.whyNot = "the desktop front end cannot run here: " + problem;
+    return nullptr;
+  }
   return std::make_unique<DesktopFrontEnd>(options);
 }
 

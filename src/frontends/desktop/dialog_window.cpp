@@ -2,7 +2,9 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFrame>
 #include <QKeyEvent>
+#include <QStyle>
 
 #include "frontends/common/focus_order.h"
 #include "frontends/common/start_timing.h"
@@ -74,6 +76,10 @@ QWidget* DialogWindow::ControlWidget(ULONG id) const {
   return nullptr;
 }
 
+QWidget* DialogWindow::ControlWidgetAt(std::size_t index) const {
+  return index < views_.size() ? views_[index]->widget() : nullptr;
+}
+
 void DialogWindow::Sync() {
   std::optional<pm::DialogState> state = pm::QueryDialog(dialog_);
   if (!state) return;
@@ -84,7 +90,11 @@ void DialogWindow::Sync() {
   setFixedSize(client);
   move(screen_.DialogPosition(state_.x, state_.y, state_.cx, state_.cy, client));
   for (std::size_t i = 0; i < views_.size() && i < state_.controls.size(); ++i) {
-    views_[i]->Update(state_.controls[i]);
+    if (IsListHeading(i)) {
+      ShowListHeading(i);
+    } else {
+      views_[i]->Update(state_.controls[i]);
+    }
   }
   setEnabled(state_.enabled);
   if (state_.visible && !isVisible()) show();
@@ -117,6 +127,30 @@ void DialogWindow::SetTakesInput(bool takesInput) {
 
 void DialogWindow::Send(const UserEvent& event) {
   if (takesInput_ && !syncing_) sink_(event);
+}
+
+// A static text without a mnemonic just before a list box is the heading of
+// its blank-padded columns.
+bool DialogWindow::IsListHeading(std::size_t index) const {
+  const auto& controls = state_.controls;
+  return index + 1 < controls.size() && controls[index].kind == ControlKind::Static &&
+         controls[index].text.find('~') == std::string::npos && controls[index + 1].kind == ControlKind::ListBox;
+}
+
+// In the list's font, and starting where the list's lines start, so that
+// its columns stand over theirs.
+void DialogWindow::ShowListHeading(std::size_t index) {
+  pm::ControlState heading = state_.controls[index];
+  const pm::ControlState& list = state_.controls[index + 1];
+  heading.font = list.font;
+  views_[index]->Update(heading);
+  if (heading.font.empty()) return;
+  auto* frame = qobject_cast<QFrame*>(views_[index + 1]->widget());
+  const int inset = (frame ? frame->frameWidth() : 0) + style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 1;
+  QWidget* shown = views_[index]->widget();
+  const QRect listPlace = grid_.ControlRect(list.x, list.y, list.cx, list.cy);
+  shown->setGeometry(listPlace.x() + inset, shown->y(), std::max(shown->width(), shown->sizeHint().width()),
+                     shown->height());
 }
 
 std::optional<std::size_t> DialogWindow::IndexOfWidget(const QWidget* widget) const {

@@ -38,8 +38,11 @@ class DialogWindow : public QDialog {
   // input and is not being synced.
   void Send(const pm::UserEvent& event);
 
-  // The widget of control id; null when the dialog has no such control.
+  // The widget of control id (the first one, for labels that share id 0);
+  // null when the dialog has no such control.
   QWidget* ControlWidget(ULONG id) const;
+  // The widget of state().controls[index]; null past the end.
+  QWidget* ControlWidgetAt(std::size_t index) const;
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
@@ -55,6 +58,8 @@ class DialogWindow : public QDialog {
   void FocusChanged(QWidget* now);
   void MoveInGroup(std::size_t from, bool backwards);
   void SetUpBuddies();
+  bool IsListHeading(std::size_t index) const;
+  void ShowListHeading(std::size_t index);
 
   HWND dialog_;
   CellGrid screen_;  // the desktop's cells, where the window system places dialogs

@@ -11,9 +11,15 @@ using Kind = pm::UserEvent::Kind;
 
 namespace {
 
+// Lines padded with blanks to their columns show without the blanks at
+// their end, which would only scroll the list sideways.
 QStringList ItemTexts(const std::vector<std::string>& items) {
   QStringList texts;
-  for (const std::string& item : items) texts << ToQt(item);
+  for (const std::string& item : items) {
+    QString text = ToQt(item);
+    while (text.endsWith(' ')) text.chop(1);
+    texts << text;
+  }
   return texts;
 }
 

@@ -16,6 +16,8 @@ using frontends::NextTabStop;
 using frontends::NextInGroup;
 using frontends::FindMnemonic;
 using frontends::MnemonicTarget;
+using frontends::EnterTarget;
+using frontends::ParseLabel;
 
 using finalcut::FPoint;
 using finalcut::FSize;
@@ -49,6 +51,18 @@ std::optional<std::size_t> DialogWindow::IndexOfWidget(const ControlWidget& widg
     if (controls_[i].get() == &widget) return i;
   }
   return std::nullopt;
+}
+
+std::vector<CellRect> DialogWindow::Frames() const {
+  if (!shown_) return {};
+  const CellRect dialog{getX() - 1, getY() - 1, static_cast<int>(getWidth()), static_cast<int>(getHeight())};
+  std::vector<CellRect> frames{dialog};
+  for (const pm::ControlState& c : state_.controls) {
+    if (c.visible && (c.kind == ControlKind::ListBox || c.kind == ControlKind::Frame)) {
+      frames.push_back({dialog.x + 1 + c.x, dialog.y + 1 + c.y, c.cx, c.cy});
+    }
+  }
+  return frames;
 }
 
 void DialogWindow::Sync() { Sync(FocusWay::Program); }
@@ -91,12 +105,16 @@ void DialogWindow::Sync(FocusWay way) {
 }
 
 void DialogWindow::SetTakesInput(bool takesInput) {
+  const bool changed = takesInput != takesInput_;
   takesInput_ = takesInput;
   if (takesInput_) {
     Sync();
     raiseWindow();
     session_.FocusInput(this);
   } else {
+    // The focus marker and the bold title belong to the window that takes
+    // the keys.
+    if (changed && shown_) redraw();
     PlaceCursor();
   }
 }
@@ -105,6 +123,13 @@ void DialogWindow::FocusControl(std::size_t index, FocusWay way) {
   if (index >= state_.controls.size()) return;
   WinSetFocus(HWND_DESKTOP, state_.controls[index].window);
   Sync(way);
+  // What Enter presses may have changed with the focus.
+  if (takesInput_) session_.status().SetKeys(Keys());
+}
+
+std::vector<KeyHint> DialogWindow::Keys() const {
+  std::optional<std::size_t> target = EnterTarget(state_, FocusedIndex());
+  return DialogKeys(target ? ParseLabel(state_.controls[*target].text).text : std::string());
 }
 
 void DialogWindow::Send(const UserEvent& event) {
@@ -112,7 +137,8 @@ void DialogWindow::Send(const UserEvent& event) {
 }
 
 void DialogWindow::PlaceCursor() {
-  std::optional<std::size_t> focus = takesInput_ && shown_ ? FocusedIndex() : std::nullopt;
+  // No control index when nothing here has the focus.
+  const std::size_t focus = (takesInput_ && shown_ ? FocusedIndex() : std::nullopt).value_or(controls_.size());
   for (std::size_t i = 0; i < controls_.size(); ++i) {
     if (i != focus) controls_[i]->ReleaseTerminalFocus();
   }
@@ -121,8 +147,8 @@ void DialogWindow::PlaceCursor() {
     setActiveWindow(this);
     activateWindow();
   }
-  if (focus) {
-    controls_[*focus]->TakeTerminalFocus();
+  if (focus < controls_.size()) {
+    controls_[focus]->TakeTerminalFocus();
   } else {
     setFocus();
   }
@@ -139,6 +165,29 @@ void DialogWindow::draw() {
   setColor(palette::kTitle.fg, palette::kTitle.bg);
   setBold(takesInput_);
   PrintCells(*this, FPoint{column, 1}, title, title.size());
+  setBold(false);
+  DrawFocusMarker();
+}
+
+// Colour alone would leave the focused control unseen on a monochrome
+// terminal or in a plain screen capture: a marker in the cell left of it
+// (the templates leave that cell free) shows it everywhere. On a list it
+// points at the selected line.
+void DialogWindow::DrawFocusMarker() {
+  const std::optional<std::size_t> focus = takesInput_ ? FocusedIndex() : std::nullopt;
+  if (!focus || *focus >= controls_.size()) return;
+  const pm::ControlState& focused = state_.controls[*focus];
+  const std::optional<FPoint> cursor = controls_[*focus]->Cursor();
+  const LONG x = focused.x - 1;
+  const LONG y = focused.y + (cursor ? cursor->getY() : 0);
+  if (x < 0) return;
+  for (const pm::ControlState& other : state_.controls) {
+    if (other.visible && x >= other.x && x < other.x + other.cx && y >= other.y && y < other.y + other.cy) return;
+  }
+  setColor(palette::kFocusMarker.fg, palette::kFocusMarker.bg);
+  setBold(true);
+  // Client cells are window cells + 1 (the frame), both counted from 1.
+  print() << FPoint{static_cast<int>(x) + 2, static_cast<int>(y) + 2} << palette::kFocusMark;
   setBold(false);
 }
 
@@ -190,11 +239,7 @@ void DialogWindow::HandleKey(const Key& key) {
       if (focus) MoveInGroup(*focus, false);
       break;
     case KeyKind::Enter:
-      if (focus && state_.controls[*focus].kind == ControlKind::PushButton) {
-        Press(*focus);
-      } else {
-        PressDefault();
-      }
+      if (auto target = EnterTarget(state_, focus)) Press(*target);
       break;
     case KeyKind::Escape: Send(MakeEvent(UserEvent::Kind::Escape)); break;
     case KeyKind::Help: Send(MakeEvent(UserEvent::Kind::Help)); break;
@@ -223,16 +268,6 @@ void DialogWindow::MoveInGroup(std::size_t from, bool backwards) {
 
 void DialogWindow::Press(std::size_t index) {
   Send(MakeEvent(UserEvent::Kind::Press, state_.controls[index].id));
-}
-
-void DialogWindow::PressDefault() {
-  for (std::size_t i = 0; i < state_.controls.size(); ++i) {
-    const pm::ControlState& c = state_.controls[i];
-    if (c.kind == ControlKind::PushButton && c.isDefault && TakesFocus(c)) {
-      Press(i);
-      return;
-    }
-  }
 }
 
 void DialogWindow::Mnemonic(char letter) {

@@ -14,6 +14,8 @@
 
 #include "frontends/tui/control_widget.h"
 #include "frontends/tui/key.h"
+#include "frontends/tui/overlay_place.h"
+#include "frontends/tui/status_line.h"
 #include "frontends/tui/terminal_session.h"
 #include "platform/pm/window_system.h"
 
@@ -30,6 +32,10 @@ class DialogWindow : public finalcut::FWindow, public InputWindow {
   const pm::DialogState& state() const { return state_; }
   TerminalSession& session() { return session_; }
 
+  // The framed rectangles the dialog shows on the screen: its own frame
+  // and those of its list boxes and group boxes; none while it is hidden.
+  std::vector<CellRect> Frames() const;
+
   // Title, place, visibility, focus and every control as the window system
   // has them now.
   void Sync();
@@ -39,6 +45,9 @@ class DialogWindow : public finalcut::FWindow, public InputWindow {
   // From the controls: the focus to a control, and an event to send.
   void FocusControl(std::size_t index, FocusWay way);
   void Send(const pm::UserEvent& event);
+
+  // The keys of the key line: Enter names the button it presses.
+  std::vector<KeyHint> Keys() const;
 
   // FINAL CUT's focus goes to the control that has the window system's
   // focus, which shows the text cursor where it has one.
@@ -54,8 +63,8 @@ class DialogWindow : public finalcut::FWindow, public InputWindow {
  private:
   void Sync(FocusWay way);
   void HandleKey(const Key& key);
+  void DrawFocusMarker();
   void MoveInGroup(std::size_t from, bool backwards);
-  void PressDefault();
   void Mnemonic(char letter);
   std::optional<std::size_t> FocusedIndex() const;
   std::optional<std::size_t> IndexOfWidget(const ControlWidget& widget) const;

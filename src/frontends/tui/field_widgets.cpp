@@ -106,7 +106,13 @@ void EntryWidget::DrawField() {
                            : focused() && edit_.selectAll ? palette::kFieldSelected
                                                            : palette::kField;
   setColor(colors.fg, colors.bg);
-  PrintCells(*this, FPoint{1, 1}, shown, width);
+  const std::size_t used = nls::FitLength(shown, width);
+  PrintCells(*this, FPoint{1, 1}, shown, used);
+  // The cells left to type in, so that an empty field shows as one.
+  const palette::Colors blank = state().enabled ? palette::kFieldBlank : palette::kFieldBlankDisabled;
+  setColor(blank.fg, blank.bg);
+  PrintCells(*this, FPoint{static_cast<int>(used) + 1, 1}, std::string(width - used, palette::kFieldBlankCell),
+             width - used);
 }
 
 void EntryWidget::Draw() { DrawField(); }

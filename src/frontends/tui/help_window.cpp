@@ -23,12 +23,15 @@ constexpr long kWheelLines = 3;
 
 }  // namespace
 
-HelpWindow::HelpWindow(TerminalSession& session, const pm::HelpPanelRequest& request)
+HelpWindow::HelpWindow(TerminalSession& session, const pm::HelpPanelRequest& request,
+                       const std::vector<CellRect>& beneath)
     : FWindow(session.root()), session_(session) {
   unsetShadow();
-  setGeometry(FPoint{(static_cast<int>(pm::kDesktopWidth) - kWidth) / 2 + 1,
-                     (static_cast<int>(pm::kDesktopHeight) - 1 - kHeight) / 2 + 1},
-              FSize{kWidth, kHeight}, false);
+  const CellRect desktop = DesktopCells();
+  const CellRect frame = CoverSlivers(
+      {(desktop.width - kWidth) / 2, (desktop.height - kHeight) / 2, kWidth, kHeight}, beneath);
+  setGeometry(FPoint{frame.x + 1, frame.y + 1},
+              FSize{static_cast<std::size_t>(frame.width), static_cast<std::size_t>(frame.height)}, false);
   if (request.found) {
     title_ = request.title;
     lines_ = WrapText(request.text, kTextWidth);
@@ -52,7 +55,7 @@ void HelpWindow::draw() {
   clearArea();
   drawBorder();
   std::string title = " " + title_ + " ";
-  if (title.size() > static_cast<std::size_t>(kWidth - 4)) title.resize(kWidth - 4);
+  if (title.size() + 4 > getWidth()) title.resize(getWidth() > 4 ? getWidth() - 4 : 0);
   setBold(true);
   PrintCells(*this, FPoint{static_cast<int>((getWidth() - title.size()) / 2) + 1, 1}, title, title.size());
   setBold(false);
@@ -65,7 +68,8 @@ void HelpWindow::draw() {
   const std::size_t last = std::min(top_ + Lines(), lines_.size());
   std::string where = " " + std::to_string(top_ + 1) + "-" + std::to_string(last) + " of " +
                       std::to_string(lines_.size()) + " ";
-  PrintCells(*this, FPoint{kWidth - static_cast<int>(where.size()) - 1, kHeight}, where, where.size());
+  PrintCells(*this, FPoint{static_cast<int>(getWidth() - where.size()) - 1, static_cast<int>(getHeight())}, where,
+             where.size());
 }
 
 void HelpWindow::onKeyPress(finalcut::FKeyEvent* event) {

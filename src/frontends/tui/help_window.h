@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "frontends/tui/overlay_place.h"
 #include "frontends/tui/terminal_session.h"
 #include "platform/pm/frontend.h"
 
@@ -14,7 +15,9 @@ namespace tui {
 
 class HelpWindow : public finalcut::FWindow, public InputWindow {
  public:
-  HelpWindow(TerminalSession& session, const pm::HelpPanelRequest& request);
+  // beneath: the dialogs on the screen, which the window covers where they
+  // would peek out beside its frame.
+  HelpWindow(TerminalSession& session, const pm::HelpPanelRequest& request, const std::vector<CellRect>& beneath);
 
   bool closed() const { return closed_; }
   std::size_t top() const { return top_; }

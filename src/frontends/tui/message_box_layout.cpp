@@ -78,6 +78,20 @@ MessageBoxLayout LayOutMessageBox(const pm::MessageBoxRequest& request) {
   return layout;
 }
 
+void GrowMessageBox(MessageBoxLayout& layout, const CellRect& frame) {
+  const int right = (frame.width - layout.width) / 2;
+  const int down = (frame.height - layout.height) / 2;
+  layout.iconColumn += right;
+  layout.textColumn += right;
+  for (int& column : layout.buttonColumns) column += right;
+  layout.textRow += down;
+  layout.buttonRow += down;
+  layout.x = frame.x;
+  layout.y = frame.y;
+  layout.width = frame.width;
+  layout.height = frame.height;
+}
+
 ULONG EscapeAnswer(const MessageBoxLayout& layout) {
   for (const MessageBoxButton& b : layout.buttons) {
     if (b.answer == MBID_CANCEL) return MBID_CANCEL;

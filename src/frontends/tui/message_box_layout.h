@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "frontends/tui/overlay_place.h"
 #include "platform/pm/frontend.h"
 
 namespace tui {
@@ -20,13 +21,19 @@ struct MessageBoxLayout {
   std::vector<std::string> lines;      // the text
   std::vector<MessageBoxButton> buttons;
   int x = 0, y = 0, width = 0, height = 0;  // the whole box, frame included
+  int iconColumn = 1;                  // client column of the icon
   int textColumn = 0;                  // where the text starts in the client area
+  int textRow = 1;                     // client row of the text's first line (and the icon)
   int buttonRow = 0;                   // client row of the buttons
   std::vector<int> buttonColumns;      // client column of each button
   std::size_t focus = 0;               // the button focused first: the default one
 };
 
 MessageBoxLayout LayOutMessageBox(const pm::MessageBoxRequest& request);
+
+// The box moved and grown to the cells of frame (which hold its old cells),
+// its text and buttons in the middle of it.
+void GrowMessageBox(MessageBoxLayout& layout, const CellRect& frame);
 
 // The width a button takes on screen: "[ Label ]".
 int ButtonWidth(const MessageBoxButton& button);

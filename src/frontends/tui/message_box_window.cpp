@@ -14,9 +14,11 @@ using finalcut::FPoint;
 using finalcut::FSize;
 using finalcut::FString;
 
-MessageBoxWindow::MessageBoxWindow(TerminalSession& session, const pm::MessageBoxRequest& request)
+MessageBoxWindow::MessageBoxWindow(TerminalSession& session, const pm::MessageBoxRequest& request,
+                                   const std::vector<CellRect>& beneath)
     : FWindow(session.root()), session_(session), layout_(LayOutMessageBox(request)) {
   unsetShadow();
+  GrowMessageBox(layout_, CoverSlivers({layout_.x, layout_.y, layout_.width, layout_.height}, beneath));
   setGeometry(FPoint{layout_.x + 1, layout_.y + 1},
               FSize{static_cast<std::size_t>(layout_.width), static_cast<std::size_t>(layout_.height)}, false);
 }
@@ -37,13 +39,13 @@ void MessageBoxWindow::draw() {
   if (!layout_.icon.empty()) {
     setColor(palette::kIcon.fg, palette::kIcon.bg);
     setBold(true);
-    print() << FPoint{3, 3} << FString(layout_.icon);
+    print() << FPoint{2 + layout_.iconColumn, 2 + layout_.textRow} << FString(layout_.icon);
     setBold(false);
   }
   setColor(palette::kDialog.fg, palette::kDialog.bg);
-  const std::size_t textWidth = static_cast<std::size_t>(layout_.width - 2 - layout_.textColumn);
+  const std::size_t textWidth = static_cast<std::size_t>(std::max(layout_.width - 2 - layout_.textColumn, 0));
   for (std::size_t row = 0; row < layout_.lines.size(); ++row) {
-    const int y = 3 + static_cast<int>(row);
+    const int y = 2 + layout_.textRow + static_cast<int>(row);
     if (y >= layout_.height) break;
     PrintCells(*this, FPoint{2 + layout_.textColumn, y}, layout_.lines[row], textWidth);
   }
@@ -52,6 +54,12 @@ void MessageBoxWindow::draw() {
     const palette::Colors colors = i == layout_.focus ? palette::kFocus : palette::kButton;
     const int x = 2 + layout_.buttonColumns[i];
     const int y = 2 + layout_.buttonRow;
+    if (i == layout_.focus) {
+      setColor(palette::kFocusMarker.fg, palette::kFocusMarker.bg);
+      setBold(true);
+      print() << FPoint{x - 1, y} << palette::kFocusMark;
+      setBold(false);
+    }
     setColor(colors.fg, colors.bg);
     print() << FPoint{x, y} << FString("[ ");
     PrintLabel(*this, FPoint{x + 2, y}, button.label, LabelWidth(button.label), colors, true);

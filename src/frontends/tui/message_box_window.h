@@ -6,6 +6,8 @@
 
 #include <final/final.h>
 
+#include <vector>
+
 #include "frontends/tui/key.h"
 #include "frontends/tui/message_box_layout.h"
 #include "frontends/tui/terminal_session.h"
@@ -14,7 +16,10 @@ namespace tui {
 
 class MessageBoxWindow : public finalcut::FWindow, public InputWindow {
  public:
-  MessageBoxWindow(TerminalSession& session, const pm::MessageBoxRequest& request);
+  // beneath: the dialogs on the screen, which the box covers where they
+  // would peek out beside its frame.
+  MessageBoxWindow(TerminalSession& session, const pm::MessageBoxRequest& request,
+                   const std::vector<CellRect>& beneath);
 
   // The MBID_* chosen; 0 while none is.
   ULONG answer() const { return answer_; }

@@ -1,5 +1,7 @@
 // The colours of the terminal front end, in the 16 colours every terminal
-// has. Focus is also shown in reverse video, for terminals without colour.
+// has. Focus is also shown by a marker character, for terminals without
+// colour and for plain screen captures; entry fields show their empty
+// cells as a line to type on.
 #pragma once
 
 #include <final/final.h>
@@ -29,5 +31,12 @@ inline constexpr Colors kStatus{FColor::Black, FColor::Cyan};
 inline constexpr Colors kStatusKey{FColor::Red, FColor::Cyan};
 inline constexpr Colors kHelp{FColor::Black, FColor::Cyan};
 inline constexpr Colors kIcon{FColor::Red, FColor::LightGray};
+inline constexpr Colors kFocusMarker{FColor::Blue, FColor::LightGray};
+inline constexpr Colors kFieldBlank{FColor::LightBlue, FColor::Blue};
+inline constexpr Colors kFieldBlankDisabled{FColor::LightGray, FColor::DarkGray};
+
+// Left of the focused control, and the empty cells of an entry field.
+inline constexpr wchar_t kFocusMark = L'»';
+inline constexpr char kFieldBlankCell = '_';
 
 }  // namespace tui::palette

@@ -9,11 +9,10 @@ using finalcut::FPoint;
 using finalcut::FSize;
 using finalcut::FString;
 
-const std::vector<KeyHint>& DialogKeys() {
-  static const std::vector<KeyHint> keys = {
-      {"Tab", "Next"}, {"Space", "Select"}, {"Enter", "OK"},
-      {"Esc", "Cancel"}, {"F1", "Help"},      {"Alt+letter", "Jump"},
-  };
+std::vector<KeyHint> DialogKeys(const std::string& enterLabel) {
+  std::vector<KeyHint> keys = {{"Tab", "Next"}, {"Space", "Select"}};
+  if (!enterLabel.empty()) keys.push_back({"Enter", enterLabel});
+  keys.insert(keys.end(), {{"Esc", "Cancel"}, {"F1", "Help"}, {"Alt+letter", "Jump"}});
   return keys;
 }
 

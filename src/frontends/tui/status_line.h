@@ -15,8 +15,9 @@ struct KeyHint {
   std::string action;
 };
 
-// The keys of a dialog, a message box and the help window.
-const std::vector<KeyHint>& DialogKeys();
+// The keys of a dialog, with the label of the button Enter presses (none:
+// Enter is left out), a message box and the help window.
+std::vector<KeyHint> DialogKeys(const std::string& enterLabel);
 const std::vector<KeyHint>& MessageBoxKeys();
 const std::vector<KeyHint>& HelpKeys();
 

@@ -62,6 +62,14 @@ void TerminalFrontEnd::SyncAll() {
   for (auto& [handle, window] : windows_) window->Sync();
 }
 
+std::vector<CellRect> TerminalFrontEnd::DialogFrames() const {
+  std::vector<CellRect> areas;
+  for (const auto& [handle, window] : windows_) {
+    for (const CellRect& frame : window->Frames()) areas.push_back(frame);
+  }
+  return areas;
+}
+
 // Only the dialog that waits takes keys and clicks; the others stay where
 // they are, behind it.
 void TerminalFrontEnd::TakeInput(HWND dialog) {
@@ -92,7 +100,14 @@ pm::UserEvent TerminalFrontEnd::NextEvent(HWND dialog, ULONG dialogId) {
   Start();
   SyncAll();
   TakeInput(dialog);
-  if (!noteShown_) session_.status().SetKeys(DialogKeys());
+  if (helpAsked_) {
+    // F1 reached the module, but no help window came: there is no help
+    // library to show from.
+    helpAsked_ = false;
+    session_.status().SetNote("No help is installed");
+    noteShown_ = true;
+  }
+  if (!noteShown_) session_.status().SetKeys(WindowOf(dialog).Keys());
   noteShown_ = false;
   session_.Show();
   NoteFirstDialogShown();
@@ -101,6 +116,7 @@ pm::UserEvent TerminalFrontEnd::NextEvent(HWND dialog, ULONG dialogId) {
   session_.RunUntil([this] { return pending_.has_value(); });
   pm::UserEvent event = *pending_;
   pending_.reset();
+  helpAsked_ = event.kind == pm::UserEvent::Kind::Help;
   NoteStep(dialogId, event);
   return event;
 }
@@ -119,10 +135,11 @@ void TerminalFrontEnd::EventRefused(const pm::UserEvent&, HWND, ULONG, const std
 }
 
 ULONG TerminalFrontEnd::ShowMessageBox(const pm::MessageBoxRequest& request) {
+  helpAsked_ = false;
   Start();
   SyncAll();
   TakeInput(NULLHANDLE);
-  MessageBoxWindow box(session_, request);
+  MessageBoxWindow box(session_, request, DialogFrames());
   box.show();
   session_.FocusInput(&box);
   InputRelease release(session_);
@@ -138,11 +155,12 @@ ULONG TerminalFrontEnd::ShowMessageBox(const pm::MessageBoxRequest& request) {
 }
 
 void TerminalFrontEnd::ShowHelpPanel(const pm::HelpPanelRequest& request) {
+  helpAsked_ = false;
   if (transcript_) transcript_->Help(request.dialogId, request.panelId);
   Start();
   SyncAll();
   TakeInput(NULLHANDLE);
-  HelpWindow help(session_, request);
+  HelpWindow help(session_, request, DialogFrames());
   help.show();
   session_.FocusInput(&help);
   InputRelease release(session_);

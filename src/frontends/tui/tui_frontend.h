@@ -14,6 +14,7 @@
 #include "frontends/common/script_recorder.h"
 #include "frontends/common/transcript.h"
 #include "frontends/tui/dialog_window.h"
+#include "frontends/tui/overlay_place.h"
 #include "frontends/tui/terminal_session.h"
 #include "platform/pm/frontend.h"
 
@@ -36,6 +37,8 @@ class TerminalFrontEnd : public pm::FrontEnd {
  private:
   void Start();
   void SyncAll();
+  // The frames the dialogs on the screen show (Frames of each).
+  std::vector<CellRect> DialogFrames() const;
   DialogWindow& WindowOf(HWND dialog);
   void TakeInput(HWND dialog);
   void NoteStep(ULONG dialogId, const pm::UserEvent& event);
@@ -48,6 +51,7 @@ class TerminalFrontEnd : public pm::FrontEnd {
   std::optional<pm::UserEvent> pending_;
   int steps_ = 0;
   bool noteShown_ = false;
+  bool helpAsked_ = false;  // the last event was F1, and no help has come yet
 };
 
 // The front end, or nullptr when the terminal cannot place text (no TERM,

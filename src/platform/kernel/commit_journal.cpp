@@ -11,7 +11,7 @@
 #include <string_view>
 #include <system_error>
 
-namespace platform::kernel {
+namespace kernel {
 
 namespace fs = std::filesystem;
 
@@ -196,4 +196,4 @@ void RecoverCommit(const fs::path& machineRoot, const fs::path& stateDirectory) 
   journal.Clear();
 }
 
-}  // namespace platform::kernel
+}  // namespace kernel

@@ -19,7 +19,7 @@
 
 #include "platform/kernel/unique_fd.h"
 
-namespace platform::kernel {
+namespace kernel {
 
 struct JournalStep {
   bool remove = false;              // delete target; else rename newFile over it
@@ -57,4 +57,4 @@ std::vector<FailedStep> ApplySteps(const std::vector<JournalStep>& steps);
 // whole, drops one whose journal is not.
 void RecoverCommit(const std::filesystem::path& machineRoot, const std::filesystem::path& stateDirectory);
 
-}  // namespace platform::kernel
+}  // namespace kernel

@@ -15,7 +15,7 @@
 
 #include "platform/kernel/machine_state.h"
 
-namespace platform::kernel {
+namespace kernel {
 
 namespace fs = std::filesystem;
 
@@ -110,4 +110,4 @@ void UndoStrayCreations(const fs::path& stateDirectory) {
   }
 }
 
-}  // namespace platform::kernel
+}  // namespace kernel

@@ -10,7 +10,7 @@
 
 #include <filesystem>
 
-namespace platform::kernel {
+namespace kernel {
 
 struct CreationRecord {
   std::filesystem::path record;  // empty when there is none
@@ -37,4 +37,4 @@ void UndoCreation(CreationRecord* creation);
 // Undoes the creations of processes that are gone (at mount).
 void UndoStrayCreations(const std::filesystem::path& stateDirectory);
 
-}  // namespace platform::kernel
+}  // namespace kernel

@@ -12,7 +12,7 @@
 
 namespace {
 
-using namespace platform::kernel;
+using namespace kernel;
 
 constexpr std::size_t kDeviceTypeByte = 33;  // after the BIOS parameter block and the cylinder count
 constexpr BYTE kDeviceTypeFixed = 5;
@@ -37,7 +37,7 @@ USHORT DosQCurDisk(USHORT* drive, ULONG* logicalMap) {
 
 USHORT DosDevIOCtl(void* data, void* /*parms*/, USHORT function, USHORT category,
                    HFILE device) {
-  if (USHORT injected = platform::faults::detail::EnterFileService(
+  if (USHORT injected = kernel::faults::detail::EnterFileService(
           "DosDevIOCtl", "#" + std::to_string(device)))
     return injected;
   OpenFile* file = FindOpenFile(device);
@@ -47,16 +47,16 @@ USHORT DosDevIOCtl(void* data, void* /*parms*/, USHORT function, USHORT category
   if (data == nullptr) return ERROR_INVALID_PARAMETER;
   const MountedMachine* machine = Mounted();
   if (machine == nullptr) return ERROR_INVALID_DRIVE;
-  platform::DriveKind kind = platform::DriveKind::Fixed;
+  kernel::DriveKind kind = kernel::DriveKind::Fixed;
   if (auto listed = machine->description.drives.find(file->drive);
       listed != machine->description.drives.end())
     kind = listed->second;
   // A drive of another machine on the network has no parameters to read.
-  if (kind == platform::DriveKind::Remote) return ERROR_NOT_SUPPORTED;
+  if (kind == kernel::DriveKind::Remote) return ERROR_NOT_SUPPORTED;
   BYTE parameters[DEVICE_PARAMS_SIZE] = {};
   parameters[0] = 0x00;  // 512 bytes a sector
   parameters[1] = 0x02;
-  parameters[kDeviceTypeByte] = kind == platform::DriveKind::Fixed ? kDeviceTypeFixed
+  parameters[kDeviceTypeByte] = kind == kernel::DriveKind::Fixed ? kDeviceTypeFixed
                                                                    : kDeviceTypeOther;
   std::memcpy(data, parameters, sizeof parameters);
   return NO_ERROR;

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string_view>
 
-namespace platform::kernel {
+namespace kernel {
 
 // Copies name into a buffer of length bytes, cut to fit, zero-terminated.
 inline void ReportFailName(char* buffer, long length, std::string_view name) {
@@ -16,4 +16,4 @@ inline void ReportFailName(char* buffer, long length, std::string_view name) {
   buffer[count] = '\0';
 }
 
-}  // namespace platform::kernel
+}  // namespace kernel

@@ -12,7 +12,7 @@
 
 #include "platform/kernel/fault_seam.h"
 
-namespace platform::faults {
+namespace kernel::faults {
 
 namespace {
 
@@ -123,4 +123,4 @@ std::string ArmFromEnvironment() {
 
 }  // namespace detail
 
-}  // namespace platform::faults
+}  // namespace kernel::faults

@@ -9,7 +9,7 @@
 
 #include "platform/os2def.h"
 
-namespace platform::faults {
+namespace kernel::faults {
 
 // Number of file service calls since the last Reset.
 unsigned long FileCallCount();
@@ -26,4 +26,4 @@ void CrashAtCall(unsigned long callNumber);
 // The allocationNumber-th DosAllocSeg or DosSubAlloc from now fails with 8.
 void FailAllocation(unsigned long allocationNumber);
 
-}  // namespace platform::faults
+}  // namespace kernel::faults

@@ -6,7 +6,7 @@
 
 #include "platform/os2def.h"
 
-namespace platform::faults::detail {
+namespace kernel::faults::detail {
 
 // Counts the call; returns the armed error for it (0 to go on), or ends the
 // process when a crash is armed for it.
@@ -20,4 +20,4 @@ bool RefuseAllocation();
 // absent or well-formed.
 std::string ArmFromEnvironment();
 
-}  // namespace platform::faults::detail
+}  // namespace kernel::faults::detail

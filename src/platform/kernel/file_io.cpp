@@ -17,12 +17,12 @@
 
 namespace {
 
-using namespace platform::kernel;
+using namespace kernel;
 
 std::string Subject(HFILE handle) { return "#" + std::to_string(handle); }
 
 USHORT Enter(const char* service, HFILE handle) {
-  return platform::faults::detail::EnterFileService(service, Subject(handle));
+  return kernel::faults::detail::EnterFileService(service, Subject(handle));
 }
 
 // A change that failed ends the new content: the target keeps its old one,

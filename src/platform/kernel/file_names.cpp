@@ -16,7 +16,7 @@
 
 namespace {
 
-using namespace platform::kernel;
+using namespace kernel;
 namespace fs = std::filesystem;
 
 // The facts of a named file; the service's error when it does not exist.
@@ -29,7 +29,7 @@ USHORT Examine(const fs::path& host, struct stat* facts) {
 }  // namespace
 
 USHORT DosDelete(PCSZ fileName, ULONG /*reserved*/) {
-  if (USHORT injected = platform::faults::detail::EnterFileService("DosDelete", fileName ? fileName : ""))
+  if (USHORT injected = kernel::faults::detail::EnterFileService("DosDelete", fileName ? fileName : ""))
     return injected;
   if (fileName == nullptr) return ERROR_INVALID_PARAMETER;
   Resolution resolution = Resolve(fileName);
@@ -55,7 +55,7 @@ USHORT DosDelete(PCSZ fileName, ULONG /*reserved*/) {
 }
 
 USHORT DosCopy(PCSZ source, PCSZ target, USHORT options, ULONG /*reserved*/) {
-  if (USHORT injected = platform::faults::detail::EnterFileService("DosCopy", source ? source : ""))
+  if (USHORT injected = kernel::faults::detail::EnterFileService("DosCopy", source ? source : ""))
     return injected;
   if (source == nullptr || target == nullptr) return ERROR_INVALID_PARAMETER;
   Resolution from = Resolve(source);
@@ -100,7 +100,7 @@ USHORT DosCopy(PCSZ source, PCSZ target, USHORT options, ULONG /*reserved*/) {
 
 USHORT DosQPathInfo(PCSZ path, USHORT level, FILESTATUS* info, USHORT infoSize,
                     ULONG /*reserved*/) {
-  if (USHORT injected = platform::faults::detail::EnterFileService("DosQPathInfo", path ? path : ""))
+  if (USHORT injected = kernel::faults::detail::EnterFileService("DosQPathInfo", path ? path : ""))
     return injected;
   if (path == nullptr) return ERROR_INVALID_PARAMETER;
   if (USHORT rc = CheckStatusRequest(level, info, infoSize)) return rc;

@@ -18,7 +18,7 @@
 
 namespace {
 
-using namespace platform::kernel;
+using namespace kernel;
 namespace fs = std::filesystem;
 
 constexpr USHORT kAccessMask = 0x0007;
@@ -171,7 +171,7 @@ USHORT CreateNew(const Resolution& resolution, USHORT newAction, const Mode& mod
 
 USHORT DosOpen(PCSZ fileName, HFILE* handle, USHORT* action, ULONG initialSize,
                USHORT attribute, USHORT openFlags, USHORT openMode, ULONG /*reserved*/) {
-  if (USHORT injected = platform::faults::detail::EnterFileService("DosOpen", fileName ? fileName : ""))
+  if (USHORT injected = kernel::faults::detail::EnterFileService("DosOpen", fileName ? fileName : ""))
     return injected;
   if (fileName == nullptr || handle == nullptr || action == nullptr) return ERROR_INVALID_PARAMETER;
   if ((openMode & OPEN_FLAGS_DASD) != 0) return OpenDrive(fileName, handle, action);

@@ -5,7 +5,7 @@
 
 #include "platform/kernel/host_errors.h"
 
-namespace platform::kernel {
+namespace kernel {
 
 namespace {
 
@@ -62,4 +62,4 @@ USHORT MissingFileError(const std::filesystem::path& host) {
                                                                   : ERROR_PATH_NOT_FOUND;
 }
 
-}  // namespace platform::kernel
+}  // namespace kernel

@@ -7,7 +7,7 @@
 
 #include "platform/kernel/doscalls.h"
 
-namespace platform::kernel {
+namespace kernel {
 
 // Level 1 information of a host file.
 FILESTATUS StatusOf(const struct stat& facts);
@@ -20,4 +20,4 @@ USHORT CheckStatusRequest(USHORT level, const FILESTATUS* info, USHORT infoSize)
 // exists, else 3.
 USHORT MissingFileError(const std::filesystem::path& host);
 
-}  // namespace platform::kernel
+}  // namespace kernel

@@ -5,7 +5,7 @@
 
 #include "platform/os2def.h"
 
-namespace platform::kernel {
+namespace kernel {
 
 constexpr USHORT ERROR_INVALID_FUNCTION = 1;
 constexpr USHORT ERROR_NOT_SUPPORTED = 50;
@@ -43,4 +43,4 @@ inline USHORT WriteErrorFromErrno(int error) {
   }
 }
 
-}  // namespace platform::kernel
+}  // namespace kernel

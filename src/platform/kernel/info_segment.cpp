@@ -15,10 +15,10 @@ constexpr unsigned kLocalInfoSize = 64;
 
 USHORT DosGetInfoSeg(SEL* globalSeg, SEL* localSeg) {
   if (globalSeg == nullptr || localSeg == nullptr) return ERROR_INVALID_PARAMETER;
-  const platform::kernel::MountedMachine* machine = platform::kernel::Mounted();
+  const kernel::MountedMachine* machine = kernel::Mounted();
   if (machine == nullptr) return ERROR_INVALID_DRIVE;
-  static const SEL global = platform::kernel::AllocateSystemSegment(sizeof(GINFOSEG));
-  static const SEL local = platform::kernel::AllocateSystemSegment(kLocalInfoSize);
+  static const SEL global = kernel::AllocateSystemSegment(sizeof(GINFOSEG));
+  static const SEL local = kernel::AllocateSystemSegment(kLocalInfoSize);
   if (global == 0 || local == 0) return ERROR_NOT_ENOUGH_MEMORY;
 
   GINFOSEG info{};

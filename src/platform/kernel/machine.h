@@ -11,7 +11,7 @@
 
 #include "platform/os2def.h"
 
-namespace platform {
+namespace kernel {
 
 enum class DriveKind { Fixed, Remote, Removable };
 
@@ -55,4 +55,4 @@ std::optional<std::string> MachineEnvironment(std::string_view name);
 // The host file a module handle of DosLoadModule was loaded from.
 std::optional<std::filesystem::path> ModuleFile(HMODULE module);
 
-}  // namespace platform
+}  // namespace kernel

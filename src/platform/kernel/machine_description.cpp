@@ -8,7 +8,7 @@
 
 #include "platform/kernel/machine.h"
 
-namespace platform {
+namespace kernel {
 
 namespace {
 
@@ -165,4 +165,4 @@ MachineLoadResult ReadMachineDescription(const std::filesystem::path& machineDir
   return ParseMachineDescription(text.str(), file.string());
 }
 
-}  // namespace platform
+}  // namespace kernel

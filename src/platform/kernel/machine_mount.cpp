@@ -11,7 +11,7 @@
 #include "platform/kernel/replace_step.h"
 #include "platform/kernel/transaction.h"
 
-namespace platform {
+namespace kernel {
 
 namespace fs = std::filesystem;
 
@@ -24,13 +24,9 @@ std::unique_ptr<kernel::MountedMachine>& Current() {
 
 }  // namespace
 
-namespace kernel {
-
 const MountedMachine* Mounted() { return Current().get(); }
 
 fs::path StateDirectory(const MountedMachine& machine) { return machine.root / ".kade"; }
-
-}  // namespace kernel
 
 std::string MountMachine(const fs::path& machineDir) {
   UnmountMachine();
@@ -93,4 +89,4 @@ std::optional<std::string> MachineEnvironment(std::string_view name) {
   return std::nullopt;
 }
 
-}  // namespace platform
+}  // namespace kernel

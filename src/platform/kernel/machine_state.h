@@ -5,7 +5,7 @@
 
 #include "platform/kernel/machine.h"
 
-namespace platform::kernel {
+namespace kernel {
 
 struct MountedMachine {
   std::filesystem::path root;           // as given to MountMachine
@@ -20,4 +20,4 @@ const MountedMachine* Mounted();
 // through machine paths.
 std::filesystem::path StateDirectory(const MountedMachine& machine);
 
-}  // namespace platform::kernel
+}  // namespace kernel

@@ -10,7 +10,7 @@
 
 #include "platform/kernel/unique_fd.h"
 
-namespace platform {
+namespace kernel {
 
 std::optional<MappedFile> MappedFile::Map(const std::filesystem::path& file) {
   kernel::UniqueFd fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
@@ -61,4 +61,4 @@ std::span<const unsigned char> MappedFile::bytes() const {
   return {};
 }
 
-}  // namespace platform
+}  // namespace kernel

@@ -9,7 +9,7 @@
 #include <span>
 #include <string>
 
-namespace platform {
+namespace kernel {
 
 class MappedFile {
  public:
@@ -34,4 +34,4 @@ class MappedFile {
   std::unique_ptr<unsigned char[]> held_;  // used when mapping_ is null
 };
 
-}  // namespace platform
+}  // namespace kernel

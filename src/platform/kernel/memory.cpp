@@ -62,15 +62,15 @@ Segment* Find(SEL selector) {
 
 }  // namespace
 
-namespace platform::kernel {
+namespace kernel {
 
 SEL AllocateSystemSegment(unsigned size) { return Allocate(size, true); }
 
-}  // namespace platform::kernel
+}  // namespace kernel
 
 USHORT DosAllocSeg(USHORT size, SEL* selector, USHORT /*flags*/) {
   if (selector == nullptr) return ERROR_INVALID_PARAMETER;
-  if (platform::faults::detail::RefuseAllocation()) return ERROR_NOT_ENOUGH_MEMORY;
+  if (kernel::faults::detail::RefuseAllocation()) return ERROR_NOT_ENOUGH_MEMORY;
   SEL allocated = Allocate(size == 0 ? kFullSegment : size, false);
   if (allocated == 0) return ERROR_NOT_ENOUGH_MEMORY;
   *selector = allocated;
@@ -115,7 +115,7 @@ USHORT DosSubAlloc(SEL selector, USHORT* offset, USHORT size) {
   if (offset == nullptr || size == 0) return ERROR_INVALID_PARAMETER;
   Segment* segment = Find(selector);
   if (segment == nullptr || !segment->subdivided) return ERROR_INVALID_PARAMETER;
-  if (platform::faults::detail::RefuseAllocation()) return ERROR_NOT_ENOUGH_MEMORY;
+  if (kernel::faults::detail::RefuseAllocation()) return ERROR_NOT_ENOUGH_MEMORY;
   unsigned wanted = (size + kSubGranule - 1) / kSubGranule * kSubGranule;
   for (auto it = segment->freeBlocks.begin(); it != segment->freeBlocks.end(); ++it) {
     if (it->second < wanted) continue;

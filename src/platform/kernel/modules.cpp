@@ -20,11 +20,11 @@ std::vector<std::filesystem::path>& Modules() {
 
 USHORT DosLoadModule(char* failName, USHORT failNameLength, PCSZ moduleName, HMODULE* module) {
   if (moduleName == nullptr || module == nullptr) return ERROR_INVALID_PARAMETER;
-  platform::kernel::Resolution resolution = platform::kernel::Resolve(moduleName);
+  kernel::Resolution resolution = kernel::Resolve(moduleName);
   struct stat facts {};
   if (resolution.error != NO_ERROR || ::stat(resolution.host.c_str(), &facts) != 0 ||
       !S_ISREG(facts.st_mode)) {
-    platform::kernel::ReportFailName(failName, failNameLength, moduleName);
+    kernel::ReportFailName(failName, failNameLength, moduleName);
     return ERROR_FILE_NOT_FOUND;
   }
   auto& modules = Modules();
@@ -40,7 +40,7 @@ USHORT DosLoadModule(char* failName, USHORT failNameLength, PCSZ moduleName, HMO
   return NO_ERROR;
 }
 
-namespace platform {
+namespace kernel {
 
 std::optional<std::filesystem::path> ModuleFile(HMODULE module) {
   const auto& modules = Modules();
@@ -48,4 +48,4 @@ std::optional<std::filesystem::path> ModuleFile(HMODULE module) {
   return modules[module - 1];
 }
 
-}  // namespace platform
+}  // namespace kernel

@@ -3,7 +3,7 @@
 #include <array>
 #include <memory>
 
-namespace platform::kernel {
+namespace kernel {
 
 namespace {
 
@@ -48,4 +48,4 @@ void AbandonOpenFiles() {
   }
 }
 
-}  // namespace platform::kernel
+}  // namespace kernel

@@ -9,7 +9,7 @@
 #include "platform/kernel/unique_fd.h"
 #include "platform/os2def.h"
 
-namespace platform::kernel {
+namespace kernel {
 
 struct OpenFile {
   char drive = 0;                 // a drive opened for device access ("C:"), else 0
@@ -46,4 +46,4 @@ void RemoveOpenFile(HFILE handle);
 // Forgets every handle, leaving their targets as they were.
 void AbandonOpenFiles();
 
-}  // namespace platform::kernel
+}  // namespace kernel

@@ -11,7 +11,7 @@
 #include "platform/kernel/machine_state.h"
 #include "platform/kernel/pending_files.h"
 
-namespace platform::kernel {
+namespace kernel {
 
 namespace fs = std::filesystem;
 
@@ -148,4 +148,4 @@ Resolution Resolve(std::string_view dosPath) {
   return result;
 }
 
-}  // namespace platform::kernel
+}  // namespace kernel

@@ -7,7 +7,7 @@
 
 #include "platform/os2def.h"
 
-namespace platform::kernel {
+namespace kernel {
 
 struct Resolution {
   std::filesystem::path host;  // valid when error is 0
@@ -25,4 +25,4 @@ Resolution Resolve(std::string_view dosPath);
 // A bare drive name ("C:"), as opened for device access; 0 otherwise.
 char BareDrive(std::string_view dosPath);
 
-}  // namespace platform::kernel
+}  // namespace kernel

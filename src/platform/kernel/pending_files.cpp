@@ -10,7 +10,7 @@
 #include "platform/kernel/host_errors.h"
 #include "platform/kernel/machine_state.h"
 
-namespace platform::kernel {
+namespace kernel {
 
 namespace fs = std::filesystem;
 
@@ -143,4 +143,4 @@ std::string DosPathOf(const fs::path& host) {
   return text;
 }
 
-}  // namespace platform::kernel
+}  // namespace kernel

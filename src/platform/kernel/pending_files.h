@@ -15,7 +15,7 @@
 #include "platform/kernel/transaction.h"
 #include "platform/kernel/unique_fd.h"
 
-namespace platform::kernel {
+namespace kernel {
 
 struct HeldShare {
   ShareRequest request;
@@ -90,4 +90,4 @@ std::string CommitPending();
 // ("C:\VORN\BIN\SETUP.CMD").
 std::string DosPathOf(const std::filesystem::path& host);
 
-}  // namespace platform::kernel
+}  // namespace kernel

@@ -41,7 +41,7 @@ std::vector<char*> ProgramEnvironment() {
 USHORT Start(const std::filesystem::path& program, pid_t* child) {
   posix_spawn_file_actions_t actions;
   if (posix_spawn_file_actions_init(&actions) != 0) return ERROR_NOT_ENOUGH_MEMORY;
-  posix_spawn_file_actions_addchdir_np(&actions, platform::MachineDirectory().c_str());
+  posix_spawn_file_actions_addchdir_np(&actions, kernel::MachineDirectory().c_str());
   // No arguments: the program sees only its own name.
   std::string name = program.string();
   char* argv[] = {name.data(), nullptr};
@@ -65,32 +65,32 @@ USHORT DosExecPgm(char* failName, SHORT failNameLength, USHORT execFlags, PCSZ /
   if (programName == nullptr || result == nullptr) return ERROR_INVALID_PARAMETER;
   if (execFlags != EXEC_SYNC) return ERROR_INVALID_PARAMETER;
   auto fail = [&](USHORT error) {
-    platform::kernel::ReportFailName(failName, failNameLength, programName);
+    kernel::ReportFailName(failName, failNameLength, programName);
     return error;
   };
-  platform::kernel::Resolution resolution = platform::kernel::Resolve(programName);
+  kernel::Resolution resolution = kernel::Resolve(programName);
   if (resolution.error != NO_ERROR) return fail(resolution.error);
   struct stat facts {};
-  if (platform::kernel::StatAsSeen(resolution.host, &facts) != 0)
-    return fail(errno == ENOENT ? platform::kernel::MissingFileError(resolution.host)
+  if (kernel::StatAsSeen(resolution.host, &facts) != 0)
+    return fail(errno == ENOENT ? kernel::MissingFileError(resolution.host)
                                 : ERROR_PATH_NOT_FOUND);
   if (S_ISDIR(facts.st_mode)) return fail(ERROR_ACCESS_DENIED);
   // A file without execute permission is data, not a program of this machine.
   if (!S_ISREG(facts.st_mode) ||
-      ::access(platform::kernel::ContentAsSeen(resolution.host).c_str(), X_OK) != 0)
+      ::access(kernel::ContentAsSeen(resolution.host).c_str(), X_OK) != 0)
     return fail(ERROR_BAD_EXE_FORMAT);
 
   // A commit point: the program sees what the call wrote so far. A dry run
   // starts nothing and goes on with the exit code it assumes.
-  if (platform::kernel::Transaction* transaction = platform::kernel::OpenTransaction()) {
+  if (kernel::Transaction* transaction = kernel::OpenTransaction()) {
     if (transaction->options.dryRun) {
       USHORT assumed = transaction->options.assumedProgramResult;
-      transaction->done.programs.push_back({platform::kernel::DosPathOf(resolution.host), assumed});
+      transaction->done.programs.push_back({kernel::DosPathOf(resolution.host), assumed});
       result->codeTerminate = 0;
       result->codeResult = assumed;
       return NO_ERROR;
     }
-    if (!platform::kernel::CommitPending().empty()) return fail(ERROR_WRITE_FAULT);
+    if (!kernel::CommitPending().empty()) return fail(ERROR_WRITE_FAULT);
   }
 
   pid_t child = 0;

@@ -13,7 +13,7 @@
 #include "platform/kernel/host_errors.h"
 #include "platform/kernel/pending_files.h"
 
-namespace platform::kernel {
+namespace kernel {
 
 namespace fs = std::filesystem;
 
@@ -139,4 +139,4 @@ void RemoveStrayReplacements(const fs::path& directory) {
   }
 }
 
-}  // namespace platform::kernel
+}  // namespace kernel

@@ -11,7 +11,7 @@
 #include "platform/kernel/unique_fd.h"
 #include "platform/os2def.h"
 
-namespace platform::kernel {
+namespace kernel {
 
 struct Replacement {
   std::filesystem::path file;  // the new file; empty when none is under way
@@ -37,4 +37,4 @@ void AbandonReplacement(Replacement* replacement);
 // Removes new files below directory left by processes that are gone.
 void RemoveStrayReplacements(const std::filesystem::path& directory);
 
-}  // namespace platform::kernel
+}  // namespace kernel

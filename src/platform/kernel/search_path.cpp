@@ -14,7 +14,7 @@
 
 namespace {
 
-using namespace platform::kernel;
+using namespace kernel;
 
 bool EndsWithSeparator(const std::string& text) {
   return !text.empty() && (text.back() == '\\' || text.back() == '/');
@@ -25,7 +25,7 @@ bool EndsWithSeparator(const std::string& text) {
 // drive) when it is relative.
 std::string FullDirectory(std::string directory) {
   if (directory.size() < 2 || directory[1] != ':') {
-    std::string drive(1, platform::CurrentMachine().bootDrive);
+    std::string drive(1, kernel::CurrentMachine().bootDrive);
     directory = drive + ":" + directory;
   }
   if (directory.size() == 2 || (directory[2] != '\\' && directory[2] != '/'))
@@ -45,14 +45,14 @@ bool IsFile(const std::string& machinePath) {
 USHORT DosSearchPath(USHORT control, PCSZ pathRef, PCSZ fileName, char* result,
                      USHORT resultLength) {
   if (USHORT injected =
-          platform::faults::detail::EnterFileService("DosSearchPath", fileName ? fileName : ""))
+          kernel::faults::detail::EnterFileService("DosSearchPath", fileName ? fileName : ""))
     return injected;
   if (pathRef == nullptr || fileName == nullptr || result == nullptr || *fileName == '\0')
     return ERROR_INVALID_PARAMETER;
-  if (!platform::MachineMounted()) return ERROR_PATH_NOT_FOUND;
+  if (!kernel::MachineMounted()) return ERROR_PATH_NOT_FOUND;
   std::string list;
   if ((control & SEARCH_ENVIRONMENT) != 0) {
-    std::optional<std::string> value = platform::MachineEnvironment(pathRef);
+    std::optional<std::string> value = kernel::MachineEnvironment(pathRef);
     if (!value) return ERROR_ENVVAR_NOT_FOUND;
     list = *value;
   } else {

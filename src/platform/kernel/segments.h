@@ -3,10 +3,10 @@
 
 #include "platform/os2def.h"
 
-namespace platform::kernel {
+namespace kernel {
 
 // A zeroed segment of size bytes (1 to 65536) that no allocation switch
 // refuses and DosFreeSeg leaves alone; for the system's own segments.
 SEL AllocateSystemSegment(unsigned size);
 
-}  // namespace platform::kernel
+}  // namespace kernel

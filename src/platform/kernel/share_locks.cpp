@@ -10,7 +10,7 @@
 
 #include "platform/kernel/machine_state.h"
 
-namespace platform::kernel {
+namespace kernel {
 
 namespace fs = std::filesystem;
 
@@ -120,4 +120,4 @@ bool FileInUse(const fs::path& target, const fs::path& canonical) {
   return !fd.valid() || Held(fd.get(), kOpen);
 }
 
-}  // namespace platform::kernel
+}  // namespace kernel

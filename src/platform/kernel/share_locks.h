@@ -15,7 +15,7 @@
 #include "platform/kernel/unique_fd.h"
 #include "platform/os2def.h"
 
-namespace platform::kernel {
+namespace kernel {
 
 struct ShareRequest {
   bool read = false;
@@ -53,4 +53,4 @@ UniqueFd TakeShare(const std::filesystem::path& target, const ShareRequest& requ
 // Under a ShareGuard: whether any handle has target open.
 bool FileInUse(const std::filesystem::path& target, const std::filesystem::path& canonical = {});
 
-}  // namespace platform::kernel
+}  // namespace kernel

@@ -13,7 +13,7 @@
 #include "platform/kernel/machine_state.h"
 #include "platform/kernel/pending_files.h"
 
-namespace platform {
+namespace kernel {
 
 namespace fs = std::filesystem;
 using kernel::PendingFile;
@@ -79,8 +79,6 @@ void DropStaged(const std::vector<StagedFile>& staged) {
 }
 
 }  // namespace
-
-namespace kernel {
 
 Transaction* OpenTransaction() { return Current().get(); }
 
@@ -161,8 +159,6 @@ std::string Commit(Transaction* transaction) {
 
 }  // namespace
 
-}  // namespace kernel
-
 void BeginTransaction(TransactionOptions options) {
   Current() = std::make_unique<Transaction>();
   Current()->options = std::move(options);
@@ -191,4 +187,4 @@ void AbandonTransaction() {
   Current().reset();
 }
 
-}  // namespace platform
+}  // namespace kernel

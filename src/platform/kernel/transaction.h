@@ -25,7 +25,7 @@
 
 #include "platform/os2def.h"
 
-namespace platform {
+namespace kernel {
 
 enum class ChangeAction { Created, Changed, Deleted };
 
@@ -87,4 +87,4 @@ TransactionEnd EndTransaction();
 // Gives up what is pending and closes the transaction (a run that failed).
 void AbandonTransaction();
 
-}  // namespace platform
+}  // namespace kernel

@@ -5,7 +5,7 @@
 
 #include <utility>
 
-namespace platform::kernel {
+namespace kernel {
 
 class UniqueFd {
  public:
@@ -35,4 +35,4 @@ class UniqueFd {
   int fd_ = -1;
 };
 
-}  // namespace platform::kernel
+}  // namespace kernel

@@ -29,8 +29,8 @@ bool IsLeadByteIn(const LeadByteRanges& ranges, unsigned char byte) {
 ResolvedCountry Resolve(USHORT country, USHORT codepage) {
   USHORT machineCountry = 1;
   USHORT machineCodepage = 850;
-  if (platform::MachineMounted()) {
-    const auto& machine = platform::CurrentMachine();
+  if (kernel::MachineMounted()) {
+    const auto& machine = kernel::CurrentMachine();
     machineCountry = static_cast<USHORT>(machine.country);
     machineCodepage = static_cast<USHORT>(machine.codepage);
   }

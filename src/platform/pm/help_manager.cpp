@@ -27,9 +27,9 @@ std::vector<HelpSubtableEntry> TableOf(HMODULE module, ULONG tableId) {
 std::shared_ptr<const HelpLibraryFile> OpenLibrary(const char* machinePath) {
   if (!machinePath) return nullptr;
   if (auto registered = RegisteredHelpLibrary(machinePath)) return registered;
-  std::optional<std::filesystem::path> file = platform::ResolveMachinePath(machinePath);
+  std::optional<std::filesystem::path> file = kernel::ResolveMachinePath(machinePath);
   if (!file) return nullptr;
-  std::optional<platform::MappedFile> bytes = platform::MappedFile::Map(*file);
+  std::optional<kernel::MappedFile> bytes = kernel::MappedFile::Map(*file);
   if (!bytes) return nullptr;
   return OpenHelpLibrary(std::move(*bytes));
 }

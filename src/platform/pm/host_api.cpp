@@ -69,13 +69,13 @@ HMODULE RegisterResourceModule(ResourceModule module) {
   detail::State& state = Windows();
   HMODULE handle = state.nextRegisteredModule--;
   state.registeredModules[handle] =
-      OpenResourceModule(platform::MappedFile::Hold(EncodeResourceModule(module)));
+      OpenResourceModule(kernel::MappedFile::Hold(EncodeResourceModule(module)));
   return handle;
 }
 
 void RegisterHelpLibrary(const std::string& machinePath, HelpLibrary library) {
   Windows().registeredHelp[UpperAscii(machinePath)] =
-      OpenHelpLibrary(platform::MappedFile::Hold(EncodeHelpLibrary(library)));
+      OpenHelpLibrary(kernel::MappedFile::Hold(EncodeHelpLibrary(library)));
 }
 
 namespace detail {

@@ -223,14 +223,14 @@ std::vector<ULONG> HelpImage::PanelIds() const {
 
 namespace pm {
 
-std::shared_ptr<const ResourceModuleFile> OpenResourceModule(platform::MappedFile bytes, std::string* fault) {
+std::shared_ptr<const ResourceModuleFile> OpenResourceModule(kernel::MappedFile bytes, std::string* fault) {
   // The mapping's bytes stay where they are when it moves into the pair.
   std::optional<ResourceImage> image = ResourceImage::Open(bytes.bytes(), fault);
   if (!image) return nullptr;
   return std::make_shared<const ResourceModuleFile>(ResourceModuleFile{std::move(bytes), *image});
 }
 
-std::shared_ptr<const HelpLibraryFile> OpenHelpLibrary(platform::MappedFile bytes, std::string* fault) {
+std::shared_ptr<const HelpLibraryFile> OpenHelpLibrary(kernel::MappedFile bytes, std::string* fault) {
   std::optional<HelpImage> image = HelpImage::Open(bytes.bytes(), fault);
   if (!image) return nullptr;
   return std::make_shared<const HelpLibraryFile>(HelpLibraryFile{std::move(bytes), *image});

@@ -100,17 +100,17 @@ class HelpImage {
 // A compiled file and its view, kept together so that the view's texts live
 // as long as whoever holds them.
 struct ResourceModuleFile {
-  platform::MappedFile bytes;
+  kernel::MappedFile bytes;
   ResourceImage image;
 };
 struct HelpLibraryFile {
-  platform::MappedFile bytes;
+  kernel::MappedFile bytes;
   HelpImage image;
 };
 // Nothing when the bytes do not open; fault then says why.
-std::shared_ptr<const ResourceModuleFile> OpenResourceModule(platform::MappedFile bytes,
+std::shared_ptr<const ResourceModuleFile> OpenResourceModule(kernel::MappedFile bytes,
                                                              std::string* fault = nullptr);
-std::shared_ptr<const HelpLibraryFile> OpenHelpLibrary(platform::MappedFile bytes,
+std::shared_ptr<const HelpLibraryFile> OpenHelpLibrary(kernel::MappedFile bytes,
                                                        std::string* fault = nullptr);
 
 // The compiled bytes of a module or library (the compilers' last step, and

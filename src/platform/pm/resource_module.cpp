@@ -23,7 +23,7 @@ std::string Damaged(const std::filesystem::path& file, const std::string& what) 
 }  // namespace
 
 ResourceLoadResult ReadResourceModule(const std::filesystem::path& file) {
-  std::optional<platform::MappedFile> bytes = platform::MappedFile::Map(file);
+  std::optional<kernel::MappedFile> bytes = kernel::MappedFile::Map(file);
   if (!bytes) return {std::nullopt, file.string() + ": cannot be read"};
   std::string fault;
   std::optional<ResourceImage> image = ResourceImage::Open(bytes->bytes(), &fault);
@@ -44,7 +44,7 @@ ResourceLoadResult ReadResourceModule(const std::filesystem::path& file) {
 }
 
 HelpLoadResult ReadHelpLibrary(const std::filesystem::path& file) {
-  std::optional<platform::MappedFile> bytes = platform::MappedFile::Map(file);
+  std::optional<kernel::MappedFile> bytes = kernel::MappedFile::Map(file);
   if (!bytes) return {std::nullopt, file.string() + ": cannot be read"};
   std::string fault;
   std::optional<HelpImage> image = HelpImage::Open(bytes->bytes(), &fault);
@@ -60,7 +60,7 @@ HelpLoadResult ReadHelpLibrary(const std::filesystem::path& file) {
 }
 
 const ResourceImage* ResourceModuleOf(HMODULE module) {
-  std::optional<std::filesystem::path> file = platform::ModuleFile(module);
+  std::optional<std::filesystem::path> file = kernel::ModuleFile(module);
   if (!file) return nullptr;
   // Kept for the life of the process, so that a pointer handed out stays
   // valid however many dialogs a run opens. A file is mapped once; it is
@@ -84,7 +84,7 @@ const ResourceImage* ResourceModuleOf(HMODULE module) {
     return found->second.module ? &found->second.module->image : nullptr;
   }
   Loaded entry{time, size, nullptr};
-  if (std::optional<platform::MappedFile> bytes = platform::MappedFile::Map(*file)) {
+  if (std::optional<kernel::MappedFile> bytes = kernel::MappedFile::Map(*file)) {
     entry.module = OpenResourceModule(std::move(*bytes));
   }
   if (found != loaded.end()) {

@@ -164,5 +164,32 @@ TEST(FocusOrder, MnemonicsFocusOrActAsTheirControlDoes) {
   EXPECT_EQ(FindMnemonic(Dialog(fieldOff), 'n'), std::nullopt);
 }
 
+// Enter presses the focused push button, else the default one, when it
+// takes input.
+TEST(FocusOrder, EnterPressesTheFocusedOrTheDefaultButton) {
+  pm::DialogState dialog = Dialog(MainShape());
+  dialog.controls[7].isDefault = true;  // ~Continue
+  struct Case {
+    const char* name;
+    std::optional<std::size_t> focus;
+    bool defaultEnabled;
+    std::optional<std::size_t> pressed;
+  };
+  const Case cases[] = {
+      {"focus on a radio button", 1, true, 7},
+      {"focus on a field", 6, true, 7},
+      {"focus on another button", 9, true, 9},
+      {"no focus", std::nullopt, true, 7},
+      {"default disabled, focus on a field", 6, false, std::nullopt},
+      {"default disabled, focus on a button", 8, false, 8},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    pm::DialogState shown = dialog;
+    shown.controls[7].enabled = c.defaultEnabled;
+    EXPECT_EQ(EnterTarget(shown, c.focus), c.pressed);
+  }
+}
+
 }  // namespace
 }  // namespace frontends

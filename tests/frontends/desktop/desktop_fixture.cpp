@@ -9,6 +9,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
+#include <algorithm>
 #include <iostream>
 
 #include "entry/cnfgvorn.h"
@@ -34,14 +35,16 @@ bool Shown(QWidget* window) {
 
 std::string TestName() {
   const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
-  return test ? std::string(test->test_suite_name()) + "." + test->name() : "desktop";
+  std::string name = test ? std::string(test->test_suite_name()) + "." + test->name() : "desktop";
+  std::replace(name.begin(), name.end(), '/', '-');
+  return name;
 }
 
 // Runs CNFGVORN as kade does: a machine, a host frame as owner, the front
 // end installed.
 RunResult RunModule(const fs::path& machine, pm::FrontEnd& frontEnd) {
   RunResult run;
-  if (std::string problem = platform::MountMachine(machine); !problem.empty()) {
+  if (std::string problem = kernel::MountMachine(machine); !problem.empty()) {
     ADD_FAILURE() << problem;
     return run;
   }
@@ -55,7 +58,7 @@ RunResult RunModule(const fs::path& machine, pm::FrontEnd& frontEnd) {
   }
   pm::InstallFrontEnd(nullptr);
   pm::ResetWindowSystem();
-  platform::UnmountMachine();
+  kernel::UnmountMachine();
   return run;
 }
 
@@ -86,6 +89,13 @@ void UiDriver::Tick(desktop::DesktopFrontEnd& frontEnd) {
       desktop::DialogWindow* window = frontEnd.WaitingWindow();
       const bool previousTaken = !eventsBefore_ || frontEnd.EventsTaken() > *eventsBefore_;
       if (previousTaken && window && window->state().id == step.dialogId && Shown(window)) {
+        // Keys reach a dialog's mnemonics only while it is the active
+        // window; after a help window or message box closes that can take
+        // a moment on a busy machine.
+        if (!window->isActiveWindow()) {
+          window->activateWindow();
+          break;
+        }
         steps_.pop_front();
         eventsBefore_ = frontEnd.EventsTaken();
         step.dialog(*window);
@@ -212,14 +222,19 @@ RunResult DesktopTest::RunDesktop(const fs::path& machine, const std::optional<f
   options.transcript = &transcript;
   options.recordFile = record;
   desktop::DesktopFrontEnd frontEnd(options);
+  RunResult run;
+  DriveWhileRunning(frontEnd, [&] { run = RunModule(machine, frontEnd); });
+  return run;
+}
+
+void DesktopTest::DriveWhileRunning(desktop::DesktopFrontEnd& frontEnd, const std::function<void()>& run) {
   QApplication& application = desktop::Application();
   QTimer timer(&application);
   QObject::connect(&timer, &QTimer::timeout, [&] { driver.Tick(frontEnd); });
   timer.start(kTickMilliseconds);
-  RunResult run = RunModule(machine, frontEnd);
+  run();
   timer.stop();
   EXPECT_TRUE(driver.done()) << "the run ended before the driver took all its steps";
-  return run;
 }
 
 RunResult DesktopTest::RunScript(const fs::path& machine, const fs::path& script) {

@@ -24,6 +24,7 @@
 #include "frontends/common/transcript.h"
 #include "frontends/desktop/desktop_frontend.h"
 #include "support/sample_workspace.h"
+#include "support/temp_machine.h"
 #include "window_shot.h"
 
 namespace desktoptest {
@@ -97,6 +98,9 @@ class DesktopTest : public testing::Test {
                        const std::optional<std::filesystem::path>& record = std::nullopt);
   // The same run with the script front end playing script.
   RunResult RunScript(const std::filesystem::path& machine, const std::filesystem::path& script);
+
+  // Runs run (which shows windows of frontEnd) while the driver acts.
+  void DriveWhileRunning(desktop::DesktopFrontEnd& frontEnd, const std::function<void()>& run);
 
   // Saves the window's screenshot as a test artifact, named after the test.
   void Shot(QWidget& window, const std::string& what);

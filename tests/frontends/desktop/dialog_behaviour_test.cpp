@@ -66,6 +66,7 @@ TEST_F(DesktopTest, F1OpensTheDialogsHelpPanelInAHelpWindow) {
         EXPECT_GT(bar->value(), 0);
         bar->setValue(0);
         Shot(help, "help");
+        SaveScreen(help, "help-window");
         QTest::mouseClick(help.findChild<QPushButton*>("help-close"), Qt::LeftButton);
       })
       // Back in the dialog, which waits again; then help from the main

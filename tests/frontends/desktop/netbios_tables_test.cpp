@@ -53,8 +53,9 @@ TEST_F(DesktopTest, NetbiosTablesThroughSpinButtonListsAndCombinationBox) {
       .In(800, Type(902, "10.1.1.9"))
       .In(800, Click(1))
       .In(1500,
-          [](desktop::DialogWindow& window) {
+          [this](desktop::DialogWindow& window) {
             EXPECT_EQ(ItemsOf(window, 1502), 1);
+            Shot(window, "address-table");
             Click(1517)(window);
           })
       .In(1100, Click(1103))

@@ -34,6 +34,7 @@ TEST_F(DesktopTest, TypicalRunInTheWindowsWritesWhatTheScriptedRunWrites) {
             EXPECT_EQ(TextOf(window, 218), "Not configured");
             EXPECT_FALSE(ControlOf(window, 120).isEnabled());
             Shot(window, "main");
+            SaveScreen(window, "main-dialog");
             Click(215)(window);
           })
       .In(200,
@@ -61,12 +62,17 @@ TEST_F(DesktopTest, TypicalRunInTheWindowsWritesWhatTheScriptedRunWrites) {
             Type(101, "10.1.1.5")(window);
           })
       .In(100, Type(103, "255.255.255.0"))
-      .In(100, Click(130))  // Set
+      .In(100,
+          [](desktop::DialogWindow& window) {
+            SaveScreen(window, "interface-dialog");
+            Click(130)(window);  // Set
+          })
       .OnMessageBox([this](QMessageBox& box) {
         EXPECT_EQ(box.windowTitle(), "Edit entry");
         EXPECT_EQ(box.icon(), QMessageBox::Warning);
         EXPECT_EQ(box.parentWidget()->objectName(), "dialog-100") << "owned by its dialog";
         Shot(box, "message");
+        SaveScreen(box, "message-box");
         Answer(MBID_OK)(box);
       })
       .In(100, Click(1))

@@ -53,7 +53,7 @@ TEST_P(Recovery, AtTheNextMount) {
             << (c.whole ? "end\n" : "");
   }
   machine.Mount();
-  platform::UnmountMachine();
+  kernel::UnmountMachine();
   EXPECT_EQ(machine.Read("C:\\F.TXT"), c.expected);
   EXPECT_EQ(!machine.Exists("C:\\G.TXT"), c.deleted);
   EXPECT_FALSE(fs::exists(machine.root() / newFile)) << "no new file is left";

@@ -22,9 +22,9 @@ class FaultSeam : public ::testing::Test {
   void SetUp() override {
     machine.File("C:\\F.TXT", "abc");
     machine.Mount();
-    platform::faults::Reset();
+    kernel::faults::Reset();
   }
-  void TearDown() override { platform::faults::Reset(); }
+  void TearDown() override { kernel::faults::Reset(); }
   kadetest::TempMachine machine;
 };
 
@@ -55,10 +55,10 @@ TEST_F(FaultSeam, EveryFileServicePassesThroughIt) {
   };
   for (const auto& [name, call] : services) {
     SCOPED_TRACE(name);
-    platform::faults::Reset();
-    platform::faults::FailCall(1, kArmed);
+    kernel::faults::Reset();
+    kernel::faults::FailCall(1, kArmed);
     EXPECT_EQ(call(), kArmed);
-    EXPECT_EQ(platform::faults::FileCallCount(), 1u);
+    EXPECT_EQ(kernel::faults::FileCallCount(), 1u);
   }
   // The refused calls had no effect, but a refused change ended the
   // handle's new content and a refused close ended the handle.
@@ -77,31 +77,31 @@ TEST_F(FaultSeam, CountsFileCallsAndFailsTheArmedOne) {
   ASSERT_EQ(DosQCurDisk(&drive, &map), NO_ERROR);  // not a file service
   ASSERT_EQ(DosAllocSeg(16, &selector, SEG_NONSHARED), NO_ERROR);
   DosFreeSeg(selector);
-  EXPECT_EQ(platform::faults::FileCallCount(), 0u);
+  EXPECT_EQ(kernel::faults::FileCallCount(), 0u);
 
-  platform::faults::FailCall(2, ERROR_ACCESS_DENIED);
+  kernel::faults::FailCall(2, ERROR_ACCESS_DENIED);
   EXPECT_EQ(query(), NO_ERROR);
   EXPECT_EQ(DosDelete("C:\\F.TXT", 0), ERROR_ACCESS_DENIED);
   EXPECT_TRUE(machine.Exists("C:\\F.TXT"));
   EXPECT_EQ(query(), NO_ERROR);
-  EXPECT_EQ(platform::faults::FileCallCount(), 3u);
+  EXPECT_EQ(kernel::faults::FileCallCount(), 3u);
 
-  platform::faults::FailCall(1, ERROR_ACCESS_DENIED);
-  platform::faults::Reset();
+  kernel::faults::FailCall(1, ERROR_ACCESS_DENIED);
+  kernel::faults::Reset();
   EXPECT_EQ(query(), NO_ERROR);
-  EXPECT_EQ(platform::faults::FileCallCount(), 1u);
+  EXPECT_EQ(kernel::faults::FileCallCount(), 1u);
 }
 
 TEST_F(FaultSeam, RefusesTheArmedAllocation) {
   SEL first = 0;
   SEL second = 0;
   USHORT offset = 0;
-  platform::faults::FailAllocation(2);
+  kernel::faults::FailAllocation(2);
   ASSERT_EQ(DosAllocSeg(0, &first, SEG_NONSHARED), NO_ERROR);
   ASSERT_EQ(DosSubSet(first, 1, 0), NO_ERROR);
   EXPECT_EQ(DosSubAlloc(first, &offset, 16), ERROR_NOT_ENOUGH_MEMORY);
   EXPECT_EQ(DosSubAlloc(first, &offset, 16), NO_ERROR);
-  platform::faults::FailAllocation(1);
+  kernel::faults::FailAllocation(1);
   EXPECT_EQ(DosAllocSeg(0, &second, SEG_NONSHARED), ERROR_NOT_ENOUGH_MEMORY);
   EXPECT_EQ(DosAllocSeg(0, &second, SEG_NONSHARED), NO_ERROR);
   EXPECT_EQ(DosFreeSeg(first), NO_ERROR);
@@ -112,7 +112,7 @@ TEST_F(FaultSeam, SwitchesFromTheEnvironment) {
   std::filesystem::path trace = machine.root() / "trace.txt";
   ::setenv("KADE_FAULT_AT", "2:5", 1);
   ::setenv("KADE_FAULT_TRACE", trace.c_str(), 1);
-  std::string error = platform::MountMachine(machine.root());
+  std::string error = kernel::MountMachine(machine.root());
   ::unsetenv("KADE_FAULT_AT");
   ::unsetenv("KADE_FAULT_TRACE");
   ASSERT_EQ(error, "");
@@ -130,7 +130,7 @@ TEST_F(FaultSeam, SwitchesFromTheEnvironment) {
   for (const auto& [name, value] : refused) {
     SCOPED_TRACE(value);
     ::setenv(name, value, 1);
-    error = platform::MountMachine(machine.root());
+    error = kernel::MountMachine(machine.root());
     ::unsetenv(name);
     EXPECT_NE(error.find(name), std::string::npos) << error;
   }

@@ -5,8 +5,8 @@
 
 namespace {
 
-using platform::DriveKind;
-using platform::ParseMachineDescription;
+using kernel::DriveKind;
+using kernel::ParseMachineDescription;
 
 TEST(MachineDescription, ReadsEveryKey) {
   auto result = ParseMachineDescription(
@@ -96,15 +96,15 @@ TEST(MachineDescription, SyntaxErrorsAreToldInOurWords) {
 TEST(MachineDescription, MountRefusesAMissingOrBadFile) {
   kadetest::TempMachine machine;
   std::filesystem::remove(machine.root() / "machine.toml");
-  std::string error = platform::MountMachine(machine.root());
+  std::string error = kernel::MountMachine(machine.root());
   EXPECT_NE(error.find((machine.root() / "machine.toml").string()), std::string::npos) << error;
-  EXPECT_FALSE(platform::MachineMounted());
+  EXPECT_FALSE(kernel::MachineMounted());
 
   machine.Description("boot = \"C\"\n[drives]\nC = \"tape\"\n");
-  error = platform::MountMachine(machine.root());
+  error = kernel::MountMachine(machine.root());
   EXPECT_NE(error.find((machine.root() / "machine.toml").string() + ":3:5"), std::string::npos)
       << error;
-  EXPECT_FALSE(platform::MachineMounted());
+  EXPECT_FALSE(kernel::MachineMounted());
 }
 
 }  // namespace

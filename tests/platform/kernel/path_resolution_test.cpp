@@ -21,7 +21,7 @@ class PathResolution : public ::testing::Test {
   }
 
   std::optional<std::string> Relative(const char* dosPath) {
-    std::optional<fs::path> host = platform::ResolveMachinePath(dosPath);
+    std::optional<fs::path> host = kernel::ResolveMachinePath(dosPath);
     if (!host) return std::nullopt;
     return host->lexically_relative(machine.root()).generic_string();
   }

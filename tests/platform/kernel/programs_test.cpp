@@ -56,11 +56,11 @@ TEST(Programs, ModulesLeadBackToTheirFiles) {
   ASSERT_EQ(DosLoadModule(failName, sizeof failName, "C:\\KADE\\DLL\\FENUMRES.DLL", &module), NO_ERROR);
   ASSERT_EQ(DosLoadModule(failName, sizeof failName, "c:\\kade\\dll\\fenumres.dll", &again), NO_ERROR);
   EXPECT_EQ(module, again);
-  EXPECT_EQ(platform::ModuleFile(module), machine.HostPath("C:\\KADE\\DLL\\FENUMRES.DLL"));
+  EXPECT_EQ(kernel::ModuleFile(module), machine.HostPath("C:\\KADE\\DLL\\FENUMRES.DLL"));
   EXPECT_EQ(DosLoadModule(failName, sizeof failName, "C:\\KADE\\NONE.DLL", &again),
             ERROR_FILE_NOT_FOUND);
   EXPECT_STREQ(failName, "C:\\KADE");  // cut to the buffer
-  EXPECT_EQ(platform::ModuleFile(0), std::nullopt);
+  EXPECT_EQ(kernel::ModuleFile(0), std::nullopt);
 }
 
 }  // namespace

@@ -38,11 +38,11 @@ constexpr unsigned long kRewriteCalls = 5;
 class ReplaceStep : public ::testing::Test {
  protected:
   void SetUp() override {
-    platform::faults::Reset();
+    kernel::faults::Reset();
     machine.File("C:\\F.TXT", kOld);
     machine.Mount();
   }
-  void TearDown() override { platform::faults::Reset(); }
+  void TearDown() override { kernel::faults::Reset(); }
 
   // Runs body in a child process; returns its exit status.
   int InChild(const std::function<int()>& body) {
@@ -85,15 +85,15 @@ TEST_F(ReplaceStep, AFailureAtAnyCallLeavesTheOldFileWhole) {
   for (unsigned long call = 1; call <= kRewriteCalls; ++call) {
     SCOPED_TRACE(call);
     machine.File("C:\\F.TXT", kOld);
-    platform::faults::Reset();
-    platform::faults::FailCall(call, ERROR_DISK_FULL);
+    kernel::faults::Reset();
+    kernel::faults::FailCall(call, ERROR_DISK_FULL);
     EXPECT_EQ(Rewrite(), ERROR_DISK_FULL);
     EXPECT_EQ(machine.Read("C:\\F.TXT"), kOld);
     EXPECT_EQ(NewFilesBelow(machine.root() / "C"), 0);
   }
-  platform::faults::Reset();
+  kernel::faults::Reset();
   EXPECT_EQ(Rewrite(), NO_ERROR);
-  EXPECT_EQ(platform::faults::FileCallCount(), kRewriteCalls);
+  EXPECT_EQ(kernel::faults::FileCallCount(), kRewriteCalls);
   EXPECT_EQ(machine.Read("C:\\F.TXT"), kNew);
 }
 
@@ -103,8 +103,8 @@ TEST_F(ReplaceStep, ACrashAtAnyCallLeavesTheFileOldOrNewAndTheNextMountTidies) {
     SCOPED_TRACE(call);
     machine.File("C:\\F.TXT", kOld);
     int status = InChild([call] {
-      platform::faults::Reset();
-      platform::faults::CrashAtCall(call);
+      kernel::faults::Reset();
+      kernel::faults::CrashAtCall(call);
       Rewrite();
       FILESTATUS info{};
       DosQPathInfo("C:\\F.TXT", FIL_STANDARD, &info, sizeof info, 0);
@@ -121,11 +121,11 @@ TEST_F(ReplaceStep, ACrashAtAnyCallLeavesTheFileOldOrNewAndTheNextMountTidies) {
 
 TEST_F(ReplaceStep, ACopyGoesThroughTheSameStep) {
   machine.File("C:\\SRC.TXT", "copied");
-  platform::faults::FailCall(1, ERROR_WRITE_FAULT);
+  kernel::faults::FailCall(1, ERROR_WRITE_FAULT);
   EXPECT_EQ(DosCopy("C:\\SRC.TXT", "C:\\F.TXT", DCPY_EXISTING, 0), ERROR_WRITE_FAULT);
   EXPECT_EQ(machine.Read("C:\\F.TXT"), kOld);
   int status = InChild([] {
-    platform::faults::CrashAtCall(2);
+    kernel::faults::CrashAtCall(2);
     DosCopy("C:\\SRC.TXT", "C:\\F.TXT", DCPY_EXISTING, 0);
     FILESTATUS info{};
     DosQPathInfo("C:\\F.TXT", FIL_STANDARD, &info, sizeof info, 0);

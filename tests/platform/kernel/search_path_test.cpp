@@ -53,8 +53,8 @@ TEST(SearchPath, ResultBufferAndOtherSources) {
                           sizeof found),
             NO_ERROR);
   EXPECT_STREQ(found, "C:\\A.EXE");
-  EXPECT_EQ(platform::MachineEnvironment("PATH"), std::optional<std::string>("C:\\BIN"));
-  EXPECT_EQ(platform::MachineEnvironment("HOME"), std::nullopt);
+  EXPECT_EQ(kernel::MachineEnvironment("PATH"), std::optional<std::string>("C:\\BIN"));
+  EXPECT_EQ(kernel::MachineEnvironment("HOME"), std::nullopt);
 }
 
 }  // namespace

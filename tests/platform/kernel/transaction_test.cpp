@@ -66,12 +66,12 @@ class Transaction : public ::testing::Test {
     machine.File("C:\\F.TXT", "old\r\n").File("C:\\G.TXT", "keep\r\n").Dir("C:\\BIN");
     machine.Mount();
   }
-  void TearDown() override { platform::AbandonTransaction(); }
+  void TearDown() override { kernel::AbandonTransaction(); }
   kadetest::TempMachine machine;
 };
 
 TEST_F(Transaction, WritesAreSeenInTheCallAndReachTheDiskAtTheEnd) {
-  platform::BeginTransaction({});
+  kernel::BeginTransaction({});
   ASSERT_EQ(WriteFile("C:\\F.TXT", "new\r\n"), NO_ERROR);
   USHORT rc = 0;
   EXPECT_EQ(ReadFile("c:\\f.txt", &rc), "new\r\n");
@@ -81,13 +81,13 @@ TEST_F(Transaction, WritesAreSeenInTheCallAndReachTheDiskAtTheEnd) {
   EXPECT_EQ(status.cbFile, 5u);
   EXPECT_EQ(machine.Read("C:\\F.TXT"), "old\r\n") << "on the disk before the commit";
 
-  platform::TransactionEnd end = platform::EndTransaction();
+  kernel::TransactionEnd end = kernel::EndTransaction();
   EXPECT_EQ(end.error, "");
   EXPECT_EQ(machine.Read("C:\\F.TXT"), "new\r\n");
   ASSERT_EQ(end.changes.files.size(), 1u);
-  const platform::FileChange& change = end.changes.files[0];
+  const kernel::FileChange& change = end.changes.files[0];
   EXPECT_EQ(change.dosPath, "C:\\F.TXT");
-  EXPECT_EQ(change.action, platform::ChangeAction::Changed);
+  EXPECT_EQ(change.action, kernel::ChangeAction::Changed);
   EXPECT_EQ(change.oldBytes, "old\r\n");
   EXPECT_EQ(change.newBytes, "new\r\n");
   EXPECT_EQ(change.oldMode, change.newMode);
@@ -95,7 +95,7 @@ TEST_F(Transaction, WritesAreSeenInTheCallAndReachTheDiskAtTheEnd) {
 }
 
 TEST_F(Transaction, ACreatedFileExistsOnlyForTheCallUntilTheCommit) {
-  platform::BeginTransaction({});
+  kernel::BeginTransaction({});
   ASSERT_EQ(WriteFile("C:\\BIN\\NEW.CMD", "x"), NO_ERROR);
   EXPECT_FALSE(fs::exists(machine.HostPath("C:\\BIN\\NEW.CMD")));
   USHORT rc = 0;
@@ -106,15 +106,15 @@ TEST_F(Transaction, ACreatedFileExistsOnlyForTheCallUntilTheCommit) {
   Opened again = Open("C:\\BIN\\NEW.CMD", kCreateNew, OPEN_ACCESS_WRITEONLY | OPEN_SHARE_DENYWRITE);
   EXPECT_EQ(again.rc, ERROR_OPEN_FAILED) << "it exists for the call";
 
-  platform::TransactionEnd end = platform::EndTransaction();
+  kernel::TransactionEnd end = kernel::EndTransaction();
   EXPECT_EQ(machine.Read("C:\\BIN\\NEW.CMD"), "x");
   ASSERT_EQ(end.changes.files.size(), 1u);
-  EXPECT_EQ(end.changes.files[0].action, platform::ChangeAction::Created);
+  EXPECT_EQ(end.changes.files[0].action, kernel::ChangeAction::Created);
   EXPECT_FALSE(end.changes.files[0].oldBytes.has_value());
 }
 
 TEST_F(Transaction, DeletesWaitForTheCommitAndACreatedFileDeletedAgainLeavesNothing) {
-  platform::BeginTransaction({});
+  kernel::BeginTransaction({});
   ASSERT_EQ(DosDelete("C:\\F.TXT", 0), NO_ERROR);
   EXPECT_TRUE(machine.Exists("C:\\F.TXT"));
   USHORT rc = 0;
@@ -124,21 +124,21 @@ TEST_F(Transaction, DeletesWaitForTheCommitAndACreatedFileDeletedAgainLeavesNoth
   ASSERT_EQ(WriteFile("C:\\TEMP.TXT", "t"), NO_ERROR);
   ASSERT_EQ(DosDelete("C:\\TEMP.TXT", 0), NO_ERROR);
 
-  platform::TransactionEnd end = platform::EndTransaction();
+  kernel::TransactionEnd end = kernel::EndTransaction();
   EXPECT_FALSE(machine.Exists("C:\\F.TXT"));
   EXPECT_FALSE(machine.Exists("C:\\TEMP.TXT"));
   ASSERT_EQ(end.changes.files.size(), 1u);
-  EXPECT_EQ(end.changes.files[0].action, platform::ChangeAction::Deleted);
+  EXPECT_EQ(end.changes.files[0].action, kernel::ChangeAction::Deleted);
   EXPECT_EQ(end.changes.files[0].oldBytes, "old\r\n");
 }
 
 TEST_F(Transaction, AFileWrittenAsItWasIsNoChangeAndACopyIsPendingToo) {
-  platform::BeginTransaction({});
+  kernel::BeginTransaction({});
   ASSERT_EQ(WriteFile("C:\\G.TXT", "keep\r\n"), NO_ERROR);
   ASSERT_EQ(WriteFile("C:\\F.TXT", "copied\r\n"), NO_ERROR);
   ASSERT_EQ(DosCopy("C:\\F.TXT", "C:\\BIN\\COPY.TXT", 0, 0), NO_ERROR);
   EXPECT_FALSE(machine.Exists("C:\\BIN\\COPY.TXT"));
-  platform::TransactionEnd end = platform::EndTransaction();
+  kernel::TransactionEnd end = kernel::EndTransaction();
   EXPECT_EQ(machine.Read("C:\\BIN\\COPY.TXT"), "copied\r\n") << "the copy takes the pending content";
   ASSERT_EQ(end.changes.files.size(), 2u);
   EXPECT_EQ(end.changes.files[0].dosPath, "C:\\F.TXT");
@@ -153,11 +153,11 @@ TEST_F(Transaction, AnotherProcessSeesTheOldFileAndCannotChangeItBeforeTheCommit
   pid_t child = ::fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
-    platform::BeginTransaction({});
+    kernel::BeginTransaction({});
     char byte = WriteFile("C:\\F.TXT", "child\r\n") == NO_ERROR ? 'y' : 'n';
     (void)!::write(ready[1], &byte, 1);
     (void)!::read(release[0], &byte, 1);
-    byte = platform::EndTransaction().error.empty() ? 'y' : 'n';
+    byte = kernel::EndTransaction().error.empty() ? 'y' : 'n';
     (void)!::write(done[1], &byte, 1);
     ::_exit(0);
   }
@@ -183,35 +183,35 @@ TEST_F(Transaction, AnotherProcessSeesTheOldFileAndCannotChangeItBeforeTheCommit
 TEST_F(Transaction, AbandonedLeavesEveryFileAsItWas) {
   // New files come and go beside their targets: folder times change.
   const auto before = DriveState(machine.root(), true);
-  platform::BeginTransaction({});
+  kernel::BeginTransaction({});
   ASSERT_EQ(WriteFile("C:\\F.TXT", "new"), NO_ERROR);
   ASSERT_EQ(WriteFile("C:\\BIN\\NEW.CMD", "x"), NO_ERROR);
   ASSERT_EQ(DosDelete("C:\\G.TXT", 0), NO_ERROR);
   Opened open = Open("C:\\BIN\\OPEN.CMD", kReplace, OPEN_ACCESS_WRITEONLY | OPEN_SHARE_DENYWRITE);
   ASSERT_EQ(open.rc, NO_ERROR);
   ASSERT_EQ(Write(open.handle, "unclosed"), NO_ERROR);
-  platform::UnmountMachine();  // abandons the open handle and the transaction
-  EXPECT_FALSE(platform::TransactionActive());
+  kernel::UnmountMachine();  // abandons the open handle and the transaction
+  EXPECT_FALSE(kernel::TransactionActive());
   EXPECT_EQ(DriveState(machine.root(), true), before);
 }
 
 TEST_F(Transaction, ADryRunLeavesTheDrivesAsTheyWereAndTellsWhatItWouldChange) {
   ASSERT_EQ(::chmod(machine.HostPath("C:\\G.TXT").c_str(), 0600), 0);
   const auto before = DriveState(machine.root());
-  platform::TransactionOptions options;
+  kernel::TransactionOptions options;
   options.dryRun = true;
-  platform::BeginTransaction(options);
+  kernel::BeginTransaction(options);
   ASSERT_EQ(WriteFile("C:\\F.TXT", "new\n"), NO_ERROR);
   ASSERT_EQ(WriteFile("C:\\BIN\\NEW.CMD", "x"), NO_ERROR);
   ASSERT_EQ(DosDelete("C:\\G.TXT", 0), NO_ERROR);
   USHORT rc = 0;
   EXPECT_EQ(ReadFile("C:\\F.TXT", &rc), "new\n");
-  platform::TransactionEnd end = platform::EndTransaction();
+  kernel::TransactionEnd end = kernel::EndTransaction();
   EXPECT_EQ(DriveState(machine.root()), before);
   ASSERT_EQ(end.changes.files.size(), 3u);
-  EXPECT_EQ(end.changes.files[0].action, platform::ChangeAction::Changed);
-  EXPECT_EQ(end.changes.files[1].action, platform::ChangeAction::Created);
-  EXPECT_EQ(end.changes.files[2].action, platform::ChangeAction::Deleted);
+  EXPECT_EQ(end.changes.files[0].action, kernel::ChangeAction::Changed);
+  EXPECT_EQ(end.changes.files[1].action, kernel::ChangeAction::Created);
+  EXPECT_EQ(end.changes.files[2].action, kernel::ChangeAction::Deleted);
   EXPECT_EQ(end.changes.files[2].oldMode, 0600u);
 }
 
@@ -223,7 +223,7 @@ void AddCopyingProgram(kadetest::TempMachine& machine) {
 
 TEST_F(Transaction, AProgramSeesWhatTheCallWroteBeforeIt) {
   AddCopyingProgram(machine);
-  platform::BeginTransaction({});
+  kernel::BeginTransaction({});
   ASSERT_EQ(WriteFile("C:\\F.TXT", "before the program\r\n"), NO_ERROR);
   RESULTCODES result{};
   char failName[32];
@@ -233,24 +233,24 @@ TEST_F(Transaction, AProgramSeesWhatTheCallWroteBeforeIt) {
   EXPECT_EQ(machine.Read("C:\\SEEN.TXT"), "before the program\r\n");
   ASSERT_EQ(WriteFile("C:\\F.TXT", "after\r\n"), NO_ERROR);
   EXPECT_EQ(machine.Read("C:\\F.TXT"), "before the program\r\n");
-  platform::TransactionEnd end = platform::EndTransaction();
+  kernel::TransactionEnd end = kernel::EndTransaction();
   EXPECT_EQ(machine.Read("C:\\F.TXT"), "after\r\n");
   EXPECT_EQ(end.changes.files.size(), 2u) << "one change per commit";
 }
 
 TEST_F(Transaction, ADryRunStartsNoProgramAndGoesOnWithTheAssumedExitCode) {
   AddCopyingProgram(machine);
-  platform::TransactionOptions options;
+  kernel::TransactionOptions options;
   options.dryRun = true;
   options.assumedProgramResult = 3;
-  platform::BeginTransaction(options);
+  kernel::BeginTransaction(options);
   RESULTCODES result{};
   char failName[32];
   ASSERT_EQ(DosExecPgm(failName, sizeof failName, EXEC_SYNC, nullptr, nullptr, &result, "C:\\BIN\\LOOK.EXE"),
             NO_ERROR);
   EXPECT_EQ(result.codeTerminate, 0);
   EXPECT_EQ(result.codeResult, 3);
-  platform::TransactionEnd end = platform::EndTransaction();
+  kernel::TransactionEnd end = kernel::EndTransaction();
   EXPECT_FALSE(machine.Exists("C:\\SEEN.TXT"));
   ASSERT_EQ(end.changes.programs.size(), 1u);
   EXPECT_EQ(end.changes.programs[0].dosPath, "C:\\BIN\\LOOK.EXE");
@@ -261,19 +261,19 @@ TEST_F(Transaction, TheRecorderSeesEachCommitAndItsFilesArePutInPlaceWithIt) {
   const fs::path record = machine.root() / ".kade" / "record";
   const fs::path staged = machine.root() / ".kade" / "record.new";
   int commits = 0;
-  platform::TransactionOptions options;
-  options.recorder = [&](const platform::TransactionChanges& changes) {
+  kernel::TransactionOptions options;
+  options.recorder = [&](const kernel::TransactionChanges& changes) {
     ++commits;
     std::ofstream(staged) << changes.files.size();
-    return std::vector<platform::StagedFile>{{staged.string(), record.string()}};
+    return std::vector<kernel::StagedFile>{{staged.string(), record.string()}};
   };
-  platform::BeginTransaction(options);
+  kernel::BeginTransaction(options);
   ASSERT_EQ(WriteFile("C:\\G.TXT", "keep\r\n"), NO_ERROR);
-  platform::EndTransaction();
+  kernel::EndTransaction();
   EXPECT_EQ(commits, 0) << "a commit that changes nothing is not recorded";
-  platform::BeginTransaction(options);
+  kernel::BeginTransaction(options);
   ASSERT_EQ(WriteFile("C:\\F.TXT", "new"), NO_ERROR);
-  platform::EndTransaction();
+  kernel::EndTransaction();
   EXPECT_EQ(commits, 1);
   std::ifstream in(record);
   std::string text((std::istreambuf_iterator<char>(in)), {});

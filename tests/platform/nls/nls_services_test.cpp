@@ -43,7 +43,7 @@ TEST(DbcsEnvironment, ShortBufferIsRefusedWithoutOverrun) {
 }
 
 TEST(DbcsEnvironment, NoMachineMeansCodePage850) {
-  ASSERT_FALSE(platform::MachineMounted());
+  ASSERT_FALSE(kernel::MachineMounted());
   COUNTRYCODE current{0, 0};
   char buffer[6] = {1, 1, 1, 1, 1, 1};
   ASSERT_EQ(DosGetDBCSEv(sizeof buffer, &current, buffer), NO_ERROR);
@@ -91,7 +91,7 @@ TEST(CaseMap, LengthLimitsTheMapping) {
 }
 
 TEST(CaseMap, UpperCaseUsesTheCurrentCodePage) {
-  ASSERT_FALSE(platform::MachineMounted());
+  ASSERT_FALSE(kernel::MachineMounted());
   char text[] = "host\x82";
   nls::UpperCase(text);
   EXPECT_STREQ(text, "HOST\x90");

@@ -64,7 +64,7 @@ TEST(UnicodeText, EveryMappedByteOf850ComesBackAsItself) {
 }
 
 TEST(UnicodeText, NoMachineMeansCodePage850) {
-  ASSERT_FALSE(platform::MachineMounted());
+  ASSERT_FALSE(kernel::MachineMounted());
   EXPECT_EQ(nls::ToWide("\x82"), L"\u00E9");
   EXPECT_EQ(nls::FromWide(U'\u00E9'), "\x82");
 }

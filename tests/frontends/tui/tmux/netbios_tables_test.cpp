@@ -69,7 +69,9 @@ TEST_F(TerminalTest, NetbiosTablesThroughSpinButtonListsAndCombinationBox) {
   terminal.Type("SERVER1");
   terminal.Keys({"M-i"});
   terminal.Type("10.1.1.9");
-  SEE("Name number:       3 ", "NetBIOS name:      SERVER1", "IP address:        10.1.1.9");
+  // The unused cells of a field show as a line; the focus marker stands
+  // before the field being typed in.
+  SEE("Name number:       3___", "NetBIOS name:      SERVER1___", "IP address:       »10.1.1.9___");
   terminal.Keys({"Enter"});
   GONE("NetBIOS Address Entry");
   SEE("3.SERVER1");
@@ -84,13 +86,13 @@ TEST_F(TerminalTest, NetbiosTablesThroughSpinButtonListsAndCombinationBox) {
   terminal.Keys({"M-a"});
   SEE("Protocol List Entry", "(•) Default", "[    Add     ]");
   terminal.Keys({"M-a"});
-  SEE("Protocol Address", "Address family:    nb", "inet: an IP address");
+  SEE("Protocol Address", "Address family:   »nb", "inet: an IP address");  // the first field has the focus
 
   // The address box's list drops down over the texts below it.
   terminal.Keys({"Tab", "Down"});
   SEE("│3.SERVER1");
   terminal.Keys({"Enter"});
-  SEE("Address:           3.SERVER1");
+  SEE("Address:          »3.SERVER1");
   GONE("│3.SERVER1");
   terminal.Keys({"Enter"});
   GONE("Protocol Address");

@@ -30,9 +30,10 @@ TEST_F(TerminalTest, RecordedSessionReplaysToTheSameFiles) {
   // Help: the panel of the dialog, scrolled a page, closed with Esc.
   SEE("TCP/IP Interfaces", "[ Set  ]");
   terminal.Keys({"F1"});
-  SEE("Esc Close help", " 1-19 of ");
+  // The help window covers the dialog beneath, edges included.
+  SEE("Esc Close help", " 1-20 of ");
   terminal.Keys({"PageDown"});
-  GONE(" 1-19 of ");
+  GONE(" 1-20 of ");
   SEE(" of ");
   terminal.Keys({"Escape"});
   GONE("Esc Close help");

@@ -39,7 +39,7 @@ TEST_F(TerminalTest, TypicalRunTypedAsKeysWritesWhatTheScriptedRunWrites) {
   terminal.Type("10.1.1.5");
   terminal.Keys({"M-n"});
   terminal.Type("255.255.255.0");
-  SEE("IP address:     10.1.1.5", "Netmask:     255.255.255.0");
+  SEE("IP address:     10.1.1.5_", "Netmask:    »255.255.255.0_");
   terminal.Keys({"M-s"});  // ~Set
 
   // The message box, over the dialog that asked for it.
