@@ -108,19 +108,19 @@ SessionOutcome RunSession(const SessionPlan& plan, pm::FrontEnd& user) {
   outcome.mode = plan.mode;
   // Each call is one transaction of the kernel, as kade makes it; a dry run
   // is one transaction over all its calls.
-  platform::TransactionOptions transaction;
+  kernel::TransactionOptions transaction;
   transaction.dryRun = plan.dryRun;
   auto endTransaction = [&] {
-    if (!platform::TransactionActive()) return;
-    platform::TransactionEnd end = platform::EndTransaction();
+    if (!kernel::TransactionActive()) return;
+    kernel::TransactionEnd end = kernel::EndTransaction();
     if (!end.error.empty()) outcome.problems.push_back("a commit failed: " + end.error);
-    for (const platform::FileChange& change : end.changes.files) outcome.dryRunFiles.insert(RelativePath(change.dosPath));
+    for (const kernel::FileChange& change : end.changes.files) outcome.dryRunFiles.insert(RelativePath(change.dosPath));
   };
-  if (plan.dryRun) platform::BeginTransaction(transaction);
+  if (plan.dryRun) kernel::BeginTransaction(transaction);
   try {
     for (;;) {
       ++outcome.calls;
-      if (!plan.dryRun) platform::BeginTransaction(transaction);
+      if (!plan.dryRun) kernel::BeginTransaction(transaction);
       outcome.result = CNFGVORN(1, host.frame, "C:\\KADE", "C:\\VORN", plan.netbios, plan.tcpip,
                                 plan.tcpipExpected, 1, &touched, outcome.mode);
       if (!plan.dryRun) endTransaction();
