@@ -144,18 +144,15 @@ def main():
             fail('second run: %d changed, status %d' % (changed(counts), run.returncode), run.stdout)
 
         # 3. Check mode with other values: the diffs, and nothing written.
-        # (Check mode runs kade with --dry-run; a kade without it leaves the
-        # check run out until it has one.)
-        has_dry_run = '--dry-run' in subprocess.run([kade, '--help'], stdout=subprocess.PIPE, text=True).stdout
         before = {name: machine_state(host['machine']) for name, host in hosts.items()}
-        run, counts = playbook_run('check run', '--check', '--diff', '-e', 'domain=other.example') if has_dry_run else (None, None)
-        if not has_dry_run:
-            print('== check run left out: this kade has no --dry-run')
-        elif run.returncode != 0 or changed(counts) != MACHINES:
+        run, counts = playbook_run('check run', '--check', '--diff', '-e', 'domain=other.example')
+        if run.returncode != 0 or changed(counts) != MACHINES:
             fail('check run: %d changed, status %d' % (changed(counts), run.returncode), run.stdout)
-        for needle in () if not has_dry_run else ('C:\\VORN\\ETC\\RESOLV', '-domain fleet.example', '+domain other.example'):
+        for needle in ('C:\\VORN\\ETC\\RESOLV', '-domain fleet.example', '+domain other.example'):
             if needle not in run.stdout:
                 fail('check run: the diff lacks %r' % needle, run.stdout)
+        first_diff = run.stdout.find('--- before')
+        print('One of the diffs:\n' + '\n'.join(run.stdout[first_diff:].splitlines()[:12]))
         for name, host in hosts.items():
             if machine_state(host['machine']) != before[name]:
                 fail('check run changed %s' % name)
