@@ -108,7 +108,7 @@ FrontEndChoice ChooseFrontEnd(const ConfigureOptions& options, frontends::Transc
       choice.error = "--record needs a terminal or a display";
       return choice;
     }
-    choice.frontEnd = std::make_unique<ErrorFrontEnd>(err);
+    choice.frontEnd = std::make_unique<ErrorFrontEnd>(err, &transcript);
     choice.unattended = true;
   }
   return choice;
