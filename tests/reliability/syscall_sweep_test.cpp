@@ -176,7 +176,14 @@ bool RefusesTheMachine(const KadeRun& run) {
   return run.status == 2 && run.err.find("machine.toml") != std::string::npos;
 }
 
-TEST(SyscallSweep, KadeBatchSaveLeavesFilesWholeAtEveryFailedOrKilledCall) {
+// Every injection point is a run of kade of its own; the points are dealt
+// out to shards that ctest runs side by side, so the sweep takes seconds.
+constexpr int kShards = 8;
+
+class SyscallSweep : public testing::TestWithParam<int> {};
+
+TEST_P(SyscallSweep, KadeBatchSaveLeavesFilesWholeAtEveryFailedOrKilledCall) {
+  const int shard = GetParam();
   if (::access(kStrace, X_OK) != 0) GTEST_SKIP() << "strace is not installed";
   ASSERT_TRUE(fs::exists(kKade)) << kKade;
   Workspace work;
@@ -208,11 +215,13 @@ TEST(SyscallSweep, KadeBatchSaveLeavesFilesWholeAtEveryFailedOrKilledCall) {
     const char* fault;
   };
   std::vector<Job> jobs;
-  for (const Point& point : points) {
+  for (std::size_t index = 0; index < points.size(); ++index) {
+    if (static_cast<int>(index % kShards) != shard) continue;
+    const Point& point = points[index];
     ++perSyscall[point.syscall];
     for (const char* fault : {"error=ENOSPC", "error=EIO", "signal=KILL"}) jobs.push_back({&point, fault});
   }
-  // The runs go four at a time; what follows each (the next mount and the
+  // The runs go two at a time; what follows each (the next mount and the
   // checks) one at a time, for the kernel serves one machine per process.
   std::mutex checking;
   std::atomic<std::size_t> next{0};
@@ -263,7 +272,7 @@ TEST(SyscallSweep, KadeBatchSaveLeavesFilesWholeAtEveryFailedOrKilledCall) {
     }
   };
   std::vector<std::thread> workers;
-  for (unsigned number = 0; number < 4; ++number) workers.emplace_back(worker, number);
+  for (unsigned number = 0; number < 2; ++number) workers.emplace_back(worker, number);
   for (std::thread& thread : workers) thread.join();
   std::sort(problems.begin(), problems.end());
   std::ostringstream listed;
@@ -271,12 +280,17 @@ TEST(SyscallSweep, KadeBatchSaveLeavesFilesWholeAtEveryFailedOrKilledCall) {
   EXPECT_TRUE(problems.empty()) << problems.size() << " problems:" << listed.str();
   std::ostringstream counts;
   for (const auto& [name, count] : perSyscall) counts << " " << name << " " << count;
-  std::printf("[ figures  ] kade batch save under strace: %zu injection points (%s), %lu runs "
-              "(%lu stopped at an error box, %lu refused the machine), %lu files lost or torn, "
-              "%lu commits cut in two, %lu files not as the history says\n",
-              points.size(), counts.str().c_str() + 1, runs, boxes, refusals, lostOrTorn, cutInTwo,
-              historyDisagrees);
+  std::printf("[ figures  ] kade batch save under strace, shard %d of %d: %zu injection points in all, "
+              "this shard's (%s), %lu runs (%lu stopped at an error box, %lu refused the machine), "
+              "%lu files lost or torn, %lu commits cut in two, %lu files not as the history says\n",
+              shard + 1, kShards, points.size(), counts.str().c_str() + 1, runs, boxes, refusals, lostOrTorn,
+              cutInTwo, historyDisagrees);
 }
+
+INSTANTIATE_TEST_SUITE_P(Shards, SyscallSweep, testing::Range(0, kShards),
+                         [](const testing::TestParamInfo<int>& info) {
+                           return "Shard" + std::to_string(info.param + 1) + "Of" + std::to_string(kShards);
+                         });
 
 }  // namespace
 }  // namespace reliability
