@@ -179,9 +179,10 @@ int RunHistory(const HistoryOptions& options, std::ostream& out, std::ostream& e
     err << "kade: " << options.machine.string() << ": not a directory\n";
     return kExitUsage;
   }
-  History history(options.machine);
   std::string error;
-  std::vector<HistoryEntry> entries = history.Entries(&error);
+  std::unique_ptr<HistoryStore> history = OpenHistory(options.machine, &error);
+  std::vector<HistoryEntry> entries;
+  if (history) entries = history->Entries(&error);
   if (!error.empty()) {
     err << "kade: " << error << "\n";
     return kExitUsage;
@@ -208,9 +209,10 @@ int RunUndo(const UndoOptions& options, std::ostream& out, std::ostream& err) {
     err << "kade: another run is configuring " << options.machine.string() << "; try again when it has ended\n";
     return kExitRefused;
   }
-  History history(options.machine);
   std::string error;
-  std::vector<HistoryEntry> entries = history.Entries(&error);
+  std::unique_ptr<HistoryStore> history = OpenHistory(options.machine, &error);
+  std::vector<HistoryEntry> entries;
+  if (history) entries = history->Entries(&error);
   if (!error.empty()) {
     err << "kade: " << error << "\n";
     return kExitUsage;
@@ -232,7 +234,7 @@ int RunUndo(const UndoOptions& options, std::ostream& out, std::ostream& err) {
   bool refused = false;
   for (const kernel::FileChange& file : undone->files) {
     bool known = false;
-    std::optional<std::string> last = history.LastWritten(file.dosPath, &known);
+    std::optional<std::string> last = history->LastWritten(file.dosPath, &known);
     if (!known || CurrentBytes(file.dosPath) == last) continue;
     err << "kade: " << file.dosPath << " was changed by another program since kade last wrote it"
         << (options.force ? "; --force puts it back all the same\n" : "\n");
@@ -246,9 +248,11 @@ int RunUndo(const UndoOptions& options, std::ostream& out, std::ostream& err) {
   const unsigned number = undone->number;
   kernel::TransactionOptions transaction;
   transaction.dryRun = options.dryRun;
-  transaction.recorder = history.Recorder(
-      [number] { return EntryFacts{"undo " + std::to_string(number), "entry=" + std::to_string(number), std::nullopt}; },
-      kernel::CurrentMachine().historyLimit);
+  const EntryFacts facts{"undo " + std::to_string(number), "entry=" + std::to_string(number), std::nullopt};
+  const unsigned limit = kernel::CurrentMachine().historyLimit;
+  transaction.recorder = [&](const kernel::TransactionChanges& changes) {
+    return limit == 0 ? std::vector<kernel::StagedFile>() : history->Record(changes, facts, limit);
+  };
   kernel::BeginTransaction(transaction);
   for (const kernel::FileChange& file : undone->files) {
     if (USHORT rc = PutBack(file.dosPath, file.oldBytes); rc != NO_ERROR) {
@@ -262,7 +266,7 @@ int RunUndo(const UndoOptions& options, std::ostream& out, std::ostream& err) {
     err << "kade: the changes could not be saved: " << end.error << "\n";
     return kExitRefused;
   }
-  history.DropUnreachable();
+  history->DropUnreachable();
   if (options.dryRun) {
     PrintChanges(end.changes, out);
   } else {
