@@ -2,12 +2,14 @@
 // the start machine, the mode and the arguments, every later byte one choice
 // of a random user (which action, which control, which text or item, which
 // answer of a message box); when the bytes run out the user makes for the
-// exit. After each run the session's checks must hold; a run that breaks one
+// exit. After each run the session's checks must hold, and the same session
+// as a dry run must name exactly the files it changed; a run that breaks one
 // prints the problems and the script that kade replays, and is kept under
 // the build folder's random-sessions/fuzz-finding.
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "fuzz_input.h"
@@ -17,7 +19,7 @@ namespace {
 
 class ByteChoices : public sessions::Choices {
  public:
-  explicit ByteChoices(fuzzing::Input& input) : input_(input) {}
+  ByteChoices(const std::uint8_t* data, std::size_t size) : input_(data, size) {}
 
   unsigned Pick(unsigned count) override {
     unsigned value = count > 256 ? input_.Word() : input_.Byte();
@@ -32,16 +34,15 @@ class ByteChoices : public sessions::Choices {
   }
 
  private:
-  fuzzing::Input& input_;
+  fuzzing::Input input_;
 };
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  fuzzing::Input input(data, size);
-  ByteChoices choices(input);
-  const sessions::SessionPlan plan = sessions::DrawPlan(choices);
-  const sessions::SessionOutcome outcome = sessions::RunRandomSession(plan, choices);
+  sessions::SessionPlan plan;
+  const sessions::SessionOutcome outcome = sessions::RunRandomSessionAndDryRun(
+      [data, size] { return std::make_unique<ByteChoices>(data, size); }, &plan);
   if (outcome.problems.empty()) return 0;
   const auto kept = std::filesystem::path(KADE_BUILD_DIR) / "random-sessions" / "fuzz-finding";
   sessions::KeepForReplay(plan, outcome, kept);

@@ -100,4 +100,54 @@ TEST_F(ConfigFileOnMachine, WrittenModelReadsBack) {
   EXPECT_TRUE(SameModel(Model(), written));
 }
 
+TEST_F(ConfigFileOnMachine, DefaultEntryFirstKeepsEveryLaterEntrysValuesInTheirSlots) {
+  ConfigModel& m = Model();
+  m.Control.NETBIOSAccess = 1;
+  m.AddressingActive = 1;
+  AddAddress(m, 0, "3.SERVER1", "10.1.1.9");
+  AddElement(AddList(m, 0, 'D', ""), 0, "nb", "3.SERVER1");
+  AddElement(AddList(m, 1, 'N', "10.3.0.0"), 0, "nb", "3.SERVER1");
+  AddElement(AddList(m, 2, 'H', "10.3.3.3"), 0, "nb", "3.SERVER1");
+  m.Netbios.ProtocolList.Entries[0].Af = "";  // a type-D entry keeps no Af in the file
+  m.DefaultListPresent = 1;
+  const ConfigModel written = m;
+
+  ASSERT_EQ(WriteConfigFile(kConfigPath), 0);
+  // The default entry gives no value to the Af and Uaddr lines.
+  const std::string text = ReadHost();
+  EXPECT_NE(text.find("\r\n  Af             = inet,inet\r\n  Uaddr          = 10.3.0.0,10.3.3.3\r\n"),
+            std::string::npos)
+      << text;
+  ClearModel();
+  EXPECT_EQ(ReadConfigFile(kConfigPath), 0);
+  const auto& lists = Model().Netbios.ProtocolList.Entries;
+  EXPECT_EQ(lists[0].Uaddr, "");
+  EXPECT_EQ(lists[1].Uaddr, "10.3.0.0");
+  EXPECT_EQ(lists[2].Af, "inet");
+  EXPECT_EQ(lists[2].Uaddr, "10.3.3.3");
+  EXPECT_TRUE(SameModel(Model(), written));
+}
+
+TEST_F(ConfigFileOnMachine, FullAddressTableAndProtocolListSurviveASaveAndARead) {
+  ConfigModel& m = Model();
+  m.Control.NETBIOSAccess = 1;
+  m.AddressingActive = 1;
+  for (int i = 0; i < kTableSlots; ++i) {
+    const std::string n = std::to_string(i + 1);
+    AddAddress(m, i, ("3.N" + n).c_str(), ("10.2.0." + n).c_str());
+    ProtocolListEntry& list = AddList(m, i, i == 0 ? 'D' : 'H', i == 0 ? "" : ("10.3.0." + n).c_str());
+    if (i == 0) list.Af = "";
+    AddElement(list, 0, "nb", ("3.N" + n).c_str());
+  }
+  m.DefaultListPresent = 1;
+  const ConfigModel written = m;
+
+  ASSERT_EQ(WriteConfigFile(kConfigPath), 0);
+  ClearModel();
+  EXPECT_EQ(ReadConfigFile(kConfigPath), 0);
+  EXPECT_EQ(Model().Netbios.Addresses.Entries[14].Uaddr, "10.2.0.15");
+  EXPECT_EQ(Model().Netbios.ProtocolList.Entries[14].Plist[0].Addr, "3.N15");
+  EXPECT_TRUE(SameModel(Model(), written));
+}
+
 }  // namespace

@@ -211,6 +211,57 @@ const ReaderCase kReaderCases[] = {
        EXPECT_EQ(lists[2].Plist[0].Addr, "3.D");
        EXPECT_EQ(lists[3].InUse, 0);
      }},
+    // A [QELPADDR] ends at the first header after at least four passes, a
+    // [QELUADDR] at the first header after three passes or its Uaddr line:
+    // a shorter section reads on through the next header, and what follows is
+    // skipped; the text then ends inside that section (result 100).
+    {"ProtocolAddressesOfThreeKeyLinesSkipWhatFollows",
+     kControl + Lines({"[QELPADDR]", "  Af             = nb", "  Paddr          = 3.A", "  Agn            = YES",
+                       "[QELUADDR]", "  Af             = inet", "  Uaddr          = 10.1.1.9", "  Bcast          = ",
+                       "  Smask          = ", "  Comments       = (none)", "[QELPLIST]", "  Type           = D"}) +
+         "  Plist          = nb,3.A",
+     100,
+     [](const ConfigModel& m) {
+       EXPECT_EQ(m.Netbios.Addresses.Entries[0].Paddr, "3.A");
+       EXPECT_EQ(m.Netbios.Addresses.Entries[0].Uaddr, "");
+       EXPECT_EQ(m.Netbios.ProtocolList.Entries[0].InUse, 0);
+       EXPECT_EQ(m.DefaultListPresent, 0);
+     }},
+    {"ProtocolAddressesOfFourKeyLinesEndAtTheNextHeader",
+     kControl + Lines({"[QELPADDR]", "  Af             = nb", "  Paddr          = 3.A", "  Bcast          = ",
+                       "  Agn            = YES", "[QELUADDR]", "  Af             = inet",
+                       "  Uaddr          = 10.1.1.9", "  Bcast          = ", "  Smask          = ",
+                       "  Comments       = (none)", "[QELPLIST]", "  Type           = D"}) +
+         "  Plist          = nb,3.A",
+     0,
+     [](const ConfigModel& m) {
+       EXPECT_EQ(m.Netbios.Addresses.Entries[0].Agn, 1);
+       EXPECT_EQ(m.Netbios.Addresses.Entries[0].Uaddr, "10.1.1.9");
+       EXPECT_EQ(m.Netbios.ProtocolList.Entries[0].InUse, 1);
+       EXPECT_EQ(m.DefaultListPresent, 1);
+     }},
+    {"UserAddressesOfTwoKeyLinesWithoutUaddrSkipTheList",
+     kControl + Lines({"[QELPADDR]", "  Af             = nb", "  Paddr          = 3.A", "  Bcast          = ",
+                       "  Agn            = YES", "  Aaf            = inet", "[QELUADDR]", "  Af             = inet",
+                       "  Comments       = (none)", "[QELPLIST]", "  Type           = D"}) +
+         "  Plist          = nb,3.A",
+     100,
+     [](const ConfigModel& m) {
+       EXPECT_EQ(m.Netbios.Addresses.Entries[0].UaddrAf, "inet");
+       EXPECT_EQ(m.Netbios.Addresses.Entries[0].Comments, "(none)");
+       EXPECT_EQ(m.Netbios.ProtocolList.Entries[0].InUse, 0);
+     }},
+    {"UserAddressesOfTwoKeyLinesWithUaddrEndAtTheNextHeader",
+     kControl + Lines({"[QELPADDR]", "  Af             = nb", "  Paddr          = 3.A", "  Bcast          = ",
+                       "  Agn            = YES", "  Aaf            = inet", "[QELUADDR]", "  Af             = inet",
+                       "  Uaddr          = 10.1.1.9", "[QELPLIST]", "  Type           = D"}) +
+         "  Plist          = nb,3.A",
+     0,
+     [](const ConfigModel& m) {
+       EXPECT_EQ(m.Netbios.Addresses.Entries[0].Uaddr, "10.1.1.9");
+       EXPECT_EQ(m.Netbios.ProtocolList.Entries[0].InUse, 1);
+       EXPECT_EQ(m.Netbios.ProtocolList.Entries[0].Plist[0].Addr, "3.A");
+     }},
     {"TextEndsAtZeroByte", kControl + std::string(1, '\0') + Lines({"[QELPADDR]", "  Af             = nb"}), 0,
      [](const ConfigModel& m) { EXPECT_EQ(m.AddressingActive, 0); }},
     {"TextBeyondTheReadLimitIsNotSeen",

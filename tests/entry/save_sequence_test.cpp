@@ -130,6 +130,17 @@ TEST_F(SaveSequence, FailuresAreReportedOneByOneAndTheRestIsWritten) {
   EXPECT_TRUE(Exists("C:\\KADE\\PROTOCOL.INI"));
 }
 
+TEST_F(SaveSequence, WhenOnlyTheSetupFileCannotBeCreatedTheStartupFileCallsNone) {
+  // A folder where SETUP.CMD would go: its creation fails, every other file is written.
+  harness.machine().Dir("C:\\VORN\\BIN\\SETUP.CMD");
+  Model().Control.INETAccess = 1;
+  Save("answer ok 4870\n");
+  EXPECT_EQ(Read("C:\\VORN\\BIN\\QELSTART.CMD"),
+            "START  /MIN C:\\VORN\\BIN\\CNTRL.EXE /P vorn_os$ vorn_in$\r\nINETWAIT\r\n\x1a");
+  EXPECT_TRUE(Exists("C:\\VORN\\BIN\\QELCONFG.INI"));
+  EXPECT_EQ(Read("C:\\STARTUP.CMD"), "CALL C:\\VORN\\BIN\\QELSTART.CMD\r\n\x1a");
+}
+
 TEST_F(SaveSequence, AnUnsafeValueIsReportedOnceAfterTheFiles) {
   Model().Control.INETAccess = 1;
   Model().InterfaceCount = 1;

@@ -2,10 +2,13 @@
 
 #include <unistd.h>
 
+#include <cctype>
 #include <fstream>
 
 #include "config/model.h"
+#include "config/route_record.h"
 #include "entry/cnfgvorn.h"
+#include "platform/kernel/transaction.h"
 #include "platform/pm/window_system.h"
 #include "sessions/session_checks.h"
 #include "support/sample_workspace.h"
@@ -17,6 +20,13 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr USHORT kNotWritten = 0xFFFF;
+
+// "C:\VORN\BIN\QELCONFG.INI" as the listing of the machine's folder names it.
+std::string RelativePath(const std::string& dosPath) {
+  std::string path(1, dosPath.empty() ? 'C' : dosPath[0]);
+  for (std::size_t i = 2; i < dosPath.size(); ++i) path += dosPath[i] == '\\' ? '/' : dosPath[i];
+  return path;
+}
 constexpr USHORT kResumeMode = 2;
 constexpr int kMostCalls = 50;
 
@@ -88,17 +98,32 @@ SessionOutcome RunSession(const SessionPlan& plan, pm::FrontEnd& user) {
   outcome.before = kadetest::FilesBelow(machine.root());
   machine.Mount();
 
+  // A session stands for one kade process: no route removed before it.
+  RemovedRoute() = RouteRecord{};
   pm::ResetWindowSystem();
   pm::HostFrame host = pm::CreateHostFrame("kade");
   NamesWatch watch(user);
   pm::InstallFrontEnd(&watch);
   USHORT touched = kNotWritten;
   outcome.mode = plan.mode;
+  // Each call is one transaction of the kernel, as kade makes it; a dry run
+  // is one transaction over all its calls.
+  kernel::TransactionOptions transaction;
+  transaction.dryRun = plan.dryRun;
+  auto endTransaction = [&] {
+    if (!kernel::TransactionActive()) return;
+    kernel::TransactionEnd end = kernel::EndTransaction();
+    if (!end.error.empty()) outcome.problems.push_back("a commit failed: " + end.error);
+    for (const kernel::FileChange& change : end.changes.files) outcome.dryRunFiles.insert(RelativePath(change.dosPath));
+  };
+  if (plan.dryRun) kernel::BeginTransaction(transaction);
   try {
     for (;;) {
       ++outcome.calls;
+      if (!plan.dryRun) kernel::BeginTransaction(transaction);
       outcome.result = CNFGVORN(1, host.frame, "C:\\KADE", "C:\\VORN", plan.netbios, plan.tcpip,
                                 plan.tcpipExpected, 1, &touched, outcome.mode);
+      if (!plan.dryRun) endTransaction();
       if (!HandedOff() || !plan.resumeOnHandOff || outcome.calls == kMostCalls) break;
       outcome.mode = kResumeMode;
     }
@@ -106,8 +131,15 @@ SessionOutcome RunSession(const SessionPlan& plan, pm::FrontEnd& user) {
   } catch (const pm::RunAborted& aborted) {
     outcome.problems.push_back(std::string("the run ended: ") + aborted.what());
   }
+  endTransaction();
+  if (!plan.dryRun) outcome.dryRunFiles.clear();
   pm::InstallFrontEnd(nullptr);
   pm::ResetWindowSystem();
+  outcome.after = kadetest::FilesBelow(machine.root());
+  if (plan.dryRun) {
+    if (outcome.after != outcome.before) outcome.problems.push_back("the dry run changed the machine");
+    return outcome;
+  }
 
   SessionFacts facts;
   facts.mode = outcome.mode;
@@ -115,7 +147,6 @@ SessionOutcome RunSession(const SessionPlan& plan, pm::FrontEnd& user) {
   facts.result = outcome.result;
   facts.namesConfirmed = watch.namesConfirmed();
   facts.tcpipProductPath = TcpipProductPath(plan.machine);
-  outcome.after = kadetest::FilesBelow(machine.root());
   for (std::string& problem : CheckSession(facts, outcome.before, outcome.after, Model()))
     outcome.problems.push_back(std::move(problem));
   return outcome;
@@ -128,6 +159,47 @@ SessionOutcome RunRandomSession(const SessionPlan& plan, Choices& choices) {
   outcome.script = user.script();
   outcome.reached = user.reached();
   outcome.problems.insert(outcome.problems.begin(), user.problems().begin(), user.problems().end());
+  return outcome;
+}
+
+SessionOutcome RunRandomSessionAndDryRun(const std::function<std::unique_ptr<Choices>()>& choices,
+                                         SessionPlan* plan) {
+  std::unique_ptr<Choices> real = choices();
+  *plan = DrawPlan(*real);
+  SessionOutcome outcome = RunRandomSession(*plan, *real);
+  if (!outcome.problems.empty()) return outcome;
+
+  std::unique_ptr<Choices> again = choices();
+  SessionPlan dryPlan = DrawPlan(*again);
+  dryPlan.dryRun = true;
+  const SessionOutcome dry = RunRandomSession(dryPlan, *again);
+  for (const std::string& problem : dry.problems) outcome.problems.push_back("dry run: " + problem);
+  if (dry.script != outcome.script) {
+    outcome.problems.push_back("the dry run went otherwise than the real one");
+    return outcome;
+  }
+  std::set<std::string> changed;
+  for (const auto& [path, bytes] : outcome.after) {
+    auto old = outcome.before.find(path);
+    if (old == outcome.before.end() || old->second != bytes) changed.insert(path);
+  }
+  for (const auto& [path, bytes] : outcome.before)
+    if (!outcome.after.count(path)) changed.insert(path);
+  auto upper = [](const std::set<std::string>& paths) {
+    std::set<std::string> result;
+    for (std::string path : paths) {
+      for (char& c : path) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+      result.insert(path);
+    }
+    return result;
+  };
+  if (upper(changed) != upper(dry.dryRunFiles)) {
+    std::string real, named;
+    for (const std::string& path : changed) real += " " + path;
+    for (const std::string& path : dry.dryRunFiles) named += " " + path;
+    outcome.problems.push_back("the real session changed" + (real.empty() ? std::string(" nothing") : real) +
+                               ", the dry run names" + (named.empty() ? std::string(" nothing") : named));
+  }
   return outcome;
 }
 
@@ -151,8 +223,9 @@ void KeepForReplay(const SessionPlan& plan, const SessionOutcome& outcome, const
   fs::copy(machine.root(), folder / "machine", fs::copy_options::recursive);
   std::ofstream(folder / "session.script", std::ios::binary) << outcome.script;
   std::ofstream readme(folder / "README");
-  readme << "start machine: " << NameOf(plan.machine) << "\nreplay: "
-         << KadeCommand(plan, (folder / "machine").string(), (folder / "session.script").string()) << "\n";
+  const std::string command = KadeCommand(plan, (folder / "machine").string(), (folder / "session.script").string());
+  readme << "start machine: " << NameOf(plan.machine) << "\nreplay: " << command << "\nas a dry run: " << command
+         << " --dry-run\n";
   for (const std::string& problem : outcome.problems) readme << "problem: " << problem << "\n";
 }
 

@@ -9,6 +9,8 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <map>
 #include <set>
 #include <string>
@@ -28,6 +30,7 @@ struct SessionPlan {
   USHORT mode = 0;  // argument 10: 0 normal, 1 batch
   USHORT netbios = 1, tcpip = 1, tcpipExpected = 0;  // arguments 5 to 7
   bool resumeOnHandOff = true;  // call again in mode 2 after a hand-off, as kade --on-handoff resume
+  bool dryRun = false;          // as kade --dry-run: one transaction that commits nothing
   int stepBound = 40;
   int hardBound = 400;
 };
@@ -47,6 +50,7 @@ struct SessionOutcome {
   std::vector<std::string> problems;  // every rule broken; empty when all held
   MachineFiles before;      // the start machine
   MachineFiles after;
+  std::set<std::string> dryRunFiles;  // a dry run: the files it says a real run changes
 };
 
 // The session's calls with `user` as the front end, and its checks.
@@ -54,6 +58,13 @@ SessionOutcome RunSession(const SessionPlan& plan, pm::FrontEnd& user);
 // The same with a random user drawing from choices; also fills the steps,
 // the script and what the user reached.
 SessionOutcome RunRandomSession(const SessionPlan& plan, Choices& choices);
+
+// The session, then the same session again as a dry run, which must go the
+// same way, leave the machine as it was and name exactly the files the real
+// session changed. choices() gives a new source of the same choices each
+// time; *plan receives the session's plan.
+SessionOutcome RunRandomSessionAndDryRun(const std::function<std::unique_ptr<Choices>()>& choices,
+                                         SessionPlan* plan);
 
 // The kade command line that replays the session from MACHINE with SCRIPT.
 std::string KadeCommand(const SessionPlan& plan, const std::string& machine, const std::string& script);

@@ -59,9 +59,9 @@ struct Figures {
 Figures Sweep(std::uint32_t first, std::uint32_t count) {
   Figures figures;
   for (std::uint32_t seed = first; seed < first + count; ++seed) {
-    sessions::SeededChoices choices(seed);
-    const sessions::SessionPlan plan = sessions::DrawPlan(choices);
-    const sessions::SessionOutcome outcome = sessions::RunRandomSession(plan, choices);
+    sessions::SessionPlan plan;
+    const sessions::SessionOutcome outcome = sessions::RunRandomSessionAndDryRun(
+        [seed] { return std::make_unique<sessions::SeededChoices>(seed); }, &plan);
     figures.Add(outcome);
     if (!outcome.problems.empty()) {
       const fs::path kept = kBuild / "random-sessions" / ("seed-" + std::to_string(seed));

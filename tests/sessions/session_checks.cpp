@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 
 #include "config/config_file.h"
 #include "sessions/command_file_lines.h"
@@ -100,6 +101,15 @@ void CheckCommandFiles(const SessionFacts& facts, const MachineFiles& before, co
     if (!Changed(FileOf(before, file.path), text)) continue;
     if (std::string problem = CommandFileProblem(*text, file.templates); !problem.empty())
       problems.push_back(std::string(file.path) + ": " + problem);
+  }
+  // The route that SETUP.CMD deletes at start-up is not one it has just added.
+  if (std::optional<std::string> setup = FileOf(after, "C:\\VORN\\BIN\\SETUP.CMD")) {
+    std::set<std::string> added;
+    for (const std::string& line : LinesOf(*setup))
+      if (line.rfind("route add ", 0) == 0) added.insert(line.substr(10));
+    for (const std::string& line : LinesOf(*setup))
+      if (line.rfind("route delete ", 0) == 0 && added.count(line.substr(13)))
+        problems.push_back("SETUP.CMD adds a route and deletes it again: " + line);
   }
 }
 

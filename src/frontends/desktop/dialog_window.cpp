@@ -55,8 +55,11 @@ DialogWindow::DialogWindow(HWND dialog, const CellGrid& grid, EventSink sink, QW
 }
 
 DialogWindow::~DialogWindow() {
-  // The widgets go with the window; the views must not outlive them.
-  for (auto& view : views_) view->widget()->removeEventFilter(this);
+  // The widgets go before their views, whose handlers they may still call
+  // while they are taken down; nothing they send then goes anywhere.
+  takesInput_ = false;
+  syncing_ = true;
+  for (auto& view : views_) delete view->widget();
   views_.clear();
 }
 

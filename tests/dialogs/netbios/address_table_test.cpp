@@ -400,6 +400,21 @@ TEST(AddressEntry, StoresEveryFieldAndTheChangeVariantShowsThemAgain) {
   EXPECT_EQ(entry.Paddr.str(), "15.ABCDEFGHIJKLMNOP");
 }
 
+// The longest user address the field and the address check let through:
+// 19 characters (four parts of digits, each worth at most 255) are stored whole.
+TEST(AddressEntry, NineteenCharacterUserAddressIsStoredWhole) {
+  kadetest::DialogHarness harness(R"(
+    dialog 800
+    type 406 A
+    type 902 0010.0001.0001.0255
+    press 1
+  )");
+  AddressEdit() = AddressEditRecord{};
+  ASSERT_EQ(harness.RunDialog(AddressEntryAddProc, kEntry), DID_OK);
+  EXPECT_THAT(Messages(harness.transcript()), IsEmpty());
+  EXPECT_EQ(Addresses().Entries[0].Uaddr.str(), "0010.0001.0001.0255");
+}
+
 // A refused field after a valid new name, then Cancel: the entry, its line
 // and the protocol list are as before.
 TEST(AddressEntry, CancelAfterARefusalLeavesEntryLineAndListAlone) {

@@ -86,6 +86,28 @@ TEST(ProtocolList, DefaultTypeIsOfferedOnlyWhileNoDefaultEntryExists) {
               ElementsAre(" default" + Blanks(62), " network" + Blanks(3) + "10.2.0.0" + Blanks(51)));
 }
 
+// Deleting the default entry clears DefaultListPresent at once: OK right
+// after it, with no list entry dialog in between to recompute it, keeps it clear.
+TEST(ProtocolList, DeletingTheDefaultEntryClearsDefaultListPresent) {
+  kadetest::DialogHarness harness(R"(
+    dialog 1600
+    select 1502 0
+    press 1508
+    answer yes
+    dialog 1600
+    press 1517
+  )");
+  PutAddress(0, "0.A");
+  PutListEntry(0, 'D', "", {"0.A"});
+  PutListEntry(1, 'H', "10.1.1.1", {"0.A"});
+  Model().DefaultListPresent = 1;  // as the reader sets it for a type-D entry
+  harness.RunDialog(ProtocolListProc, kList);
+  EXPECT_FALSE(harness.StepsRemain());
+  EXPECT_EQ(Model().DefaultListPresent, 0);
+  EXPECT_EQ(List().Entries[0].TypeH, 1);
+  EXPECT_EQ(List().Entries[1].InUse, 0);
+}
+
 TEST(ProtocolList, DeletingTheFirstOfThreeMovesTheOthersUpAndCancelBringsThemBack) {
   const char* script = R"(
     dialog 1600

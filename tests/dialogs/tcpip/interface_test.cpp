@@ -306,6 +306,27 @@ INSTANTIATE_TEST_SUITE_P(
                     FieldCase{"FirstFailureOnly", "type 101 1.2.3\ntype 103 \"\"", "4010/4895"}),
     [](const testing::TestParamInfo<FieldCase>& info) { return info.param.name; });
 
+// The largest values the checks let through are stored: an MTU of 9999 (the
+// field holds four characters) and a metric of 15.
+TEST(InterfaceDialog, HighestMtuAndMetricAreStored) {
+  kadetest::DialogHarness harness(R"(
+    dialog 100
+    press 111
+    type 101 10.1.1.5
+    type 103 255.255.255.0
+    spin 132 15
+    type 133 9999
+    press 130
+    answer ok 4880
+    press 1
+  )");
+  EXPECT_EQ(harness.RunDialog(InterfaceDialogProc, kDialog), DID_OK);
+  EXPECT_THAT(tcpiptest::Messages(harness.transcript()), ElementsAre("4040/4880"));
+  ASSERT_EQ(Model().InterfaceCount, 1);
+  EXPECT_EQ(Model().Interfaces.Entries[0].Mtu, "9999");
+  EXPECT_EQ(Model().Interfaces.Entries[0].Metric, "15");
+}
+
 // The fields belong to the adapter of the last Activate: with another line
 // selected since then, Set refuses instead of storing under the new number.
 TEST(InterfaceDialog, SelectionChangedBeforeSetIsRefused) {

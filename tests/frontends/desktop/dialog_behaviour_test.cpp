@@ -4,7 +4,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
@@ -37,7 +39,8 @@ TEST_F(DesktopTest, AFieldErrorIsAMessageBoxOverItsDialogAndAnsweredThere) {
         EXPECT_EQ(box.parentWidget()->objectName(), "dialog-100");
         EXPECT_EQ(box.buttons().size(), 1);
         Shot(box, "error");
-        Answer(MBID_OK)(box);
+        // Esc answers the only button there is.
+        QTest::keyClick(&box, Qt::Key_Escape);
       })
       // The dialog goes on, with nothing stored: Cancel leaves it.
       .In(100, Click(2))
@@ -101,6 +104,86 @@ TEST_F(DesktopTest, ClosingADialogFromItsWindowFrameIsTheCancelPath) {
   EXPECT_THAT(transcript.lines(), Contains(R"({"event":"end","dialog":100,"result":2})"));
   EXPECT_THAT(transcript.lines(), Contains(R"({"event":"end","dialog":300,"result":2})"));
   EXPECT_EQ(kadetest::FilesBelow(work.root() / "closed"), kadetest::FilesBelow(work.root() / "scripted"));
+}
+
+// A box that asks has the style's buttons, Yes and No, and the answer
+// clicked is the one the module gets.
+TEST_F(DesktopTest, AQuestionBoxOffersYesAndNo) {
+  driver.In(200, Click(215))
+      .In(200, Click(208))  // a TCP/IP product is there: access on at once
+      .In(200, Click(120))  // Remove
+      .OnMessageBox([this](QMessageBox& box) {
+        EXPECT_EQ(box.icon(), QMessageBox::Question);
+        std::vector<std::string> buttons;
+        for (QAbstractButton* button : box.buttons()) buttons.push_back(button->objectName().toStdString());
+        EXPECT_THAT(buttons, testing::UnorderedElementsAre("answer-6", "answer-7"));
+        Shot(box, "question");
+        Answer(MBID_NO)(box);
+      })
+      .In(200, Click(2));
+  RunResult run = RunDesktop(work.Machine("machine", "sample-tcpip"));
+  EXPECT_EQ(run.aborted, "");
+  EXPECT_THAT(transcript.lines(),
+              Contains(R"({"event":"message","owner":200,"caption":4073,"text":4927,"answer":"no"})"));
+}
+
+// The keyboard as the template has it: arrows within the radio group check
+// the button they reach, Tab takes a radio group as one stop and skips what
+// is disabled, Shift-Tab goes back, Enter presses the focused button.
+TEST_F(DesktopTest, KeysMoveAsTheTemplateSays) {
+  auto focused = [](desktop::DialogWindow& window, ULONG id) {
+    return QApplication::focusWidget() == window.ControlWidget(id);
+  };
+  driver.In(200,
+            [&](desktop::DialogWindow& window) {
+              EXPECT_TRUE(focused(window, 210)) << "the radio group comes first in the Tab order";
+              Key(Qt::Key_Down)(window);
+            })
+      .In(200, Key(Qt::Key_Down))
+      .In(200,
+          [&](desktop::DialogWindow& window) {
+            EXPECT_TRUE(focused(window, 215));
+            EXPECT_TRUE(qobject_cast<QAbstractButton*>(window.ControlWidget(215))->isChecked());
+            Key(Qt::Key_Tab)(window);
+            EXPECT_TRUE(focused(window, 208));
+            Key(Qt::Key_Tab)(window);
+            EXPECT_TRUE(focused(window, 1)) << "Remove is disabled";
+            Key(Qt::Key_Backtab, Qt::ShiftModifier)(window);
+            EXPECT_TRUE(focused(window, 208));
+            Key(Qt::Key_Backtab, Qt::ShiftModifier)(window);
+            EXPECT_TRUE(focused(window, 215)) << "back into the group at its checked button";
+            Key(Qt::Key_Tab)(window);
+            Key(Qt::Key_Return)(window);  // Continue, the focused button
+          })
+      .In(300, Key(Qt::Key_Escape))
+      .In(200, Click(2));
+  RunResult run = RunDesktop(work.Machine("machine"));
+  EXPECT_EQ(run.aborted, "");
+  EXPECT_THAT(transcript.lines(), Contains(R"({"event":"step","line":2,"dialog":200,"step":"click 215"})"));
+  EXPECT_THAT(transcript.lines(), Contains(R"({"event":"step","line":3,"dialog":200,"step":"press 208"})"));
+}
+
+// Typing stops at the field's text limit; a spin button keeps to its limits.
+TEST_F(DesktopTest, FieldsKeepTheirTextAndSpinLimits) {
+  OpenInterfaces(driver);
+  driver.In(100, Click(111))
+      .In(100, Type(101, "1234567890123456789012345"))
+      .In(100, Type(132, "99"))
+      .In(100, [](desktop::DialogWindow& window) {
+        const std::optional<pm::ControlState> address = pm::QueryControl(window.handle(), 101);
+        ASSERT_TRUE(address);
+        EXPECT_EQ(address->text, "1234567890123456789") << "19, the template's limit";
+        EXPECT_EQ(qobject_cast<QLineEdit*>(window.ControlWidget(101))->text(), "1234567890123456789");
+        const std::optional<pm::ControlState> metric = pm::QueryControl(window.handle(), 132);
+        ASSERT_TRUE(metric);
+        EXPECT_LE(metric->spinValue, 15);
+        EXPECT_EQ(metric->text, "9") << "the second 9 would pass the limit of 15";
+        Click(2)(window);
+      })
+      .In(300, Click(2))
+      .In(200, Click(2));
+  RunResult run = RunDesktop(work.Machine("machine"));
+  EXPECT_EQ(run.aborted, "");
 }
 
 }  // namespace
