@@ -6,13 +6,13 @@
 
 namespace host {
 
-std::vector<FileChange> ReportedFileChanges(const std::vector<platform::FileChange>& changes, bool withDiff) {
+std::vector<FileChange> ReportedFileChanges(const std::vector<kernel::FileChange>& changes, bool withDiff) {
   std::vector<FileChange> files;
-  for (const platform::FileChange& change : changes) {
+  for (const kernel::FileChange& change : changes) {
     FileChange file;
     file.dosPath = change.dosPath;
-    file.action = change.action == platform::ChangeAction::Created   ? FileChange::Action::Created
-                  : change.action == platform::ChangeAction::Deleted ? FileChange::Action::Deleted
+    file.action = change.action == kernel::ChangeAction::Created   ? FileChange::Action::Created
+                  : change.action == kernel::ChangeAction::Deleted ? FileChange::Action::Deleted
                                                                      : FileChange::Action::Changed;
     if (change.oldBytes) file.before = FileVersion{*change.oldBytes};
     if (change.newBytes) file.after = FileVersion{*change.newBytes};

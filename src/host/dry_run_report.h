@@ -10,9 +10,9 @@
 
 namespace host {
 
-std::vector<FileChange> ReportedFileChanges(const std::vector<platform::FileChange>& changes, bool withDiff);
+std::vector<FileChange> ReportedFileChanges(const std::vector<kernel::FileChange>& changes, bool withDiff);
 
-inline std::vector<FileChange> DryRunFileChanges(const platform::TransactionChanges& changes) {
+inline std::vector<FileChange> DryRunFileChanges(const kernel::TransactionChanges& changes) {
   return ReportedFileChanges(changes.files, true);
 }
 
