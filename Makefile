@@ -16,9 +16,10 @@ SANITIZE_BUILD ?= build-sanitize
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 FUZZ_PACKAGES = clang-14 libclang-rt-14-dev
-# Benchmarks (Google Benchmark, inih as the baseline reader, gnuplot for the
+# Benchmarks (Google Benchmark, inih as the baseline reader, callgrind for the
+# instruction counts, gnuplot for the
 # plot, GNU time for the peak memory), in the build folder of `make build`.
-BENCH_PACKAGES = libbenchmark-dev libinih-dev gnuplot-nox time
+BENCH_PACKAGES = libbenchmark-dev libinih-dev gnuplot-nox time valgrind
 
 all: build
 
@@ -66,7 +67,7 @@ fuzz: deps
 bench: deps
 	@$(MAKE) --no-print-directory deps PACKAGES="$(BENCH_PACKAGES)"
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
-	cmake --build $(BUILD) -j $(JOBS) --target kade kade_bench kade_runs
+	cmake --build $(BUILD) -j $(JOBS) --target kade kade_bench kade_runs kade_counts kade_trivial
 	./bench/run-bench.sh $(BUILD) $(if $(BENCH_DOCS),--docs)
 
 clean:

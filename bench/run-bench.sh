@@ -1,6 +1,7 @@
 #!/bin/sh
 # run-bench.sh BUILD_DIR [--docs]
-# Runs the micro-benchmarks (kade_bench) and the whole runs (kade_runs) of a
+# Runs the micro-benchmarks (kade_bench), the whole runs (kade_runs) and the
+# instruction counts (bench/instruction-counts.sh, under callgrind) of a
 # build, prints their summaries, and draws the cost curves with gnuplot into
 # BUILD_DIR/bench/. With --docs the measured tables and the plot also replace
 # the measured part of docs/performance.md and docs/performance-curves.svg.
@@ -27,6 +28,13 @@ if grep -q '^failed:' "$out/micro.log"; then
 fi
 echo
 "$build/bin/kade_runs" | tee "$out/runs-summary.txt" || missed=1
+
+# Instruction counts under callgrind: the batch run by part, the reader
+# against inih.
+echo
+echo "Instruction counts (callgrind):"
+"$source/bench/instruction-counts.sh" "$build" | tee "$out/instructions.md"
+grep -q 'MISSED' "$out/instructions.md" && missed=1
 
 # The cost curves as two tables (microseconds) and a plot.
 awk -F'\t' '
@@ -70,6 +78,10 @@ if [ $# -eq 2 ]; then
     echo
     cat "$out/runs-summary.txt"
     echo '```'
+    echo
+    echo 'Instruction counts (callgrind, `bench/instruction-counts.sh`):'
+    echo
+    cat "$out/instructions.md"
     echo
     echo 'The cost curves, quickest of 9 repetitions of each point:'
     echo

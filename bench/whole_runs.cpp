@@ -1,7 +1,8 @@
 // kade_runs: a batch run of kade on the full-table machine, timed as a whole
 // process against a process that only copies the same output files (cp),
-// over repeated paired runs; and the peak memory of the batch run
-// (/usr/bin/time -v).
+// one that copies them and flushes each to disk (cp, then sync FILE...), and
+// a program that does nothing, linked like kade, over repeated rounds in one
+// run; and the peak memory of the batch run (/usr/bin/time -v).
 //
 // The machine is the sample machine with the full-table QELCONFG.INI. It has
 // no TCP/IP product, so the batch run opens the TCP/IP hub once; a two-line
@@ -41,7 +42,9 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr double kRunRatioTarget = 3.0;
-constexpr double kPeakMemoryTarget = 16.0 * 1024 * 1024;
+constexpr double kDurableRatioTarget = 1.5;
+// No more than before the resources were compiled: 5.0 MiB.
+constexpr double kPeakMemoryTarget = 5.0 * 1024 * 1024 + 1;
 constexpr int kWarmupPairs = 3;
 
 std::string ReadBytes(const fs::path& file) {
@@ -216,24 +219,38 @@ int main(int argc, char** argv) {
     std::printf("\n");
     copy.argv.push_back(target.string());
     if (written.empty()) throw std::runtime_error("the batch run wrote nothing");
+    // The durable copy: the same copy, then each copied file flushed to disk
+    // (sync FILE... flushes each one), as the run's replace step does. The
+    // paths are this program's own.
+    std::string durableCommand = "cp --parents";
+    std::string syncList;
+    for (const auto& [path, content] : written) {
+      durableCommand += " '" + path + "'";
+      syncList += " '" + (target / path).string() + "'";
+    }
+    durableCommand += " '" + target.string() + "' && sync" + syncList;
+    const Process durable{{"/bin/sh", "-c", durableCommand}, copies, {}};
+    // A program that does nothing, linked like kade: what starting and
+    // ending a process with these libraries costs.
+    const Process trivial{{std::string(KADE_BUILD_DIR) + "/bin/kade_trivial"}, {}, {}};
 
-    std::vector<double> kadeTimes, copyTimes, ratios;
-    for (int pair = 0; pair < kWarmupPairs + pairs; ++pair) {
-      // Alternate which of the two goes first, so neither always finds the
-      // caches the other warmed.
-      Outcome ours, theirs;
-      if (pair % 2 == 0) {
-        ours = RunTimed(batch);
-        theirs = RunTimed(copy);
-      } else {
-        theirs = RunTimed(copy);
-        ours = RunTimed(batch);
+    // Each round runs the batch and its three baselines, in an order that
+    // rotates, so that none always finds the caches another warmed; the
+    // ratios pair the batch run with the baselines of its own round.
+    const Process* const rounds[] = {&batch, &copy, &durable, &trivial};
+    std::vector<double> times[4], ratios[4];
+    for (int round = 0; round < kWarmupPairs + pairs; ++round) {
+      Outcome outcomes[4];
+      for (int k = 0; k < 4; ++k) {
+        const int which = (round + k) % 4;
+        outcomes[which] = RunTimed(*rounds[which]);
+        if (outcomes[which].status != 0) throw std::runtime_error("a timed run failed");
       }
-      if (ours.status != 0 || theirs.status != 0) throw std::runtime_error("a timed run failed");
-      if (pair < kWarmupPairs) continue;
-      kadeTimes.push_back(ours.nanoseconds);
-      copyTimes.push_back(theirs.nanoseconds);
-      ratios.push_back(ours.nanoseconds / theirs.nanoseconds);
+      if (round < kWarmupPairs) continue;
+      for (int which = 0; which < 4; ++which) {
+        times[which].push_back(outcomes[which].nanoseconds);
+        ratios[which].push_back(outcomes[0].nanoseconds / outcomes[which].nanoseconds);
+      }
     }
 
     const std::optional<double> kadePeak = PeakMemory(batch, work / "time-kade.txt");
@@ -242,9 +259,14 @@ int main(int argc, char** argv) {
     bench::Summary summary("Whole runs (" + std::to_string(pairs) + " paired runs, median; " +
                            std::to_string(written.size()) + " files, " + std::to_string(writtenBytes) +
                            " bytes)");
-    summary.Add("batch run of kade on the full-table machine (ratio: median of pairs)", Median(kadeTimes), "cp",
-                Median(copyTimes), bench::Target::RatioAtMost(kRunRatioTarget), bench::Unit::Nanoseconds,
-                Median(ratios));
+    summary.Add("batch run of kade on the full-table machine (ratio: median of pairs)", Median(times[0]), "cp",
+                Median(times[1]), bench::Target::RatioAtMost(kRunRatioTarget), bench::Unit::Nanoseconds,
+                Median(ratios[1]));
+    summary.Add("the same batch run against a durable copy (cp, then sync of each file)", Median(times[0]),
+                "cp + sync", Median(times[2]), bench::Target::RatioAtMost(kDurableRatioTarget),
+                bench::Unit::Nanoseconds, Median(ratios[2]));
+    summary.Add("the same batch run against a program that does nothing, linked like kade", Median(times[0]),
+                "trivial", Median(times[3]), bench::Target::None(), bench::Unit::Nanoseconds, Median(ratios[3]));
     summary.Add("peak memory of the batch run (/usr/bin/time -v)", kadePeak, "cp", copyPeak,
                 bench::Target::Under(kPeakMemoryTarget), bench::Unit::Bytes);
     summary.Print(stdout);

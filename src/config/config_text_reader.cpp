@@ -4,6 +4,10 @@
 // way the socket layer has always read it, so that odd files give the same
 // results they always gave. What it never does is write past a field or a
 // table, or read past the end of the text.
+#include <array>
+#include <bit>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -17,13 +21,17 @@ namespace {
 // it asks its own table rather than calling out for each one.
 struct LeadBytes {
   bool lead[256] = {};
+  bool any = false;  // false on a single-byte code page
   LeadBytes() {
-    for (unsigned byte = 0; byte < 256; ++byte) lead[byte] = nls::IsLeadByte(static_cast<unsigned char>(byte));
+    for (unsigned byte = 0; byte < 256; ++byte) {
+      lead[byte] = nls::IsLeadByte(static_cast<unsigned char>(byte));
+      any = any || lead[byte];
+    }
   }
   // 1 or 2, as nls::CharLength: a lead byte at the end of the text is 1.
   std::size_t CharLength(std::string_view text, std::size_t at) const {
     if (at >= text.size()) return 0;
-    return lead[static_cast<unsigned char>(text[at])] && at + 1 < text.size() ? 2 : 1;
+    return any && lead[static_cast<unsigned char>(text[at])] && at + 1 < text.size() ? 2 : 1;
   }
 };
 
@@ -35,10 +43,62 @@ struct LeadBytes {
 // trail byte of a double-byte character.
 std::string Normalise(std::string_view file, const LeadBytes& lead) {
   file = file.substr(0, std::min(file.size(), kConfigFileReadLimit));
-  file = file.substr(0, std::min(file.size(), file.find_first_of(std::string_view("\0\x1a", 2))));
+  // Two byte searches: find_first_of with a set compares each byte with the
+  // set by a call of its own.
+  for (char end : {'\0', '\x1a'}) {
+    if (file.empty()) break;
+    if (const void* found = std::memchr(file.data(), end, file.size())) {
+      file = file.substr(0, static_cast<std::size_t>(static_cast<const char*>(found) - file.data()));
+    }
+  }
   std::string text(2 * file.size() + 7, '\0');
   std::size_t out = 0;
   bool lineEnded = true;
+  if (!lead.any) {
+    // A single-byte code page: each byte is a character. Blanks are dropped
+    // by not advancing past them; line ends are rare and take the slow way.
+    enum : unsigned char { kCopy, kBlank, kLineEnd };
+    static constexpr auto kClass = [] {
+      std::array<unsigned char, 256> table{};
+      table[' '] = kBlank;
+      table['\r'] = kLineEnd;
+      table['\n'] = kLineEnd;
+      return table;
+    }();
+    char* target = text.data();
+    const char* from = file.data();
+    const char* const end = from + file.size();
+    for (; from < end; ++from) {
+      // Eight bytes at a time up to the first that is a blank, a control
+      // character or above 127 (most of the file is values and key names).
+      // The test flags such bytes; a borrow can only flag bytes after a
+      // flagged one, so the lowest flag is exact. The whole word is stored:
+      // what lies past the clean bytes is written over next.
+      while (end - from >= 8) {
+        std::uint64_t word;
+        std::memcpy(&word, from, 8);
+        const std::uint64_t flagged = ((word - 0x2121212121212121ull) | word) & 0x8080808080808080ull;
+        std::memcpy(target + out, &word, 8);
+        const int clean = flagged == 0 ? 8 : std::countr_zero(flagged) / 8;
+        out += clean;
+        from += clean;
+        if (clean < 8) break;
+      }
+      if (from == end) break;
+      const char c = *from;
+      const unsigned char kind = kClass[static_cast<unsigned char>(c)];
+      if (kind == kLineEnd) {
+        if (c == '\r' && from + 1 < end && from[1] == '\n') ++from;
+        target[out++] = '/';
+        target[out++] = '/';
+        continue;
+      }
+      target[out] = c;
+      out += 1 - kind;
+    }
+    lineEnded = file.empty() || file.back() == '\r' || file.back() == '\n';
+    file = {};  // nothing left for the double-byte loop below
+  }
   for (std::size_t at = 0; at < file.size();) {
     if (lead.CharLength(file, at) == 2) {
       text[out++] = file[at++];
@@ -75,12 +135,9 @@ struct Cursor {
   std::size_t Length() const { return lead.CharLength(text, at); }
   // The current character is the single-byte character c.
   bool Is(char c) const { return Length() == 1 && text[at] == c; }
-  bool IsOneOf(std::string_view set) const {
-    if (Length() != 1) return false;
-    for (char c : set) {
-      if (text[at] == c) return true;
-    }
-    return false;
+  template <class Set>
+  bool IsOneOf(const Set& set) const {
+    return Length() == 1 && set.in[static_cast<unsigned char>(text[at])];
   }
   bool NextIs(char c) const {
     const std::size_t next = at + Length();
@@ -123,9 +180,17 @@ bool ScanWord(Cursor& c, std::string& word) {
   return false;
 }
 
-constexpr std::string_view kListEnds = ",/";
-constexpr std::string_view kCommentEnds = ":/";
-constexpr std::string_view kPlistEnds = ",:/[]";
+// The single-byte characters that end a value, as a table: the scan asks
+// for every character of every value.
+struct Terminators {
+  std::array<bool, 256> in{};
+  constexpr explicit Terminators(std::string_view set) {
+    for (char c : set) in[static_cast<unsigned char>(c)] = true;
+  }
+};
+constexpr Terminators kListEnds(",/");
+constexpr Terminators kCommentEnds(":/");
+constexpr Terminators kPlistEnds(",:/[]");
 constexpr std::size_t kValueScan = 20;
 constexpr std::size_t kCommentScan = 170;
 
@@ -133,7 +198,7 @@ constexpr std::size_t kCommentScan = 170;
 // ends at a terminator or after scanLimit bytes; the character after it is
 // passed either way. store(index, value, passed) gets each value in turn.
 template <class Store>
-bool ScanList(Cursor& c, std::string_view terminators, std::size_t scanLimit, Store store) {
+bool ScanList(Cursor& c, const Terminators& terminators, std::size_t scanLimit, Store store) {
   for (int index = 0;; ++index) {
     if (c.AtEnd()) break;
     if (c.Is('/')) return true;

@@ -145,3 +145,11 @@ ConfigModel& Model();
 void ClearModel();
 // The NetBIOS block to zero; DefaultListPresent keeps its value.
 void ClearNetbiosPart();
+
+// The first interface and the first route are in use and filled in: what
+// the TCP/IP hub and the main dialog show as configured.
+bool FirstInterfaceConfigured(const ConfigModel& model);
+bool FirstRouteConfigured(const ConfigModel& model);
+// InterfacesConfigured and RoutesConfigured from the tables; true when any
+// TCP/IP setting is configured (those two or the resolver file).
+bool UpdateTcpipConfiguredFlags(ConfigModel& model);

@@ -41,14 +41,7 @@ USHORT RunBatch() {
     model.Control.INETAccess = 1;
   } else {
     RunTcpipStep(run.OwnerWindow, false);
-    const InterfaceEntry& interface0 = model.Interfaces.Entries[0];
-    const RouteEntry& route0 = model.Routes.Entries[0];
-    model.InterfacesConfigured = (interface0.InUse == 1 && !interface0.Interface.empty()) ? 1 : 0;
-    model.RoutesConfigured = (route0.InUse == 1 && !route0.Type.empty()) ? 1 : 0;
-    model.Control.INETAccess = (model.InterfacesConfigured == 1 || model.RoutesConfigured == 1 ||
-                                model.ResolverPresent == 1)
-                                   ? 1
-                                   : 0;
+    model.Control.INETAccess = UpdateTcpipConfiguredFlags(model) ? 1 : 0;
   }
   SaveConfiguration(run.OwnerWindow, 0);
   DestroyRunHelp();

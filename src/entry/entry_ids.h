@@ -1,5 +1,6 @@
 // Ids of the resource module that the entry, the main dialog and the save
-// sequence use: templates, items, strings and help panels.
+// sequence use: templates, items, strings and help panels. The hubs' ids
+// are their families' (dialogs/tcpip/dialog_ids.h, dialogs/netbios/dialog_ids.h).
 #pragma once
 
 #include "platform/os2def.h"
@@ -8,8 +9,6 @@ namespace entry_ids {
 
 // Templates.
 constexpr ULONG kMainDialog = 200;
-constexpr ULONG kTcpipHubDialog = 300;
-constexpr ULONG kAddressHubDialog = 1100;
 
 // Items of the main dialog.
 constexpr ULONG kChoiceHandOffA = 210;
@@ -25,9 +24,6 @@ constexpr ULONG kButtonContinue = 208;
 constexpr ULONG kButtonRemove = 120;
 constexpr ULONG kButtonOk = 1;
 constexpr ULONG kButtonCancel = 2;
-
-// Results of the hubs that the main dialog acts on.
-constexpr ULONG kAddressHubOk = 303;
 
 // Hand-off messages to the host and the dialog results that go with them.
 constexpr ULONG kHandOffA = 4102;

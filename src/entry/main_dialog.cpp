@@ -2,7 +2,10 @@
 
 #include "config/config_file.h"
 #include "config/model.h"
+#include "dialogs/common/dialog_controls.h"
+#include "dialogs/common/dialog_procedure.h"
 #include "dialogs/netbios/address_hub.h"
+#include "dialogs/netbios/dialog_ids.h"
 #include "dialogs/tcpip/tcpip_hub.h"
 #include "entry/entry_ids.h"
 #include "entry/save_sequence.h"
@@ -16,16 +19,6 @@ using namespace entry_ids;
 namespace {
 
 constexpr USHORT kResumeMode = 2;
-
-void SetText(HWND dialog, ULONG id, const BoundedText<60>& text) {
-  WinSetDlgItemText(dialog, id, text.c_str());
-}
-
-void Enable(HWND dialog, ULONG id, bool enable) {
-  WinEnableWindow(WinWindowFromID(dialog, id), enable ? TRUE : FALSE);
-}
-
-void Click(HWND dialog, ULONG id) { WinSendDlgItemMsg(dialog, id, BM_CLICK, MPVOID, MPVOID); }
 
 // The pending text while TCP/IP is expected, else the not-configured text.
 const BoundedText<60>& TcpipOffText() {
@@ -44,48 +37,35 @@ ULONG SelectedChoice() {
   return 0;
 }
 
-void UpdateTcpipStatusFlags() {
-  ConfigModel& model = Model();
-  const InterfaceEntry& interface0 = model.Interfaces.Entries[0];
-  const RouteEntry& route0 = model.Routes.Entries[0];
-  model.InterfacesConfigured = (interface0.InUse == 1 && !interface0.Interface.empty()) ? 1 : 0;
-  model.RoutesConfigured = (route0.InUse == 1 && !route0.Type.empty()) ? 1 : 0;
-}
-
-bool TcpipSomethingConfigured() {
-  const ConfigModel& model = Model();
-  return model.InterfacesConfigured == 1 || model.RoutesConfigured == 1 ||
-         model.ResolverPresent == 1;
-}
-
 void InitialiseWithTransports(HWND dialog, USHORT mode) {
   RunState& run = Run();
   ConfigModel& model = Model();
   if (model.Control.INETAccess == 1 && run.TcpipAvailable == 1) {
-    SetText(dialog, kStatusTcpip, run.Texts.Configured);
+    SetItemText(dialog, kStatusTcpip, run.Texts.Configured.view());
   } else if (run.TcpipExpected == 1) {
     // Pending: the file's TCP/IP settings are kept and the choice stays
     // open, so continuing says TCP/IP is not available (4931) and saving
     // asks first, instead of losing the interfaces and routes unasked.
-    SetText(dialog, kStatusTcpip, run.Texts.Pending);
+    SetItemText(dialog, kStatusTcpip, run.Texts.Pending.view());
   } else {
     // Whatever the file said, TCP/IP is off while it is not available.
-    SetText(dialog, kStatusTcpip, run.Texts.NotConfigured);
+    SetItemText(dialog, kStatusTcpip, run.Texts.NotConfigured.view());
     model.Control.INETAccess = 0;
-    if (run.TcpipAvailable == 0) Enable(dialog, kChoiceTcpip, false);
+    if (run.TcpipAvailable == 0) EnableItem(dialog, kChoiceTcpip, false);
   }
 
   if (model.Control.NETBIOSAccess == 1) {
-    SetText(dialog, kStatusNetbios, run.Texts.Configured);
-    Enable(dialog, kChoiceAddressing, true);
+    SetItemText(dialog, kStatusNetbios, run.Texts.Configured.view());
+    EnableItem(dialog, kChoiceAddressing, true);
   } else {
-    SetText(dialog, kStatusNetbios, run.Texts.NotConfigured);
+    SetItemText(dialog, kStatusNetbios, run.Texts.NotConfigured.view());
   }
 
   const bool addressing = mode == kResumeMode
                               ? model.AddressingActive == 1
                               : model.Netbios.ProtocolList.Entries[0].InUse == 1;
-  SetText(dialog, kStatusAddressing, addressing ? run.Texts.Configured : run.Texts.NotConfigured);
+  SetItemText(dialog, kStatusAddressing,
+              (addressing ? run.Texts.Configured : run.Texts.NotConfigured).view());
 }
 
 void InitialiseWithoutTransports(HWND dialog) {
@@ -95,20 +75,20 @@ void InitialiseWithoutTransports(HWND dialog) {
       TcpipSetupPresent() == 1) {
     run.TcpipProductUsable = 1;
     if (model.Control.LocalIPC != 0) run.LocalStartFlag = 1;
-    Enable(dialog, kChoiceTcpip, true);
+    EnableItem(dialog, kChoiceTcpip, true);
     run.TcpipAvailable = 1;
-    SetText(dialog, kStatusTcpip,
-            model.Control.INETAccess != 0 ? run.Texts.Configured : TcpipOffText());
+    SetItemText(dialog, kStatusTcpip,
+                (model.Control.INETAccess != 0 ? run.Texts.Configured : TcpipOffText()).view());
   } else {
-    Enable(dialog, kChoiceTcpip, false);
+    EnableItem(dialog, kChoiceTcpip, false);
     run.TcpipAvailable = 0;
-    SetText(dialog, kStatusTcpip, TcpipOffText());
+    SetItemText(dialog, kStatusTcpip, TcpipOffText().view());
   }
-  Enable(dialog, kChoiceNetbios, false);
+  EnableItem(dialog, kChoiceNetbios, false);
   run.NetbiosAvailable = 0;
-  SetText(dialog, kStatusNetbios, run.Texts.NotConfigured);
-  SetText(dialog, kStatusAddressing, run.Texts.NotConfigured);
-  Enable(dialog, kChoiceAddressing, false);
+  SetItemText(dialog, kStatusNetbios, run.Texts.NotConfigured.view());
+  SetItemText(dialog, kStatusAddressing, run.Texts.NotConfigured.view());
+  EnableItem(dialog, kChoiceAddressing, false);
   model.Control.NETBIOSAccess = 0;
   model.AddressingActive = 0;
   ClearNetbiosPart();
@@ -120,8 +100,9 @@ MRESULT Initialise(HWND dialog, MPARAM mp2) {
   const USHORT mode = modeArgument != nullptr ? *modeArgument : 0;
 
   CentreDialog(dialog, run.OwnerWindow);
-  Enable(dialog, kChoiceAddressing, false);
-  if (run.Item212Configured != 1) SetText(dialog, kStatusItem212, run.Texts.NotConfigured);
+  EnableItem(dialog, kChoiceAddressing, false);
+  if (run.Item212Configured != 1) SetItemText(dialog, kStatusItem212,
+              run.Texts.NotConfigured.view());
   if (mode != kResumeMode) {
     run.ReaderResult = ReadConfigFile(Below(run.ProductDir.view(), kConfigFile));
     Model().Control.LocalIPC = 1;
@@ -157,7 +138,7 @@ void Select(HWND dialog, ULONG id) {
       break;
     default: break;
   }
-  Enable(dialog, kButtonRemove, removable);
+  EnableItem(dialog, kButtonRemove, removable);
 }
 
 void HandOff(HWND dialog, ULONG message, MPARAM mp1, MPARAM mp2) {
@@ -170,30 +151,29 @@ void ContinueWithTcpip(HWND dialog) {
   ConfigModel& model = Model();
   if (run.TcpipAvailable == 0) {
     ShowErrorBox(dialog, kTextTcpipUnavailable);
-    SetText(dialog, kStatusTcpip, run.Texts.NotConfigured);
-    Enable(dialog, kChoiceTcpip, false);
-    Click(dialog, kChoiceHandOffA);
+    SetItemText(dialog, kStatusTcpip, run.Texts.NotConfigured.view());
+    EnableItem(dialog, kChoiceTcpip, false);
+    ClickItem(dialog, kChoiceHandOffA);
   } else {
     run.SettingsTouched = 1;
     if (LocateTcpipProduct(run.TcpipProductDrive, run.TcpipProductDir) == 1) {
       if (TcpipSetupPresent() == 1) {
         model.Control.INETAccess = 1;
-        SetText(dialog, kStatusTcpip, run.Texts.Configured);
+        SetItemText(dialog, kStatusTcpip, run.Texts.Configured.view());
       } else {
         ShowErrorBox(dialog, kTextProductWithoutSetup);
       }
     } else {
       RunTcpipStep(dialog, true);
-      UpdateTcpipStatusFlags();
-      if (TcpipSomethingConfigured()) {
-        SetText(dialog, kStatusTcpip, run.Texts.Configured);
+      if (UpdateTcpipConfiguredFlags(Model())) {
+        SetItemText(dialog, kStatusTcpip, run.Texts.Configured.view());
         model.Control.INETAccess = 1;
       } else {
-        SetText(dialog, kStatusTcpip, TcpipOffText());
+        SetItemText(dialog, kStatusTcpip, TcpipOffText().view());
         model.Control.INETAccess = 0;
       }
     }
-    Click(dialog, kChoiceTcpip);
+    ClickItem(dialog, kChoiceTcpip);
   }
   run.ExitCode = 0;
 }
@@ -202,16 +182,16 @@ void ContinueWithNetbios(HWND dialog) {
   RunState& run = Run();
   if (run.NetbiosAvailable == 0) {
     ShowErrorBox(dialog, kTextNetbiosUnavailable);
-    Enable(dialog, kChoiceNetbios, false);
-    Enable(dialog, kChoiceAddressing, false);
-    Click(dialog, kChoiceHandOffA);
+    EnableItem(dialog, kChoiceNetbios, false);
+    EnableItem(dialog, kChoiceAddressing, false);
+    ClickItem(dialog, kChoiceHandOffA);
   } else {
     run.SettingsTouched = 1;
     Model().Control.NETBIOSAccess = 1;
-    SetText(dialog, kStatusNetbios, run.Texts.Configured);
-    Enable(dialog, kChoiceAddressing, true);
-    Enable(dialog, kButtonRemove, true);
-    Click(dialog, kChoiceNetbios);
+    SetItemText(dialog, kStatusNetbios, run.Texts.Configured.view());
+    EnableItem(dialog, kChoiceAddressing, true);
+    EnableItem(dialog, kButtonRemove, true);
+    ClickItem(dialog, kChoiceNetbios);
   }
   run.ExitCode = 0;
 }
@@ -224,14 +204,15 @@ void ContinueWithAddressing(HWND dialog) {
   WinShowWindow(dialog, FALSE);
   ULONG result = WinDlgBox(HWND_DESKTOP, dialog, AddressHubProc, run.ResourceModule,
                            kAddressHubDialog, nullptr);
-  if (result == kAddressHubOk) {
+  if (result == kHubDone) {
     const bool listed = model.Netbios.ProtocolList.Entries[0].InUse == 1;
-    SetText(dialog, kStatusAddressing, listed ? run.Texts.Configured : run.Texts.NotConfigured);
-    Enable(dialog, kButtonRemove, listed);
+    SetItemText(dialog, kStatusAddressing,
+                (listed ? run.Texts.Configured : run.Texts.NotConfigured).view());
+    EnableItem(dialog, kButtonRemove, listed);
     model.AddressingActive = listed ? 1 : 0;
   }
   WinShowWindow(dialog, TRUE);
-  Click(dialog, kChoiceAddressing);
+  ClickItem(dialog, kChoiceAddressing);
 }
 
 void Continue(HWND dialog) {
@@ -270,18 +251,18 @@ void Remove(HWND dialog) {
     case kChoiceTcpip:
       if (Confirmed(dialog, kCaptionRemoveTcpip, kTextRemoveTcpip)) {
         model.Control.INETAccess = 0;
-        SetText(dialog, kStatusTcpip, TcpipOffText());
-        Enable(dialog, kButtonRemove, false);
+        SetItemText(dialog, kStatusTcpip, TcpipOffText().view());
+        EnableItem(dialog, kButtonRemove, false);
       }
       break;
     case kChoiceNetbios:
       if (Confirmed(dialog, kCaptionRemoveNetbios, kTextRemoveNetbios)) {
         model.Control.NETBIOSAccess = 0;
-        SetText(dialog, kStatusNetbios, run.Texts.NotConfigured);
-        Enable(dialog, kButtonRemove, false);
-        Enable(dialog, kChoiceAddressing, false);
+        SetItemText(dialog, kStatusNetbios, run.Texts.NotConfigured.view());
+        EnableItem(dialog, kButtonRemove, false);
+        EnableItem(dialog, kChoiceAddressing, false);
         if (model.AddressingActive == 1) {
-          SetText(dialog, kStatusAddressing, run.Texts.NotConfigured);
+          SetItemText(dialog, kStatusAddressing, run.Texts.NotConfigured.view());
           model.AddressingActive = 0;
         }
       }
@@ -289,14 +270,14 @@ void Remove(HWND dialog) {
     case kChoiceAddressing:
       // The address tables stay in the model; they are only no longer written.
       if (Confirmed(dialog, kCaptionRemoveAddressing, kTextRemoveAddressing)) {
-        SetText(dialog, kStatusAddressing, run.Texts.NotConfigured);
-        Enable(dialog, kButtonRemove, false);
+        SetItemText(dialog, kStatusAddressing, run.Texts.NotConfigured.view());
+        EnableItem(dialog, kButtonRemove, false);
         model.AddressingActive = 0;
       }
       break;
     default: break;
   }
-  if (selected != 0) Click(dialog, selected);
+  if (selected != 0) ClickItem(dialog, selected);
   run.ExitCode = 0;
 }
 
@@ -322,7 +303,7 @@ void RunTcpipStep(HWND window, bool hideWindow) {
     IntegrateTcpipProduct();
   } else {
     if (hideWindow) WinShowWindow(window, FALSE);
-    WinDlgBox(HWND_DESKTOP, window, TcpipHubProc, run.ResourceModule, kTcpipHubDialog, nullptr);
+    WinDlgBox(HWND_DESKTOP, window, TcpipHubProc, run.ResourceModule, kTcpipHubDialogId, nullptr);
   }
   WinShowWindow(window, TRUE);
 }
@@ -332,10 +313,10 @@ MRESULT MainDialogProc(HWND dialog, ULONG message, MPARAM mp1, MPARAM mp2) {
     case WM_INITDLG:
       return Initialise(dialog, mp2);
     case WM_CONTROL:
-      if (IsChoice(SHORT1FROMMP(mp1))) Select(dialog, SHORT1FROMMP(mp1));
+      if (IsChoice(CommandId(mp1))) Select(dialog, CommandId(mp1));
       return 0;
     case WM_COMMAND:
-      switch (SHORT1FROMMP(mp1)) {
+      switch (CommandId(mp1)) {
         case kButtonContinue: Continue(dialog); break;
         case kButtonOk:
           Run().ExitCode = kButtonOk;
@@ -346,14 +327,12 @@ MRESULT MainDialogProc(HWND dialog, ULONG message, MPARAM mp1, MPARAM mp2) {
         default: break;
       }
       return 0;
-    case WM_HELP:
-      DisplayHelp(kMainDialogPanel);
-      return 0;
     case WM_CLOSE:
+      // Closing the main dialog is not its Cancel: it ends the run at once.
       Run().ExitCode = 41;
       WinDismissDlg(dialog, 0);
       return 0;
     default:
-      return WinDefDlgProc(dialog, message, mp1, mp2);
+      return CloseHelpOrDefault(dialog, message, mp1, mp2, kMainDialogPanel);
   }
 }

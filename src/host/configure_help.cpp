@@ -75,9 +75,9 @@ result=N is CNFGVORN's return value:
 Without --script, the dialogs are shown on the terminal when standard input
 and output are terminals, else as windows when DISPLAY or WAYLAND_DISPLAY is
 set (the desktop front end is loaded only once something must be shown).
-Otherwise no one is there: a message box whose only
-button is OK is printed on standard error as 'kade: message TEXTID: TEXT' and
-answered OK; a dialog, or a box that asks, ends the run (exit status 3).
+Otherwise no one is there: a message box whose only button is OK is printed
+on standard error as 'kade: message TEXTID: TEXT' and answered OK; a dialog,
+or a box that asks, ends the run (exit status 3).
 
 Exit status: 0 the calls were made, whatever they returned; 1 the module could
 not be loaded; 2 bad usage, or a machine, script or transcript that cannot be

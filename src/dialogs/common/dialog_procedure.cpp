@@ -2,14 +2,16 @@
 
 #include "run/messages.h"
 
-MRESULT CloseAsCancel(HWND dialog) {
-  return WinSendMsg(dialog, WM_COMMAND, MPFROMSHORT(DID_CANCEL), MPFROM2SHORT(CMDSRC_OTHER, FALSE));
+MRESULT CloseAsCancel(HWND dialog, ULONG cancelCommand) {
+  return WinSendMsg(dialog, WM_COMMAND, MPFROMSHORT(static_cast<USHORT>(cancelCommand)),
+                    MPFROM2SHORT(CMDSRC_OTHER, FALSE));
 }
 
-MRESULT CloseHelpOrDefault(HWND dialog, ULONG message, MPARAM mp1, MPARAM mp2, ULONG helpPanel) {
+MRESULT CloseHelpOrDefault(HWND dialog, ULONG message, MPARAM mp1, MPARAM mp2, ULONG helpPanel,
+                           ULONG cancelCommand) {
   switch (message) {
     case WM_CLOSE:
-      return CloseAsCancel(dialog);
+      return CloseAsCancel(dialog, cancelCommand);
     case WM_HELP:
       DisplayHelp(helpPanel);
       return 0;

@@ -2,6 +2,7 @@
 
 #include "config/model.h"
 #include "dialogs/common/dialog_controls.h"
+#include "dialogs/common/dialog_procedure.h"
 #include "dialogs/netbios/address_table.h"
 #include "dialogs/netbios/address_table_ops.h"
 #include "dialogs/netbios/dialog_ids.h"
@@ -154,11 +155,8 @@ MRESULT EntryProc(Variant variant, HWND dialog, ULONG message, MPARAM mp1, MPARA
         default: break;
       }
       return 0;
-    case WM_HELP:
-      DisplayHelp(kAddressEntryPanel);
-      return 0;
     default:
-      return WinDefDlgProc(dialog, message, mp1, mp2);
+      return CloseHelpOrDefault(dialog, message, mp1, mp2, kAddressEntryPanel);
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include "config/model.h"
 #include "dialogs/common/dialog_controls.h"
+#include "dialogs/common/dialog_procedure.h"
 #include "dialogs/netbios/address_table.h"
 #include "dialogs/netbios/dialog_ids.h"
 #include "dialogs/netbios/edit_copies.h"
@@ -18,7 +19,6 @@ constexpr ULONG kChooseProtocolList = 1103;
 constexpr ULONG kAddressTableStatus = 1105;
 constexpr ULONG kProtocolListStatus = 1106;
 constexpr ULONG kOpenChoice = 1;
-constexpr ULONG kHubOk = 303;
 constexpr ULONG kHubCancel = 2;
 
 // What the hub's Cancel puts back: the NetBIOS block of the model and both
@@ -98,7 +98,7 @@ void Accept(HWND dialog) {
     return;
   }
   ClearSelection();
-  WinDismissDlg(dialog, kHubOk);
+  WinDismissDlg(dialog, kHubDone);
 }
 
 void Discard(HWND dialog) {
@@ -128,19 +128,12 @@ MRESULT AddressHubProc(HWND dialog, ULONG message, MPARAM mp1, MPARAM mp2) {
     case WM_COMMAND:
       switch (CommandId(mp1)) {
         case kOpenChoice: OpenChoice(dialog); break;
-        case kHubOk: Accept(dialog); break;
+        case kHubDone: Accept(dialog); break;
         case kHubCancel: Discard(dialog); break;
         default: break;
       }
       return 0;
-    case WM_CLOSE:
-      // Closing the window is a Cancel, with its question and its undo.
-      Discard(dialog);
-      return 0;
-    case WM_HELP:
-      DisplayHelp(kAddressHubPanel);
-      return 0;
     default:
-      return WinDefDlgProc(dialog, message, mp1, mp2);
+      return CloseHelpOrDefault(dialog, message, mp1, mp2, kAddressHubPanel);
   }
 }

@@ -1,6 +1,8 @@
-// Template, item, panel and string ids of the NetBIOS address dialogs.
+// Template, item, panel and string ids of the NetBIOS address dialogs that
+// more than one of them uses (with those of both families).
 #pragma once
 
+#include "dialogs/common/dialog_ids.h"
 #include "platform/os2def.h"
 
 // Templates.
@@ -30,7 +32,6 @@ constexpr ULONG kTableCancel = 1518;
 
 // Captions.
 constexpr ULONG kCaptionDiscard = 4000;
-constexpr ULONG kCaptionEditEntry = 4040;
 constexpr ULONG kCaptionAddressTable = 4060;
 constexpr ULONG kCaptionDeleteProtocolAddress = 4071;
 constexpr ULONG kCaptionDeleteAddress = 4075;
@@ -38,11 +39,8 @@ constexpr ULONG kCaptionDeleteListEntry = 4076;
 constexpr ULONG kCaptionProtocolListMissing = 4079;
 
 // Texts.
-constexpr ULONG kMsgNoSelection = 4887;
-constexpr ULONG kMsgDeleteLine = 4888;
 constexpr ULONG kMsgFamilyUnknown = 4891;
 constexpr ULONG kMsgFamilyEmpty = 4896;
-constexpr ULONG kMsgFieldEmpty = 4897;
 constexpr ULONG kMsgNameNumberRange = 4903;
 constexpr ULONG kMsgUaddrEmpty = 4911;
 constexpr ULONG kMsgDiscardChanges = 4923;

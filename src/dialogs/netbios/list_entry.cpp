@@ -3,6 +3,7 @@
 #include <initializer_list>
 
 #include "dialogs/common/dialog_controls.h"
+#include "dialogs/common/dialog_procedure.h"
 #include "dialogs/common/nested_dialog.h"
 #include "dialogs/netbios/dialog_ids.h"
 #include "dialogs/netbios/netbios_lines.h"
@@ -273,11 +274,8 @@ MRESULT EntryProc(Variant variant, HWND dialog, ULONG message, MPARAM mp1, MPARA
         default: break;
       }
       return 0;
-    case WM_HELP:
-      DisplayHelp(kListEntryPanel);
-      return 0;
     default:
-      return WinDefDlgProc(dialog, message, mp1, mp2);
+      return CloseHelpOrDefault(dialog, message, mp1, mp2, kListEntryPanel);
   }
 }
 

@@ -1,6 +1,7 @@
 #include "dialogs/netbios/protocol_address.h"
 
 #include "dialogs/common/dialog_controls.h"
+#include "dialogs/common/dialog_procedure.h"
 #include "dialogs/netbios/address_table_ops.h"
 #include "dialogs/netbios/dialog_ids.h"
 #include "dialogs/netbios/list_entry.h"
@@ -122,12 +123,10 @@ MRESULT AddressProc(Variant variant, HWND dialog, ULONG message, MPARAM mp1, MPA
         default: break;
       }
       return 0;
-    case WM_HELP:
-      DisplayHelp(variant == Variant::Add ? kProtocolAddressAddPanel
-                                          : kProtocolAddressChangePanel);
-      return 0;
     default:
-      return WinDefDlgProc(dialog, message, mp1, mp2);
+      return CloseHelpOrDefault(dialog, message, mp1, mp2,
+                                variant == Variant::Add ? kProtocolAddressAddPanel
+                                                        : kProtocolAddressChangePanel);
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include "config/model.h"
 #include "dialogs/common/dialog_controls.h"
+#include "dialogs/common/dialog_procedure.h"
 #include "dialogs/common/nested_dialog.h"
 #include "dialogs/netbios/dialog_ids.h"
 #include "run/messages.h"
@@ -105,14 +106,7 @@ MRESULT TableDialogProc(const TableDialog& table, HWND dialog, ULONG message, MP
         default: break;
       }
       return 0;
-    case WM_CLOSE:
-      // Closing the window is a Cancel, with its question and its undo.
-      Discard(table, dialog);
-      return 0;
-    case WM_HELP:
-      DisplayHelp(table.helpPanel);
-      return 0;
     default:
-      return WinDefDlgProc(dialog, message, mp1, mp2);
+      return CloseHelpOrDefault(dialog, message, mp1, mp2, table.helpPanel, kTableCancel);
   }
 }

@@ -29,9 +29,7 @@ constexpr ULONG kDeactivate = 129;
 constexpr ULONG kSet = 130;
 constexpr ULONG kOk = DID_OK;
 constexpr ULONG kCancel = DID_CANCEL;
-constexpr ULONG kInterfacePanel = 10010;
 
-constexpr USHORT kAddressLimit = 19;
 constexpr USHORT kMtuLimit = 4;
 constexpr LONG kMetricMin = 0;
 constexpr LONG kMetricMax = 15;
@@ -40,11 +38,8 @@ constexpr char kDefaultMtu[] = "1500";
 
 constexpr ULONG kMsgNoAddress = 4913;
 constexpr ULONG kMsgNoNetmask = 4914;
-constexpr ULONG kMsgBadMetric = 4902;
 constexpr ULONG kMsgBadMtu = 4907;
 constexpr ULONG kMsgStored = 4880;
-constexpr ULONG kStoredCaption = 4040;
-constexpr ULONG kMsgNoLineSelected = 4887;
 
 constexpr std::size_t kAdapterNameLength = 13;  // "LAN Adapter 0"
 constexpr char kActiveWord[] = "ACTIVE      ";
@@ -256,7 +251,7 @@ void Store(HWND dialog) {
   // number into the earlier adapter's slot would corrupt the table.
   LONG line = ListSelection(dialog, kAdapterList);
   if (line == LIT_NONE || line != edit.editedAdapter) {
-    ShowErrorBox(dialog, kMsgNoLineSelected, kStoredCaption);
+    ShowErrorBox(dialog, kMsgNoSelection, kCaptionEditEntry);
     return;
   }
 
@@ -300,7 +295,7 @@ void Store(HWND dialog) {
   entry.InUse = 1;
   if (newEntry) ++model.InterfaceCount;
   edit.foundSlot = kNone;
-  ShowMessage(dialog, kStoredCaption, kMsgStored, MB_OK | MB_ICONEXCLAMATION);
+  ShowMessage(dialog, kCaptionEditEntry, kMsgStored, MB_OK | MB_ICONEXCLAMATION);
   SetPending(dialog, false);
 }
 
@@ -312,7 +307,7 @@ MRESULT InterfaceDialogProc(HWND dialog, ULONG message, MPARAM mp1, MPARAM mp2) 
       Initialise(dialog);
       return 0;
     case WM_COMMAND:
-      switch (SHORT1FROMMP(mp1)) {
+      switch (CommandId(mp1)) {
         case kActivate:
           Activate(dialog);
           return 0;

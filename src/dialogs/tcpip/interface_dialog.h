@@ -3,8 +3,7 @@
 // configuration model at once; OK and Cancel only close the dialog.
 #pragma once
 
+#include "dialogs/tcpip/dialog_ids.h"
 #include "platform/pm/pmwin.h"
-
-constexpr ULONG kInterfaceDialogId = 100;
 
 MRESULT InterfaceDialogProc(HWND dialog, ULONG message, MPARAM mp1, MPARAM mp2);

@@ -22,8 +22,6 @@ constexpr ULONG kAddAfter = 6109;
 constexpr ULONG kChange = 6110;
 constexpr ULONG kDelete = 6111;
 constexpr ULONG kServerField = 7201;
-constexpr ULONG kNamesPanel = 10040;
-constexpr ULONG kServerPanel = 10041;
 
 // The host name field holds what the host name can hold; the domain field
 // what the domain can hold, so that nothing typed is cut off unseen.
@@ -42,7 +40,6 @@ constexpr ULONG kServersCaption = 6050;
 constexpr ULONG kMsgTooManyServers = 4944;
 constexpr ULONG kDeleteCaption = 6030;
 constexpr ULONG kMsgConfirmDelete = 4943;
-constexpr ULONG kMsgNoServer = 4897;
 
 enum class ServerMode { AddBefore = 1, AddAfter = 2, Change = 3 };
 
@@ -199,7 +196,7 @@ void ConfirmServer(HWND dialog) {
   QueryItemText(dialog, kServerField, text, sizeof text);
   session.serverText = text;
   if (session.serverText.empty()) {
-    ShowErrorBox(dialog, kMsgNoServer);
+    ShowErrorBox(dialog, kMsgFieldEmpty);
     return;
   }
   if (AddressCheck(session.serverText.view(), dialog) != 0) return;
@@ -249,7 +246,7 @@ MRESULT NameResolutionDialogProc(HWND dialog, ULONG message, MPARAM mp1, MPARAM 
       InitialiseNames(dialog);
       return 0;
     case WM_COMMAND:
-      switch (SHORT1FROMMP(mp1)) {
+      switch (CommandId(mp1)) {
         case kAdd:
           AddServer(dialog);
           return 0;
@@ -280,7 +277,7 @@ MRESULT NameServerDialogProc(HWND dialog, ULONG message, MPARAM mp1, MPARAM mp2)
       InitialiseServer(dialog);
       return 0;
     case WM_COMMAND:
-      switch (SHORT1FROMMP(mp1)) {
+      switch (CommandId(mp1)) {
         case DID_OK:
           ConfirmServer(dialog);
           return 0;

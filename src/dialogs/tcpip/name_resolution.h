@@ -4,11 +4,9 @@
 // (template 7200) are up, and written as soon as the dialog closes.
 #pragma once
 
+#include "dialogs/tcpip/dialog_ids.h"
 #include "platform/os2def.h"
 #include "platform/pm/pmwin.h"
-
-constexpr ULONG kNameResolutionDialogId = 6100;
-constexpr ULONG kNameServerDialogId = 7200;
 
 // ownerWindow is the window the dialogs centre over; dialogOwner owns dialog
 // 6100. bootDrive is the boot drive as text ("C:"). 0 after OK, 1 after

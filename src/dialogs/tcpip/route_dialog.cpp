@@ -21,12 +21,8 @@ constexpr ULONG kChange = 710;
 constexpr ULONG kDelete = 709;
 constexpr ULONG kOk = DID_OK;
 constexpr ULONG kCancel = DID_CANCEL;
-constexpr ULONG kRoutePanel = 10020;
 
-constexpr ULONG kEditCaption = 4040;
 constexpr ULONG kDeleteCaption = 4070;
-constexpr ULONG kMsgNoLineSelected = 4887;
-constexpr ULONG kMsgConfirmDelete = 4888;
 
 RouteRecord editRecord;
 // The removed route as it was when the dialog opened: Cancel puts it back,
@@ -72,7 +68,7 @@ void Initialise(HWND dialog) {
 // The selected line; LIT_NONE, after the message under caption, when none is.
 LONG SelectedLine(HWND dialog, ULONG caption) {
   LONG line = ListSelection(dialog, kRouteList);
-  if (line == LIT_NONE) ShowErrorBox(dialog, kMsgNoLineSelected, caption);
+  if (line == LIT_NONE) ShowErrorBox(dialog, kMsgNoSelection, caption);
   return line;
 }
 
@@ -90,7 +86,7 @@ void Add(HWND dialog) {
 }
 
 void AddAfter(HWND dialog) {
-  LONG line = SelectedLine(dialog, kEditCaption);
+  LONG line = SelectedLine(dialog, kCaptionEditEntry);
   if (line == LIT_NONE) return;
   if (!RunNestedDialog(dialog, RouteAddDialogProc, kRouteAddDialogId)) return;
   ListInsert(dialog, kRouteList, line + 1, BuildRouteLine(editRecord).text);
@@ -99,7 +95,7 @@ void AddAfter(HWND dialog) {
 }
 
 void Change(HWND dialog) {
-  LONG line = SelectedLine(dialog, kEditCaption);
+  LONG line = SelectedLine(dialog, kCaptionEditEntry);
   if (line == LIT_NONE) return;
   ClearRouteRecord(editRecord);
   editRecord = LineRoute(dialog, line);
@@ -113,7 +109,7 @@ void Change(HWND dialog) {
 void Delete(HWND dialog) {
   LONG line = SelectedLine(dialog, kDeleteCaption);
   if (line == LIT_NONE) return;
-  if (ShowMessage(dialog, kDeleteCaption, kMsgConfirmDelete, MB_YESNO | MB_ICONQUESTION) != MBID_YES)
+  if (ShowMessage(dialog, kDeleteCaption, kMsgDeleteLine, MB_YESNO | MB_ICONQUESTION) != MBID_YES)
     return;
   RouteRecord& removed = RemovedRoute();
   ClearRouteRecord(removed);
@@ -165,7 +161,7 @@ MRESULT RouteDialogProc(HWND dialog, ULONG message, MPARAM mp1, MPARAM mp2) {
       Initialise(dialog);
       return 0;
     case WM_COMMAND:
-      switch (SHORT1FROMMP(mp1)) {
+      switch (CommandId(mp1)) {
         case kAdd:
           Add(dialog);
           return 0;

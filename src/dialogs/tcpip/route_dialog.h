@@ -4,11 +4,8 @@
 #pragma once
 
 #include "config/route_record.h"
+#include "dialogs/tcpip/dialog_ids.h"
 #include "platform/pm/pmwin.h"
-
-constexpr ULONG kRouteDialogId = 700;
-constexpr ULONG kRouteAddDialogId = 1300;
-constexpr ULONG kRouteChangeDialogId = 1400;
 
 MRESULT RouteDialogProc(HWND dialog, ULONG message, MPARAM mp1, MPARAM mp2);
 MRESULT RouteAddDialogProc(HWND dialog, ULONG message, MPARAM mp1, MPARAM mp2);

@@ -19,11 +19,10 @@ struct Variant {
   ULONG typeField, destField, routerField, metricSpin;
   ULONG helpPanel;
 };
-constexpr Variant kAddVariant{false, 712, 714, 1302, 1311, 10022};
-constexpr Variant kChangeVariant{true, 1401, 1403, 1404, 1402, 10024};
+constexpr Variant kAddVariant{false, 712, 714, 1302, 1311, kRouteAddPanel};
+constexpr Variant kChangeVariant{true, 1401, 1403, 1404, 1402, kRouteChangePanel};
 
 constexpr USHORT kTypeLimit = 9;
-constexpr USHORT kAddressLimit = 19;
 constexpr LONG kMetricMin = 0;
 constexpr LONG kMetricMax = 15;
 constexpr LONG kAddMetric = 1;
@@ -32,7 +31,6 @@ constexpr ULONG kMsgNoType = 4898;
 constexpr ULONG kMsgBadType = 4899;
 constexpr ULONG kMsgNoDest = 4900;
 constexpr ULONG kMsgNoRouter = 4901;
-constexpr ULONG kMsgBadMetric = 4902;
 constexpr ULONG kMsgDestTooLong = 4970;
 constexpr ULONG kMsgRouterTooLong = 4971;
 
@@ -112,7 +110,7 @@ MRESULT EntryProc(const Variant& v, HWND dialog, ULONG message, MPARAM mp1, MPAR
       Initialise(dialog, v);
       return 0;
     case WM_COMMAND:
-      switch (SHORT1FROMMP(mp1)) {
+      switch (CommandId(mp1)) {
         case DID_OK:
           Confirm(dialog, v);
           return 0;

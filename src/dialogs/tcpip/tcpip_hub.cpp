@@ -23,8 +23,6 @@ constexpr ULONG kRoutesStatus = 307;
 constexpr ULONG kNamesStatus = 310;
 constexpr ULONG kOpen = DID_OK;
 constexpr ULONG kCancel = DID_CANCEL;
-constexpr ULONG kClose = 303;
-constexpr ULONG kHubPanel = 10060;
 // Creation parameter of the re-initialisation after a chosen dialog ended.
 constexpr MPARAM kReinitialise = 1;
 
@@ -37,13 +35,11 @@ void ShowStatus(HWND dialog, ULONG id, bool configured) {
 // flag follows the file.
 void RefreshStatus(HWND dialog) {
   ConfigModel& model = Model();
-  const InterfaceEntry& firstInterface = model.Interfaces.Entries[0];
-  bool interfaces = firstInterface.InUse == 1 && !firstInterface.Interface.empty();
+  const bool interfaces = FirstInterfaceConfigured(model);
   ShowStatus(dialog, kInterfacesStatus, interfaces);
   if (interfaces) model.InterfacesConfigured = 1;
 
-  const RouteEntry& firstRoute = model.Routes.Entries[0];
-  bool routes = firstRoute.InUse == 1 && !firstRoute.Type.empty();
+  const bool routes = FirstRouteConfigured(model);
   ShowStatus(dialog, kRoutesStatus, routes);
   if (routes) model.RoutesConfigured = 1;
 
@@ -102,7 +98,7 @@ MRESULT TcpipHubProc(HWND dialog, ULONG message, MPARAM mp1, MPARAM mp2) {
       Initialise(dialog, mp2);
       return 0;
     case WM_CONTROL: {
-      ULONG id = SHORT1FROMMP(mp1);
+      ULONG id = CommandId(mp1);
       if (id == kChooseInterfaces || id == kChooseRoutes || id == kChooseNames) {
         Choose(id);
         return 0;
@@ -110,18 +106,18 @@ MRESULT TcpipHubProc(HWND dialog, ULONG message, MPARAM mp1, MPARAM mp2) {
       break;
     }
     case WM_COMMAND:
-      switch (SHORT1FROMMP(mp1)) {
+      switch (CommandId(mp1)) {
         case kOpen:
           OpenChosen(dialog);
           return 0;
         case kCancel:
           Leave(dialog, kCancel);
           return 0;
-        case kClose:
-          Leave(dialog, kClose);
+        case kHubDone:
+          Leave(dialog, kHubDone);
           return 0;
       }
       break;
   }
-  return CloseHelpOrDefault(dialog, message, mp1, mp2, kHubPanel);
+  return CloseHelpOrDefault(dialog, message, mp1, mp2, kTcpipHubPanel);
 }

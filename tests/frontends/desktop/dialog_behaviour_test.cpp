@@ -92,7 +92,14 @@ TEST_F(DesktopTest, F1OpensTheDialogsHelpPanelInAHelpWindow) {
 // WM_CLOSE, which ends the interface dialog and the hub as Cancel does.
 TEST_F(DesktopTest, ClosingADialogFromItsWindowFrameIsTheCancelPath) {
   OpenInterfaces(driver);
-  driver.In(100, CloseFromFrame()).In(300, CloseFromFrame()).In(200, CloseFromFrame());
+  driver
+      .In(100,
+          [this](desktop::DialogWindow& window) {
+            Shot(window, "before-close");
+            CloseFromFrame()(window);
+          })
+      .In(300, CloseFromFrame())
+      .In(200, CloseFromFrame());
   RunResult run = RunDesktop(work.Machine("closed"));
   EXPECT_EQ(run.aborted, "");
 
@@ -144,6 +151,7 @@ TEST_F(DesktopTest, KeysMoveAsTheTemplateSays) {
           [&](desktop::DialogWindow& window) {
             EXPECT_TRUE(focused(window, 215));
             EXPECT_TRUE(qobject_cast<QAbstractButton*>(window.ControlWidget(215))->isChecked());
+            Shot(window, "after-arrows");
             Key(Qt::Key_Tab)(window);
             EXPECT_TRUE(focused(window, 208));
             Key(Qt::Key_Tab)(window);
@@ -169,7 +177,8 @@ TEST_F(DesktopTest, FieldsKeepTheirTextAndSpinLimits) {
   driver.In(100, Click(111))
       .In(100, Type(101, "1234567890123456789012345"))
       .In(100, Type(132, "99"))
-      .In(100, [](desktop::DialogWindow& window) {
+      .In(100, [this](desktop::DialogWindow& window) {
+        Shot(window, "limited");
         const std::optional<pm::ControlState> address = pm::QueryControl(window.handle(), 101);
         ASSERT_TRUE(address);
         EXPECT_EQ(address->text, "1234567890123456789") << "19, the template's limit";

@@ -27,7 +27,11 @@ TEST_F(DesktopTest, RecordedSessionReplaysToTheSameFiles) {
       .In(100, Type(103, "255.255.0.0"))
       .In(100, Type(132, "3"))
       .In(100, Key(Qt::Key_Up))
-      .In(100, Click(112))
+      .In(100,
+          [this](desktop::DialogWindow& window) {
+            Shot(window, "typed");
+            Click(112)(window);
+          })
       .In(100, Key(Qt::Key_S, Qt::AltModifier))  // ~Set
       .OnMessageBox(Answer(MBID_OK))
       .In(100, Click(1))
