@@ -56,6 +56,12 @@ counts a flag as set only when it is 1):
                       it, as below
   --json              print one JSON object instead of the lines below (the
                       README lists its fields)
+  --dry-run           run exactly as usual but write nothing: then print a
+                      unified diff of every file the run would create, change
+                      or delete (line-end, Ctrl-Z and permission changes shown
+                      as header lines), and each program it did not start
+  --program-result N  with --dry-run: the exit code taken for a program the run
+                      would start (default 0, success)
   -h, --help          this text
 
 touched=M is what the module stored through argument 9 at the end of an
