@@ -23,6 +23,10 @@ namespace frontends {
 // for NoMoreInput.
 std::string StepText(const pm::UserEvent& event);
 
+// The word of a message box answer (MBID_YES "yes", MBID_NO "no",
+// MBID_CANCEL "cancel", any other "ok"), as scripts and transcripts write it.
+const char* AnswerWord(ULONG answer);
+
 // TEXT of a "type" or "expect ... text" step: as it stands, or quoted where
 // the script would read it otherwise (blanks at either end, "#", quotes,
 // backslashes, nothing at all).
