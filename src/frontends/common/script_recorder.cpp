@@ -13,6 +13,11 @@ namespace {
 constexpr const char* kHeader =
     "# Recorded by kade configure --record; replay with --script.";
 
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+
+}  // namespace
+
 const char* AnswerWord(ULONG answer) {
   switch (answer) {
     case MBID_YES: return "yes";
@@ -21,10 +26,6 @@ const char* AnswerWord(ULONG answer) {
     default: return "ok";
   }
 }
-
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
-
-}  // namespace
 
 std::string ScriptText(std::string_view text) {
   bool plain = !text.empty() && !IsBlank(text.front()) && !IsBlank(text.back()) &&

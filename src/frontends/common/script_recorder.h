@@ -19,6 +19,10 @@
 
 namespace frontends {
 
+// The word of a message box answer (MBID_*) in scripts and transcripts:
+// "yes", "no", "cancel" or "ok".
+const char* AnswerWord(ULONG answer);
+
 // The script step of a user event ("press 208", "type 101 10.1.1.5"); empty
 // for NoMoreInput.
 std::string StepText(const pm::UserEvent& event);

@@ -13,15 +13,6 @@ using Kind = pm::UserEvent::Kind;
 
 namespace {
 
-const char* AnswerWord(ULONG answer) {
-  switch (answer) {
-    case MBID_YES: return "yes";
-    case MBID_NO: return "no";
-    case MBID_CANCEL: return "cancel";
-    default: return "ok";
-  }
-}
-
 // Typing sends the whole text at every key: of the events of one field
 // that follow each other, the last one says it all.
 bool Replaces(const pm::UserEvent& later, const pm::UserEvent& earlier) {
@@ -142,7 +133,7 @@ ULONG DesktopFrontEnd::ShowMessageBox(const pm::MessageBoxRequest& request) {
   const ULONG answer = RunMessageBox(request, OwnerWindow(request.owner));
   if (transcript_) {
     transcript_->Message(request.ownerDialogId, request.captionId, request.caption, request.textId,
-                         request.text, AnswerWord(answer));
+                         request.text, frontends::AnswerWord(answer));
   }
   if (recorder_) recorder_->RecordAnswer(answer, request.textId);
   return answer;

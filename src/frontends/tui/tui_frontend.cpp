@@ -20,15 +20,6 @@ struct InputRelease {
   ~InputRelease() { session.FocusInput(nullptr); }
 };
 
-const char* AnswerWord(ULONG answer) {
-  switch (answer) {
-    case MBID_YES: return "yes";
-    case MBID_NO: return "no";
-    case MBID_CANCEL: return "cancel";
-    default: return "ok";
-  }
-}
-
 }  // namespace
 
 TerminalFrontEnd::TerminalFrontEnd(const frontends::FrontEndOptions& options)
@@ -148,7 +139,7 @@ ULONG TerminalFrontEnd::ShowMessageBox(const pm::MessageBoxRequest& request) {
   const ULONG answer = box.answer();
   if (transcript_) {
     transcript_->Message(request.ownerDialogId, request.captionId, request.caption, request.textId,
-                         request.text, AnswerWord(answer));
+                         request.text, frontends::AnswerWord(answer));
   }
   if (recorder_) recorder_->RecordAnswer(answer, request.textId);
   return answer;
