@@ -3,4 +3,4 @@
 // ending it costs what kade's own start and end cost before it does any work.
 #include "platform/kernel/machine.h"
 
-int main() { return platform::MachineMounted() ? 1 : 0; }
+int main() { return kernel::MachineMounted() ? 1 : 0; }

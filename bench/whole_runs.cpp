@@ -2,7 +2,7 @@
 // process against a process that only copies the same output files (cp),
 // one that copies them and flushes each to disk (cp, then sync FILE...), and
 // a program that does nothing, linked like kade, over repeated rounds in one
-// run; and the peak memory of the batch run (/usr/bin/time -v).
+// run; and the peak memory of the batch run (/usr/bin/time -v, median of 9).
 //
 // The machine is the sample machine with the full-table QELCONFG.INI. It has
 // no TCP/IP product, so the batch run opens the TCP/IP hub once; a two-line
@@ -138,6 +138,20 @@ std::optional<double> PeakMemory(const Process& process, const fs::path& report)
   return std::nullopt;
 }
 
+// The peak of a process moves by some 100 KiB from run to run (which pages
+// of the libraries it touches): the median of several runs.
+constexpr int kPeakMemoryRuns = 9;
+
+std::optional<double> MedianPeakMemory(const Process& process, const fs::path& report) {
+  std::vector<double> peaks;
+  for (int run = 0; run < kPeakMemoryRuns; ++run) {
+    std::optional<double> peak = PeakMemory(process, report);
+    if (!peak) return std::nullopt;
+    peaks.push_back(*peak);
+  }
+  return Median(peaks);
+}
+
 class FullTableMachine {
  public:
   explicit FullTableMachine(const fs::path& work) : root_(work / "machine") {
@@ -253,8 +267,8 @@ int main(int argc, char** argv) {
       }
     }
 
-    const std::optional<double> kadePeak = PeakMemory(batch, work / "time-kade.txt");
-    const std::optional<double> copyPeak = PeakMemory(copy, work / "time-cp.txt");
+    const std::optional<double> kadePeak = MedianPeakMemory(batch, work / "time-kade.txt");
+    const std::optional<double> copyPeak = MedianPeakMemory(copy, work / "time-cp.txt");
 
     bench::Summary summary("Whole runs (" + std::to_string(pairs) + " paired runs, median; " +
                            std::to_string(written.size()) + " files, " + std::to_string(writtenBytes) +
@@ -267,7 +281,7 @@ int main(int argc, char** argv) {
                 bench::Unit::Nanoseconds, Median(ratios[2]));
     summary.Add("the same batch run against a program that does nothing, linked like kade", Median(times[0]),
                 "trivial", Median(times[3]), bench::Target::None(), bench::Unit::Nanoseconds, Median(ratios[3]));
-    summary.Add("peak memory of the batch run (/usr/bin/time -v)", kadePeak, "cp", copyPeak,
+    summary.Add("peak memory of the batch run (/usr/bin/time -v, median of 9)", kadePeak, "cp", copyPeak,
                 bench::Target::Under(kPeakMemoryTarget), bench::Unit::Bytes);
     summary.Print(stdout);
     if (!summary.AllMet()) exitCode = 1;

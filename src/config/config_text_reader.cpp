@@ -41,7 +41,14 @@ struct LeadBytes {
 // ends after the text, which ends the last section. The text ends at the
 // first zero byte or Ctrl-Z (the end mark editors append); neither can be a
 // trail byte of a double-byte character.
-std::string Normalise(std::string_view file, const LeadBytes& lead) {
+//
+// The normalised text is at most two bytes for each byte read, a line end
+// and the closing header: it lives in a buffer of that size, which is not
+// cleared first (every byte the reader looks at is written).
+constexpr std::size_t kNormalisedCapacity = 2 * kConfigFileReadLimit + 2 + 5;
+using NormalisedBuffer = std::array<char, kNormalisedCapacity>;
+
+std::string_view Normalise(std::string_view file, const LeadBytes& lead, NormalisedBuffer& buffer) {
   file = file.substr(0, std::min(file.size(), kConfigFileReadLimit));
   // Two byte searches: find_first_of with a set compares each byte with the
   // set by a call of its own.
@@ -51,7 +58,7 @@ std::string Normalise(std::string_view file, const LeadBytes& lead) {
       file = file.substr(0, static_cast<std::size_t>(static_cast<const char*>(found) - file.data()));
     }
   }
-  std::string text(2 * file.size() + 7, '\0');
+  char* const text = buffer.data();
   std::size_t out = 0;
   bool lineEnded = true;
   if (!lead.any) {
@@ -65,7 +72,7 @@ std::string Normalise(std::string_view file, const LeadBytes& lead) {
       table['\n'] = kLineEnd;
       return table;
     }();
-    char* target = text.data();
+    char* target = text;
     const char* from = file.data();
     const char* const end = from + file.size();
     for (; from < end; ++from) {
@@ -116,17 +123,19 @@ std::string Normalise(std::string_view file, const LeadBytes& lead) {
       text[out++] = c;
     }
   }
-  text.resize(out);
-  if (!lineEnded) text += "//";
-  text += "[]///";
-  return text;
+  if (!lineEnded) {
+    text[out++] = '/';
+    text[out++] = '/';
+  }
+  for (char c : std::string_view("[]///")) text[out++] = c;
+  return std::string_view(text, out);
 }
 
 bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 struct Cursor {
-  std::string text;
+  std::string_view text;
   const LeadBytes& lead;
   std::size_t at = 0;
   bool ranOff = false;  // a scan met the end of the text
@@ -204,7 +213,13 @@ bool ScanList(Cursor& c, const Terminators& terminators, std::size_t scanLimit, 
     if (c.Is('/')) return true;
     // A value is a run of the normalised text: it is stored from there.
     const std::size_t start = c.at;
-    while (!c.AtEnd() && !c.IsOneOf(terminators) && c.at - start < scanLimit) c.Step();
+    if (!c.lead.any) {
+      // Single-byte code page: every character is one byte.
+      const std::size_t limit = std::min(c.text.size(), start + scanLimit);
+      while (c.at < limit && !terminators.in[static_cast<unsigned char>(c.text[c.at])]) ++c.at;
+    } else {
+      while (!c.AtEnd() && !c.IsOneOf(terminators) && c.at - start < scanLimit) c.Step();
+    }
     if (c.AtEnd()) break;
     const std::string_view value(c.text.data() + start, c.at - start);
     const char passed = c.Length() == 1 ? c.text[c.at] : '\0';
@@ -454,7 +469,8 @@ void ReadProtocolList(Cursor& c, ConfigModel& model) {
 
 USHORT ParseConfigText(std::string_view fileText, ConfigModel& model) {
   const LeadBytes lead;
-  Cursor c{Normalise(fileText, lead), lead};
+  NormalisedBuffer buffer;
+  Cursor c{Normalise(fileText, lead, buffer), lead};
   int controlMatches = 0;
   int addressHeaders = 0;
   while (!c.AtEnd() && !c.ranOff) {

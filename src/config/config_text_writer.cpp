@@ -138,14 +138,6 @@ void AppendRoutes(std::string& out, const ConfigModel& model) {
   line("Metric", [](const RouteEntry& e) { return NonEmpty(e.Metric.view()); });
 }
 
-// Slots 0 up to the first slot not in use.
-template <class Entry>
-int LeadingRun(const Entry (&entries)[kTableSlots]) {
-  int count = 0;
-  while (count < kTableSlots && entries[count].InUse == 1) ++count;
-  return count;
-}
-
 // A comment as the "Comments" line holds it: blanks become "_", which the
 // reader turns back into blanks. ":" and "/" end a comment when the file is
 // read, so a comment holding them would push the comments of the later
@@ -163,7 +155,7 @@ void CommentAsValue(std::string_view text, std::string& result) {
 void AppendAddresses(std::string& out, const ConfigModel& model) {
   const auto& slots = model.Netbios.Addresses.Entries;
   if (model.AddressingActive != 1 || slots[0].InUse != 1) return;
-  const int count = LeadingRun(slots);
+  const int count = LeadingEntriesInUse(slots);
   auto line = [&](std::string_view key, char separator, auto field) {
     AppendKeyLine(out, key, count, separator, FirstSlot::Aligned, [&](int i) { return field(slots[i]); });
   };
@@ -223,7 +215,7 @@ void AppendPlistLine(std::string& out, const ProtocolListEntry* slots, int count
 void AppendProtocolList(std::string& out, const ConfigModel& model) {
   const auto& slots = model.Netbios.ProtocolList.Entries;
   if (model.AddressingActive != 1 || slots[0].InUse != 1) return;
-  const int count = LeadingRun(slots);
+  const int count = LeadingEntriesInUse(slots);
   AppendHeader(out, "QELPLIST");
 
   AppendKeyPrefix(out, "Type");

@@ -115,7 +115,8 @@ struct AddressTable {
   AddressEntry Entries[kTableSlots];
 };
 
-// The NetBIOS block of the model (its parts 8 to 10), cleared together.
+// The NetBIOS block of the model: the protocol list, the address hub's
+// selection and the address table, cleared together.
 struct NetbiosPart {
   ProtocolListTable ProtocolList;
   AddressHubSelection AddressHub;
@@ -137,6 +138,15 @@ struct ConfigModel {
   NetbiosPart Netbios;
   Flag DefaultListPresent;
 };
+
+// Entries in use of a table: the leading run of slots whose InUse is 1 (a
+// slot in use after a free one does not count).
+template <class Entry>
+int LeadingEntriesInUse(const Entry (&entries)[kTableSlots]) {
+  int count = 0;
+  while (count < kTableSlots && entries[count].InUse == 1) ++count;
+  return count;
+}
 
 // The process-wide model, in static storage: it outlives a call of the entry.
 ConfigModel& Model();

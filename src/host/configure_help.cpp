@@ -56,6 +56,12 @@ counts a flag as set only when it is 1):
                       it, as below
   --json              print one JSON object instead of the lines below (the
                       README lists its fields)
+  --dry-run           run exactly as usual but write nothing: then print a
+                      unified diff of every file the run would create, change
+                      or delete (line-end, Ctrl-Z and permission changes shown
+                      as header lines), and each program it did not start
+  --program-result N  with --dry-run: the exit code taken for a program the run
+                      would start (default 0, success)
   -h, --help          this text
 
 touched=M is what the module stored through argument 9 at the end of an
@@ -75,9 +81,9 @@ result=N is CNFGVORN's return value:
 Without --script, the dialogs are shown on the terminal when standard input
 and output are terminals, else as windows when DISPLAY or WAYLAND_DISPLAY is
 set (the desktop front end is loaded only once something must be shown).
-Otherwise no one is there: a message box whose only
-button is OK is printed on standard error as 'kade: message TEXTID: TEXT' and
-answered OK; a dialog, or a box that asks, ends the run (exit status 3).
+Otherwise no one is there: a message box whose only button is OK is printed
+on standard error as 'kade: message TEXTID: TEXT' and answered OK; a dialog,
+or a box that asks, ends the run (exit status 3).
 
 Exit status: 0 the calls were made, whatever they returned; 1 the module could
 not be loaded; 2 bad usage, or a machine, script or transcript that cannot be

@@ -13,6 +13,7 @@
 #include "host/desktop_choice.h"
 #include "host/error_frontend.h"
 #include "host/file_changes.h"
+#include "host/history_store.h"
 #include "host/frontend_modules.h"
 #include "host/message_record.h"
 #include "host/module_library.h"
@@ -107,10 +108,19 @@ FrontEndChoice ChooseFrontEnd(const ConfigureOptions& options, frontends::Transc
       choice.error = "--record needs a terminal or a display";
       return choice;
     }
-    choice.frontEnd = std::make_unique<ErrorFrontEnd>(err);
+    choice.frontEnd = std::make_unique<ErrorFrontEnd>(err, &transcript);
     choice.unattended = true;
   }
   return choice;
+}
+
+// The arguments of a call as its history entry records them.
+std::string RecordedArguments(const ConfigureOptions& options, std::optional<USHORT> mode = std::nullopt) {
+  return "install-dir=" + options.installDir + " product-dir=" + options.productDir +
+         " netbios=" + std::to_string(options.netbios) + " tcpip=" + std::to_string(options.tcpip) +
+         " tcpip-expected=" + std::to_string(options.tcpipExpected) + " item212=" +
+         std::to_string(options.item212) + " desktop-owner=" + (options.desktopOwner ? "yes" : "no") +
+         " mode=" + std::to_string(mode.value_or(options.mode));
 }
 
 // Mounts the machine, makes the calls and reports them; returns kade's exit
@@ -142,9 +152,14 @@ int RunCalls(const ConfigureOptions& options, RunReport& report, std::ostream& o
 
   // Each call is one transaction; a dry run is one transaction over all its
   // calls, so that a resumed call sees what the first one would have written.
+  // Each commit that changes a file is an entry of the machine's history,
+  // with the call's arguments and, once it has returned, its result.
+  History history(options.machine);
+  EntryFacts facts{"configure", RecordedArguments(options), std::nullopt};
   kernel::TransactionOptions transaction;
   transaction.dryRun = options.dryRun;
   transaction.assumedProgramResult = options.programResult;
+  transaction.recorder = history.Recorder([&facts] { return facts; }, kernel::CurrentMachine().historyLimit);
   kernel::TransactionChanges dryRunChanges;
   auto endTransaction = [&] {
     if (!kernel::TransactionActive()) return;
@@ -173,11 +188,14 @@ int RunCalls(const ConfigureOptions& options, RunReport& report, std::ostream& o
     USHORT mode = options.mode;
     for (;;) {
       if (!options.dryRun) kernel::BeginTransaction(transaction);
+      facts.result.reset();
+      facts.arguments = RecordedArguments(options, mode);
       USHORT touched = kNotWritten;
       const std::size_t shownBefore = recorder.shown();
       USHORT result = module.entry()(kAnchorBlock, owner, options.installDir.c_str(),
                                      options.productDir.c_str(), options.netbios, options.tcpip,
                                      options.tcpipExpected, options.item212, &touched, mode);
+      facts.result = result;
       if (!options.dryRun) endTransaction();
       CallOutcome call{mode, result, std::nullopt, std::nullopt,
                        StartUpFailed(mode, result, recorder.shown() != shownBefore)};
@@ -198,6 +216,7 @@ int RunCalls(const ConfigureOptions& options, RunReport& report, std::ostream& o
     return report.Fail(kExitScript, aborted.what());
   }
   reportDetails();
+  history.DropUnreachable();
   return kExitDone;
 }
 

@@ -43,7 +43,7 @@ class DeferredFrontEnd : public pm::FrontEnd {
   auto Forward(Call call) -> std::invoke_result_t<Call, pm::FrontEnd&> {
     if (!made_) {
       made_ = OpenDesktopFrontEnd(options_, &whyNot_);
-      if (!made_) made_ = std::make_unique<ErrorFrontEnd>(err_);
+      if (!made_) made_ = std::make_unique<ErrorFrontEnd>(err_, options_.transcript);
     }
     if (whyNot_.empty()) return call(*made_);
     try {

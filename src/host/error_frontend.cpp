@@ -1,5 +1,6 @@
 #include "host/error_frontend.h"
 
+#include "host/code_page_text.h"
 #include "platform/pm/window_system.h"
 
 namespace host {
@@ -12,7 +13,8 @@ namespace {
                        "on a terminal");
 }
 
-// A box's text may run over several lines; the error stream gets one.
+// A box's text may run over several lines; the error stream gets one, in
+// UTF-8 as the person's terminal reads it.
 std::string OneLine(std::string text) {
   for (char& c : text) {
     if (c == '\n' || c == '\r' || c == '\t') c = ' ';
@@ -33,7 +35,11 @@ pm::UserEvent ErrorFrontEnd::NextEvent(HWND, ULONG dialogId) {
 ULONG ErrorFrontEnd::ShowMessageBox(const pm::MessageBoxRequest& request) {
   if (pm::MessageBoxAnswers(request.style) == std::vector<ULONG>{MBID_OK}) {
     err_ << "kade: message " << (request.textId ? std::to_string(*request.textId) : std::string("-")) << ": "
-         << OneLine(request.text) << std::endl;
+         << OneLine(MachineTextToUtf8(request.text)) << std::endl;
+    if (transcript_) {
+      transcript_->Message(request.ownerDialogId, request.captionId, request.caption, request.textId, request.text,
+                           "ok");
+    }
     return MBID_OK;
   }
   std::string what = "a message box";

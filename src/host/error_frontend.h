@@ -9,13 +9,17 @@
 #include <ostream>
 #include <string>
 
+#include "frontends/common/transcript.h"
 #include "platform/pm/frontend.h"
 
 namespace host {
 
 class ErrorFrontEnd : public pm::FrontEnd {
  public:
-  explicit ErrorFrontEnd(std::ostream& err) : err_(err) {}
+  // transcript, when given, gets each box answered here as the script
+  // front end writes it.
+  explicit ErrorFrontEnd(std::ostream& err, frontends::Transcript* transcript = nullptr)
+      : err_(err), transcript_(transcript) {}
 
   void DialogOpened(HWND dialog, ULONG dialogId) override;
   void DialogClosed(HWND, ULONG, ULONG) override {}
@@ -26,6 +30,7 @@ class ErrorFrontEnd : public pm::FrontEnd {
 
  private:
   std::ostream& err_;
+  frontends::Transcript* transcript_;
 };
 
 }  // namespace host

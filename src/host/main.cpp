@@ -7,6 +7,7 @@
 
 #include "host/configure_run.h"
 #include "host/frontend_modules.h"
+#include "host/history_command.h"
 #include "host/options.h"
 #include "host/resources_command.h"
 #include "host/run_report.h"
@@ -21,6 +22,18 @@ int main(int argc, char** argv) {
       return host::kExitUsage;
     }
     return host::RunResourcesInstall(*options, std::cout, std::cerr);
+  }
+  if (!arguments.empty() && (arguments[0] == "history" || arguments[0] == "undo")) {
+    std::string error;
+    const std::vector<std::string> rest(arguments.begin() + 1, arguments.end());
+    if (arguments[0] == "history") {
+      if (auto options = host::ParseHistoryCommand(rest, &error))
+        return host::RunHistory(*options, std::cout, std::cerr);
+    } else if (auto options = host::ParseUndoCommand(rest, &error)) {
+      return host::RunUndo(*options, std::cout, std::cerr);
+    }
+    std::cerr << "kade: " << error << " (see kade --help)\n";
+    return host::kExitUsage;
   }
   host::ParsedCommandLine parsed = host::ParseCommandLine(arguments);
   if (parsed.help) {

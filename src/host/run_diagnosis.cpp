@@ -7,8 +7,8 @@
 #include <cerrno>
 #include <filesystem>
 
-#include "platform/kernel/unique_fd.h"
 #include "platform/kernel/machine.h"
+#include "platform/kernel/unique_fd.h"
 
 namespace host {
 

@@ -363,7 +363,7 @@ const FileVariant kFileVariants[] = {
     {"LfOnlyWithCtrlZ", [](std::string t) { return Replaced(t, "\r\n", "\n") + "\x1a"; }},
 };
 
-class ReaderFileVariants : public ::testing::TestWithParam<std::tuple<const char*, FileVariant>> {
+class ReaderFileVariants : public ::testing::TestWithParam<std::tuple<std::string, FileVariant>> {
  protected:
   void SetUp() override { nls::LoadLeadByteRanges(850); }
 };
@@ -379,12 +379,12 @@ TEST_P(ReaderFileVariants, ReadAsTheirCrLfTwin) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Examples, ReaderFileVariants,
-                         ::testing::Combine(::testing::Values("tcpip_one_interface.ini", "netbios_addressing.ini"),
+                         ::testing::Combine(::testing::Values(std::string("tcpip_one_interface.ini"),
+                                                              std::string("netbios_addressing.ini")),
                                             ::testing::ValuesIn(kFileVariants)),
                          [](const auto& info) {
-                           std::string fixture = std::get<0>(info.param);
-                           fixture = fixture.substr(0, fixture.find('_'));
-                           return fixture + "_" + std::get<1>(info.param).name;
+                           const std::string& file = std::get<0>(info.param);
+                           return file.substr(0, file.find('_')) + "_" + std::get<1>(info.param).name;
                          });
 
 TEST_F(ConfigReader, LongValuesAreCutToTheirFields) {

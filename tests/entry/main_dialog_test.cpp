@@ -84,6 +84,8 @@ struct StatusCase {
   Flag inetAfter;
 };
 
+void PrintTo(const StatusCase& c, std::ostream* os) { *os << c.name; }
+
 class MainDialogStatus : public MainDialog, public testing::WithParamInterface<StatusCase> {};
 
 TEST_P(MainDialogStatus, TextsAndChoicesFollowTheFlags) {

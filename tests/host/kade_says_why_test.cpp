@@ -160,9 +160,13 @@ TEST_F(KadeSaysWhy, AnUnattendedRunPrintsAndAnswersABoxThatOnlyTells) {
   config.replace(config.rfind("3.SERVER1"), 9, "3.A&B");
   std::ofstream(machine / "C/VORN/BIN/QELCONFG.INI", std::ios::binary) << config;
 
-  const KadeOutcome run = session.Kade({"configure", machine.string(), "--mode", "batch"});
+  const fs::path transcript = session.File("unattended.jsonl");
+  const KadeOutcome run =
+      session.Kade({"configure", machine.string(), "--mode", "batch", "--transcript", transcript.string()});
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.out, "result=0 touched=-\n");
+  EXPECT_THAT(kadehost::DialogEvents(transcript),
+              testing::ElementsAre(R"({"event":"message","owner":0,"caption":4975,"text":4974,"answer":"ok"})"));
   ASSERT_EQ(Lines(run.err).size(), 1u) << run.err;
   EXPECT_THAT(run.err, testing::StartsWith("kade: message 4974: A value in your settings holds a character"));
   // The run went on past the box: the start-up file was written after it.
@@ -181,6 +185,11 @@ TEST(UnattendedFrontEnd, AnswersOnlyBoxesThatTell) {
   tells.style = MB_OK | MB_ICONHAND | MB_MOVEABLE;
   EXPECT_EQ(unattended.ShowMessageBox(tells), static_cast<ULONG>(MBID_OK));
   EXPECT_EQ(err.str(), "kade: message 4850: QELCONFG.INI could not be created. Check the folder.\n");
+  // The machine's code page (850 here) becomes UTF-8.
+  err.str("");
+  tells.text = "Caf\x82 ferm\x82";
+  EXPECT_EQ(unattended.ShowMessageBox(tells), static_cast<ULONG>(MBID_OK));
+  EXPECT_EQ(err.str(), "kade: message 4850: Caf\u00e9 ferm\u00e9\n");
 
   const ULONG asking[] = {MB_YESNO | MB_ICONQUESTION, MB_OKCANCEL};
   for (ULONG style : asking) {

@@ -123,6 +123,8 @@ struct LocateCase {
   USHORT setupPresent;
 };
 
+void PrintTo(const LocateCase& c, std::ostream* os) { *os << c.name; }
+
 class Locate : public testing::TestWithParam<LocateCase> {};
 
 TEST_P(Locate, FindsTheProduct) {

@@ -23,6 +23,8 @@ struct LoadCase {
   std::string text;  // after the load, and the file after saving it unchanged
 };
 
+void PrintTo(const LoadCase& c, std::ostream* os) { *os << c.name; }
+
 class TextFileLoad : public ::testing::TestWithParam<LoadCase> {};
 
 TEST_P(TextFileLoad, NormalisesTheEndAndSavesItBack) {

@@ -4,7 +4,7 @@
 #include "dialogs/common/dialog_controls.h"
 #include "dialogs/common/dialog_procedure.h"
 #include "dialogs/netbios/address_table.h"
-#include "dialogs/netbios/address_table_ops.h"
+#include "dialogs/netbios/address_table_edits.h"
 #include "dialogs/netbios/dialog_ids.h"
 #include "dialogs/netbios/netbios_lines.h"
 #include "dialogs/netbios/required_text.h"

@@ -7,7 +7,7 @@
 #include "dialogs/netbios/dialog_ids.h"
 #include "dialogs/netbios/edit_copies.h"
 #include "dialogs/netbios/protocol_list.h"
-#include "dialogs/netbios/protocol_list_ops.h"
+#include "dialogs/netbios/protocol_list_edits.h"
 #include "dialogs/netbios/table_dialog.h"
 #include "run/messages.h"
 #include "run/run_state.h"
@@ -23,26 +23,26 @@ constexpr ULONG kHubCancel = 2;
 
 // What the hub's Cancel puts back: the NetBIOS block of the model and both
 // edit copies as they were when the hub opened.
-struct HubSnapshot {
+struct AddressHubState {
   NetbiosPart Netbios;
   AddressTable AddressCopy;
   ProtocolListTable ListCopy;
 };
 
-HubSnapshot& Snapshot() {
-  static HubSnapshot snapshot{};
-  return snapshot;
+AddressHubState& State() {
+  static AddressHubState state{};
+  return state;
 }
 
 void TakeSnapshot() {
-  HubSnapshot& snapshot = Snapshot();
+  AddressHubState& snapshot = State();
   snapshot.Netbios = Model().Netbios;
   snapshot.AddressCopy = AddressEditCopy();
   snapshot.ListCopy = ProtocolListEditCopy();
 }
 
 void RestoreSnapshot() {
-  const HubSnapshot& snapshot = Snapshot();
+  const AddressHubState& snapshot = State();
   Model().Netbios = snapshot.Netbios;
   AddressEditCopy() = snapshot.AddressCopy;
   ProtocolListEditCopy() = snapshot.ListCopy;

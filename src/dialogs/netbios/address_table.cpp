@@ -3,7 +3,7 @@
 #include "config/model.h"
 #include "dialogs/common/dialog_controls.h"
 #include "dialogs/netbios/address_entry.h"
-#include "dialogs/netbios/address_table_ops.h"
+#include "dialogs/netbios/address_table_edits.h"
 #include "dialogs/netbios/dialog_ids.h"
 #include "dialogs/netbios/edit_copies.h"
 #include "dialogs/netbios/netbios_lines.h"
@@ -14,13 +14,17 @@ namespace {
 
 AddressTable& Table() { return Model().Netbios.Addresses; }
 
-// The protocol list as it was when the dialog opened. While this dialog is
-// open only the address entry dialog changes the list, and only the
-// addresses of its elements (a changed protocol address is carried over),
-// so Cancel sets those addresses back from here.
-ProtocolListTable& ReferencesAtOpening() {
-  static ProtocolListTable saved{};
-  return saved;
+struct AddressTableState {
+  // The protocol list as it was when the dialog opened. While this dialog
+  // is open only the address entry dialog changes the list, and only the
+  // addresses of its elements (a changed protocol address is carried over),
+  // so Cancel sets those addresses back from here.
+  ProtocolListTable referencesAtOpening;
+};
+
+AddressTableState& State() {
+  static AddressTableState state{};
+  return state;
 }
 
 int Entries() { return CountAddressEntries(Table()); }
@@ -30,7 +34,7 @@ void ClearEditRecord() { AddressEdit() = AddressEditRecord{}; }
 void ZeroRecords() {
   AddressEditCopy() = AddressTable{};
   ClearEditRecord();
-  ReferencesAtOpening() = ProtocolListTable{};
+  State().referencesAtOpening = ProtocolListTable{};
 }
 
 void InsertLine(HWND dialog, LONG index) {
@@ -41,7 +45,7 @@ void InsertLine(HWND dialog, LONG index) {
 
 void Prepare() {
   ZeroRecords();
-  ReferencesAtOpening() = Model().Netbios.ProtocolList;
+  State().referencesAtOpening = Model().Netbios.ProtocolList;
 }
 
 void FillEditCopy() { FillAddressEditCopy(AddressEditCopy(), Table()); }
@@ -74,7 +78,7 @@ void Delete(HWND dialog) {
 
 void Restore() {
   RebuildAddressTable(Table(), AddressEditCopy());
-  RestoreProtocolListReferences(Model().Netbios.ProtocolList, ReferencesAtOpening());
+  RestoreProtocolListReferences(Model().Netbios.ProtocolList, State().referencesAtOpening);
 }
 
 constexpr TableDialog kAddressTable{

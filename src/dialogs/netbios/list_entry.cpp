@@ -9,7 +9,7 @@
 #include "dialogs/netbios/netbios_lines.h"
 #include "dialogs/netbios/protocol_address.h"
 #include "dialogs/netbios/protocol_list.h"
-#include "dialogs/netbios/protocol_list_ops.h"
+#include "dialogs/netbios/protocol_list_edits.h"
 #include "dialogs/tcpip/field_checks.h"
 #include "run/messages.h"
 #include "run/run_state.h"

@@ -6,7 +6,7 @@
 #include "dialogs/netbios/edit_copies.h"
 #include "dialogs/netbios/list_entry.h"
 #include "dialogs/netbios/netbios_lines.h"
-#include "dialogs/netbios/protocol_list_ops.h"
+#include "dialogs/netbios/protocol_list_edits.h"
 #include "dialogs/netbios/table_dialog.h"
 #include "run/messages.h"
 

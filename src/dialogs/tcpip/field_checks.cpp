@@ -82,12 +82,6 @@ ULONG AddressMessage(std::string_view s) {
 USHORT NetbiosNameCheck(std::string_view text, HWND owner) {
   return Report(NetbiosNameMessage(text), owner);
 }
-USHORT DottedFormCheck(std::string_view text, HWND owner) {
-  return Report(DottedFormMessage(text), owner);
-}
-USHORT DottedDecimalCheck(std::string_view text, HWND owner) {
-  return Report(DottedDecimalMessage(text), owner);
-}
 USHORT AddressCheck(std::string_view text, HWND owner) {
   return Report(AddressMessage(text), owner);
 }

@@ -43,6 +43,4 @@ ULONG AddressMessage(std::string_view text);
 // The checks as dialogs run them: 0, or kCheckRejected after the error box
 // (caption 4010) owned by owner has been closed. The text is not changed.
 USHORT NetbiosNameCheck(std::string_view text, HWND owner);
-USHORT DottedFormCheck(std::string_view text, HWND owner);
-USHORT DottedDecimalCheck(std::string_view text, HWND owner);
 USHORT AddressCheck(std::string_view text, HWND owner);

@@ -59,13 +59,18 @@ constexpr OptionBox kOptionBoxes[] = {
 
 constexpr ULONG kTextFields[] = {kAddressField, kNetmaskField, kBroadcastField, kDestField, kMtuField};
 
-// The pending edit, kept across openings of the dialog as the model is.
-struct EditState {
+// The dialog's state: the pending edit, kept across openings of the dialog
+// as the model is.
+struct InterfaceDialogState {
   int editedAdapter = kNone;
   Flag active = 0;
   int foundSlot = kNone;
 };
-EditState edit;
+
+InterfaceDialogState& State() {
+  static InterfaceDialogState state;
+  return state;
+}
 
 bool BelongsTo(const InterfaceEntry& entry, int adapter) {
   return !entry.Interface.empty() && ReadDecimal(entry.Interface.view()) == adapter;
@@ -145,7 +150,7 @@ bool LookUpEntry(HWND dialog, int adapter) {
     const InterfaceEntry& entry = Model().Interfaces.Entries[slot];
     if (!BelongsTo(entry, adapter)) continue;
     any = true;
-    edit.foundSlot = slot;
+    State().foundSlot = slot;
     if (entry.InUse == 1) {
       LoadEntry(dialog, entry);
       break;
@@ -196,15 +201,15 @@ void Activate(HWND dialog) {
   if (line == LIT_NONE) return;
   int adapter = static_cast<int>(line);
   MarkLine(dialog, line, kActiveWord);
-  if (adapter != edit.editedAdapter) {
+  if (adapter != State().editedAdapter) {
     ClearFields(dialog);
     SetSpinLimits(dialog, kMetricSpin, kMetricMin, kMetricMax);
   }
-  edit.editedAdapter = adapter;
+  State().editedAdapter = adapter;
   SetEditingEnabled(dialog, true);
   SetPending(dialog, true);
-  edit.active = 1;
-  edit.foundSlot = kNone;
+  State().active = 1;
+  State().foundSlot = kNone;
   if (!LookUpEntry(dialog, adapter)) {
     WinSetDlgItemText(dialog, kMtuField, kDefaultMtu);
     SetSpinValue(dialog, kMetricSpin, 0);
@@ -217,13 +222,13 @@ void Deactivate(HWND dialog) {
   if (line == LIT_NONE) return;
   int adapter = static_cast<int>(line);
   MarkLine(dialog, line, kNonActiveWord);
-  if (adapter != edit.editedAdapter) ClearFields(dialog);
-  edit.editedAdapter = adapter;
+  if (adapter != State().editedAdapter) ClearFields(dialog);
+  State().editedAdapter = adapter;
   SetEditingEnabled(dialog, false);
   WinShowCursor(WinWindowFromID(dialog, kAddressField), FALSE);
   EnableItem(dialog, kSet, true);
-  edit.active = 0;
-  edit.foundSlot = kNone;
+  State().active = 0;
+  State().foundSlot = kNone;
   LookUpEntry(dialog, adapter);
 }
 
@@ -250,7 +255,7 @@ void Store(HWND dialog) {
   // line selected since then names another adapter, and storing under its
   // number into the earlier adapter's slot would corrupt the table.
   LONG line = ListSelection(dialog, kAdapterList);
-  if (line == LIT_NONE || line != edit.editedAdapter) {
+  if (line == LIT_NONE || line != State().editedAdapter) {
     ShowErrorBox(dialog, kMsgNoSelection, kCaptionEditEntry);
     return;
   }
@@ -279,12 +284,12 @@ void Store(HWND dialog) {
   }
 
   ConfigModel& model = Model();
-  bool newEntry = edit.foundSlot == kNone;
-  int slot = newEntry ? NewEntrySlot() : edit.foundSlot;
+  bool newEntry = State().foundSlot == kNone;
+  int slot = newEntry ? NewEntrySlot() : State().foundSlot;
   if (slot == kNone) return;  // four counted adapters and none of them this one: cannot happen
   InterfaceEntry& entry = model.Interfaces.Entries[slot];
   entry.Interface = std::to_string(line);
-  entry.Enable = edit.active;
+  entry.Enable = State().active;
   for (const OptionBox& box : kOptionBoxes) entry.*box.flag = IsChecked(dialog, box.id) ? 1 : 0;
   entry.Address = typed.Address;
   entry.Netmask = typed.Netmask;
@@ -294,7 +299,7 @@ void Store(HWND dialog) {
   entry.Metric = std::to_string(metric);
   entry.InUse = 1;
   if (newEntry) ++model.InterfaceCount;
-  edit.foundSlot = kNone;
+  State().foundSlot = kNone;
   ShowMessage(dialog, kCaptionEditEntry, kMsgStored, MB_OK | MB_ICONEXCLAMATION);
   SetPending(dialog, false);
 }

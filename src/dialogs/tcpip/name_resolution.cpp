@@ -63,7 +63,11 @@ struct Session {
   ServerMode mode = ServerMode::AddBefore;
   ServerText serverText;
 };
-Session session;
+
+Session& State() {
+  static Session session;
+  return session;
+}
 
 void EnableLineCommands(HWND dialog, bool enable) {
   EnableItem(dialog, kAddAfter, enable);
@@ -73,7 +77,7 @@ void EnableLineCommands(HWND dialog, bool enable) {
 
 void InitialiseNames(HWND dialog) {
   WinSetFocus(HWND_DESKTOP, dialog);
-  const ResolverSettings& resolver = session.resolver;
+  const ResolverSettings& resolver = State().resolver;
   if (resolver.NameServerCount != 0) {
     for (USHORT i = 0; i < resolver.NameServerCount && i < kMaxNameServers; ++i)
       ListInsert(dialog, kServerList, LIT_END, resolver.NameServers[i].c_str());
@@ -82,20 +86,20 @@ void InitialiseNames(HWND dialog) {
     EnableLineCommands(dialog, false);
   }
   SetTextLimit(dialog, kHostNameField, kHostNameLimit);
-  if (session.hostNameFound) WinSetDlgItemText(dialog, kHostNameField, session.hostName.c_str());
+  if (State().hostNameFound) WinSetDlgItemText(dialog, kHostNameField, State().hostName.c_str());
   SetTextLimit(dialog, kDomainField, kDomainLimit);
   WinSetDlgItemText(dialog, kDomainField, resolver.Domain.c_str());
-  CentreDialog(dialog, session.ownerWindow);
+  CentreDialog(dialog, State().ownerWindow);
 }
 
 bool RunServerDialog(HWND dialog, ServerMode mode) {
-  session.mode = mode;
-  return WinDlgBox(HWND_DESKTOP, dialog, NameServerDialogProc, session.resourceModule,
+  State().mode = mode;
+  return WinDlgBox(HWND_DESKTOP, dialog, NameServerDialogProc, State().resourceModule,
                    kNameServerDialogId, nullptr) == DID_OK;
 }
 
 void InsertServer(HWND dialog, LONG line) {
-  ListInsert(dialog, kServerList, line, session.serverText.c_str());
+  ListInsert(dialog, kServerList, line, State().serverText.c_str());
   ListSelect(dialog, kServerList, line);
   EnableLineCommands(dialog, true);
 }
@@ -132,10 +136,10 @@ void ChangeServer(HWND dialog) {
   if (line == LIT_NONE) return;
   char text[ServerText::capacity];
   ListItemText(dialog, kServerList, line, text, sizeof text);
-  session.serverText = text;
+  State().serverText = text;
   if (RunServerDialog(dialog, ServerMode::Change))
     WinSendDlgItemMsg(dialog, kServerList, LM_SETITEMTEXT, MPFROMLONG(line),
-                      MPFROMP(session.serverText.c_str()));
+                      MPFROMP(State().serverText.c_str()));
 }
 
 void DeleteServer(HWND dialog) {
@@ -165,8 +169,8 @@ void ConfirmNames(HWND dialog) {
     ShowErrorBox(dialog, kMsgBadDomain, kDomainCaption);
     return;
   }
-  session.hostName = host;
-  ResolverSettings& resolver = session.resolver;
+  State().hostName = host;
+  ResolverSettings& resolver = State().resolver;
   resolver.Domain = domain;
   LONG lines = ListCount(dialog, kServerList);
   resolver.NameServerCount = 0;
@@ -180,6 +184,7 @@ void ConfirmNames(HWND dialog) {
 }
 
 void InitialiseServer(HWND dialog) {
+  const Session& session = State();
   ULONG title = session.mode == ServerMode::AddBefore  ? kAddTitle
                 : session.mode == ServerMode::AddAfter ? kAddAfterTitle
                                                        : kChangeTitle;
@@ -187,19 +192,19 @@ void InitialiseServer(HWND dialog) {
   WinLoadString(session.anchorBlock, session.resourceModule, title, sizeof text, text);
   WinSetWindowText(dialog, text);
   SetTextLimit(dialog, kServerField, kServerLimit);
-  if (session.mode == ServerMode::Change) WinSetDlgItemText(dialog, kServerField, session.serverText.c_str());
+  if (session.mode == ServerMode::Change) SetItemText(dialog, kServerField, session.serverText.view());
   CentreDialog(dialog, session.ownerWindow);
 }
 
 void ConfirmServer(HWND dialog) {
   char text[ServerText::capacity];
   QueryItemText(dialog, kServerField, text, sizeof text);
-  session.serverText = text;
-  if (session.serverText.empty()) {
+  State().serverText = text;
+  if (State().serverText.empty()) {
     ShowErrorBox(dialog, kMsgFieldEmpty);
     return;
   }
-  if (AddressCheck(session.serverText.view(), dialog) != 0) return;
+  if (AddressCheck(State().serverText.view(), dialog) != 0) return;
   WinDismissDlg(dialog, DID_OK);
 }
 
@@ -208,6 +213,8 @@ void ConfirmServer(HWND dialog) {
 USHORT EditNameResolution(HAB anchorBlock, HWND ownerWindow, HWND dialogOwner,
                           HMODULE resourceModule, const char* productDir,
                           const char* bootDrive, HWND /*helpInstance: the run's, as DisplayHelp uses*/) {
+  // Each call starts afresh.
+  Session& session = State();
   session = Session{};
   session.anchorBlock = anchorBlock;
   session.ownerWindow = ownerWindow;

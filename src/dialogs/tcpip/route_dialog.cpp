@@ -24,11 +24,20 @@ constexpr ULONG kCancel = DID_CANCEL;
 
 constexpr ULONG kDeleteCaption = 4070;
 
-RouteRecord editRecord;
-// The removed route as it was when the dialog opened: Cancel puts it back,
-// so that a route deleted and then kept by Cancel is not deleted at
-// start-up.
-RouteRecord removedAtOpen;
+// The dialog's state, for the life of the process as the model's.
+struct RouteDialogState {
+  // The route passed to and from the route entry dialog.
+  RouteRecord editRecord;
+  // The removed route as it was when the dialog opened: Cancel puts it
+  // back, so that a route deleted and then kept by Cancel is not deleted at
+  // start-up.
+  RouteRecord removedAtOpen;
+};
+
+RouteDialogState& State() {
+  static RouteDialogState state;
+  return state;
+}
 
 void EnableLineCommands(HWND dialog, bool enable) {
   EnableItem(dialog, kAddAfter, enable);
@@ -46,8 +55,8 @@ void Initialise(HWND dialog) {
   EnableLineCommands(dialog, false);
   SetMonospacedFont(dialog, kRouteList);
   ListClear(dialog, kRouteList);
-  ClearRouteRecord(editRecord);
-  removedAtOpen = RemovedRoute();
+  ClearRouteRecord(State().editRecord);
+  State().removedAtOpen = RemovedRoute();
   const RouteTable& table = Model().Routes;
   for (const RouteEntry& slot : table.Entries) {
     if (slot.InUse != 1) break;
@@ -60,7 +69,7 @@ void Initialise(HWND dialog) {
     ListInsert(dialog, kRouteList, LIT_END, BuildRouteLine(route).text);
     EnableLineCommands(dialog, true);
   }
-  ClearRouteRecord(editRecord);
+  ClearRouteRecord(State().editRecord);
   ListSelect(dialog, kRouteList, 0);
   CentreDialog(dialog, Run().OwnerWindow);
 }
@@ -79,9 +88,9 @@ void Add(HWND dialog) {
     ListSelect(dialog, kRouteList, 0);
   }
   if (!RunNestedDialog(dialog, RouteAddDialogProc, kRouteAddDialogId)) return;
-  ListInsert(dialog, kRouteList, line, BuildRouteLine(editRecord).text);
+  ListInsert(dialog, kRouteList, line, BuildRouteLine(State().editRecord).text);
   ListSelect(dialog, kRouteList, line);
-  ClearRouteRecord(editRecord);
+  ClearRouteRecord(State().editRecord);
   EnableLineCommands(dialog, true);
 }
 
@@ -89,21 +98,21 @@ void AddAfter(HWND dialog) {
   LONG line = SelectedLine(dialog, kCaptionEditEntry);
   if (line == LIT_NONE) return;
   if (!RunNestedDialog(dialog, RouteAddDialogProc, kRouteAddDialogId)) return;
-  ListInsert(dialog, kRouteList, line + 1, BuildRouteLine(editRecord).text);
+  ListInsert(dialog, kRouteList, line + 1, BuildRouteLine(State().editRecord).text);
   ListSelect(dialog, kRouteList, line);
-  ClearRouteRecord(editRecord);
+  ClearRouteRecord(State().editRecord);
 }
 
 void Change(HWND dialog) {
   LONG line = SelectedLine(dialog, kCaptionEditEntry);
   if (line == LIT_NONE) return;
-  ClearRouteRecord(editRecord);
-  editRecord = LineRoute(dialog, line);
+  ClearRouteRecord(State().editRecord);
+  State().editRecord = LineRoute(dialog, line);
   if (!RunNestedDialog(dialog, RouteChangeDialogProc, kRouteChangeDialogId)) return;
   ListDelete(dialog, kRouteList, line);
-  ListInsert(dialog, kRouteList, line, BuildRouteLine(editRecord).text);
+  ListInsert(dialog, kRouteList, line, BuildRouteLine(State().editRecord).text);
   ListSelect(dialog, kRouteList, line);
-  ClearRouteRecord(editRecord);
+  ClearRouteRecord(State().editRecord);
 }
 
 void Delete(HWND dialog) {
@@ -141,19 +150,19 @@ void Confirm(HWND dialog) {
     slot.InUse = 1;
     ++model.RouteCount;
   }
-  ClearRouteRecord(editRecord);
+  ClearRouteRecord(State().editRecord);
   WinDismissDlg(dialog, kOk);
 }
 
 void Discard(HWND dialog) {
-  ClearRouteRecord(editRecord);
-  RemovedRoute() = removedAtOpen;
+  ClearRouteRecord(State().editRecord);
+  RemovedRoute() = State().removedAtOpen;
   WinDismissDlg(dialog, kCancel);
 }
 
 }  // namespace
 
-RouteRecord& RouteEditRecord() { return editRecord; }
+RouteRecord& RouteEditRecord() { return State().editRecord; }
 
 MRESULT RouteDialogProc(HWND dialog, ULONG message, MPARAM mp1, MPARAM mp2) {
   switch (message) {

@@ -22,6 +22,7 @@ struct MachineDescription {
   int codepage = 850;
   int country = 1;
   std::map<char, DriveKind> drives;  // upper-case letter; unlisted folders are fixed
+  unsigned historyLimit = 100;       // saves kept in MACHINE/.kade/history (0: none)
 };
 
 // Reads MACHINE/machine.toml. On failure returns an error message naming the

@@ -91,6 +91,8 @@ MachineDescription Describe(const toml::table& table, const std::string& sourceN
       description.codepage = IntegerIn(sourceName, value, name, 1, 65535);
     } else if (name == "country") {
       description.country = IntegerIn(sourceName, value, name, 1, 65535);
+    } else if (name == "history-limit") {
+      description.historyLimit = static_cast<unsigned>(IntegerIn(sourceName, value, name, 0, 100000));
     } else if (name == "drives") {
       ReadDrives(sourceName, value, description);
     } else {

@@ -23,7 +23,6 @@ inline USHORT SHORT2FROMMP(MPARAM mp) { return static_cast<USHORT>((mp >> 16) & 
 inline LONG LONGFROMMP(MPARAM mp) { return static_cast<LONG>(static_cast<ULONG>(mp)); }
 inline void* PVOIDFROMMP(MPARAM mp) { return reinterpret_cast<void*>(mp); }
 inline HWND HWNDFROMMP(MPARAM mp) { return static_cast<HWND>(mp); }
-inline MRESULT MRFROMSHORT(USHORT s) { return static_cast<MRESULT>(s); }
 inline MRESULT MRFROMLONG(LONG l) { return static_cast<MRESULT>(static_cast<ULONG>(l)); }
 inline SHORT SHORT1FROMMR(MRESULT mr) { return static_cast<SHORT>(mr & 0xFFFF); }
 inline LONG LONGFROMMR(MRESULT mr) { return static_cast<LONG>(static_cast<ULONG>(mr)); }

@@ -83,6 +83,8 @@ struct ReadCase {
   RouteRecord route;
 };
 
+void PrintTo(const ReadCase& c, std::ostream* os) { *os << '"' << c.line << '"'; }
+
 class RouteLineWords : public testing::TestWithParam<ReadCase> {};
 
 TEST_P(RouteLineWords, SplitsAtRunsOfBlanks) {

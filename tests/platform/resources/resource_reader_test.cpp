@@ -33,6 +33,8 @@ struct BadModule {
   const char* message;  // a part of the message
 };
 
+void PrintTo(const BadModule& c, std::ostream* os) { *os << c.name; }
+
 class BadModuleTest : public testing::TestWithParam<BadModule> {};
 
 TEST_P(BadModuleTest, IsRefusedAtItsPlace) {
@@ -215,6 +217,8 @@ struct BadLibrary {
   int column;
   const char* message;
 };
+
+void PrintTo(const BadLibrary& c, std::ostream* os) { *os << c.name; }
 
 class BadLibraryTest : public testing::TestWithParam<BadLibrary> {};
 

@@ -96,6 +96,16 @@ std::vector<std::string> StrayEdges(const std::vector<std::string>& lines, const
     EXPECT_TRUE(stray.empty()) << stray.front() << "\n" << terminal.Screen();                 \
   } while (false)
 
+// Esc, dialog by dialog, each time until the next screen shows: the
+// dialog that comes back (by its title), and at last the end of kade.
+#define ESCAPE_TO_THE_END(...)                                                           \
+  do {                                                                                   \
+    for (const char* next : std::vector<const char*>{__VA_ARGS__, "kade exited 0"}) {    \
+      terminal.Keys({"Escape"});                                                         \
+      SEE(next);                                                                         \
+    }                                                                                    \
+  } while (false)
+
 TEST_F(TerminalTest, TheKeyLineNamesTheButtonEnterPresses) {
   terminal.Start(KadeCommand(work.Machine("keys"), {}));
   SEE("Socket Access Configuration", "Enter OK ");
@@ -105,10 +115,7 @@ TEST_F(TerminalTest, TheKeyLineNamesTheButtonEnterPresses) {
   SEE("»[ Open ]");
   terminal.Keys({"Tab"});
   SEE("»[ Close ]", "Enter Close ");  // on a button, Enter presses that one
-  terminal.Keys({"Escape"});
-  SEE("Socket Access Configuration");
-  terminal.Keys({"Escape"});
-  SEE("kade exited 0");
+  ESCAPE_TO_THE_END("Socket Access Configuration");
 }
 
 TEST_F(TerminalTest, F1WithoutAHelpLibrarySaysThatNoHelpIsInstalled) {
@@ -157,12 +164,7 @@ TEST_F(TerminalTest, TheFocusAndEmptyFieldsShowWithoutColour) {
     for (char32_t c : Cells(line)) markers += c == U'»';
   }
   EXPECT_EQ(markers, 1u) << terminal.Screen();
-  terminal.Keys({"Escape"});
-  SEE("TCP/IP Settings");
-  terminal.Keys({"Escape"});
-  SEE("Socket Access Configuration");
-  terminal.Keys({"Escape"});
-  SEE("kade exited 0");
+  ESCAPE_TO_THE_END("TCP/IP Settings", "Socket Access Configuration");
 }
 
 TEST_F(TerminalTest, HelpWindowsAndMessageBoxesLeaveNoStrayFrameEdges) {
@@ -209,12 +211,7 @@ TEST_F(TerminalTest, HelpWindowsAndMessageBoxesLeaveNoStrayFrameEdges) {
   GONE("Esc Close help");
   terminal.Keys({"Escape"});
   GONE("Add Name Server");
-  terminal.Keys({"Escape"});
-  SEE("TCP/IP Settings");
-  terminal.Keys({"Escape"});
-  SEE("Socket Access Configuration");
-  terminal.Keys({"Escape"});
-  SEE("kade exited 0");
+  ESCAPE_TO_THE_END("TCP/IP Settings", "Socket Access Configuration");
 }
 
 }  // namespace

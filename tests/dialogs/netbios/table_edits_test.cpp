@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "dialogs/netbios/address_table_ops.h"
+#include "dialogs/netbios/address_table_edits.h"
 #include "dialogs/netbios/protocol_address.h"
-#include "dialogs/netbios/protocol_list_ops.h"
+#include "dialogs/netbios/protocol_list_edits.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "dialogs/netbios/protocol_list_ops.h"
+#include "dialogs/netbios/protocol_list_edits.h"
 
 #include "dialogs/netbios/netbios_lines.h"
 
@@ -24,11 +24,7 @@ void CopyListEntry(ProtocolListEntry& to, const ProtocolListEntry& from) {
 
 }  // namespace
 
-int CountListEntries(const ProtocolListTable& list) {
-  int count = 0;
-  while (count < kTableSlots && list.Entries[count].InUse == 1) ++count;
-  return count;
-}
+int CountListEntries(const ProtocolListTable& list) { return LeadingEntriesInUse(list.Entries); }
 
 int CountPlistElements(const ProtocolListEntry& entry) {
   int count = 0;

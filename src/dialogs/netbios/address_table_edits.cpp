@@ -1,6 +1,6 @@
-#include "dialogs/netbios/address_table_ops.h"
+#include "dialogs/netbios/address_table_edits.h"
 
-#include "dialogs/netbios/protocol_list_ops.h"
+#include "dialogs/netbios/protocol_list_edits.h"
 
 namespace {
 
@@ -38,11 +38,7 @@ void CopyStoredEntry(AddressEntry& to, const AddressEntry& from) {
 
 }  // namespace
 
-int CountAddressEntries(const AddressTable& table) {
-  int count = 0;
-  while (count < kTableSlots && table.Entries[count].InUse == 1) ++count;
-  return count;
-}
+int CountAddressEntries(const AddressTable& table) { return LeadingEntriesInUse(table.Entries); }
 
 bool PaddrInUse(const AddressTable& table, std::string_view paddr) {
   for (const AddressEntry& entry : table.Entries) {

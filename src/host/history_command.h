@@ -1,0 +1,42 @@
+// `kade history MACHINE [--patch]`: one line per save of the machine's
+// history, newest first (number, time, command with its mode and result, the
+// DOS paths it touched); --patch adds each save's diff.
+//
+// `kade undo MACHINE [N] [--force] [--dry-run]`: puts the files of save N
+// (default: the newest) back as they were before it, as one transaction of
+// its own that the history records like a save. It refuses, naming each
+// file and changing nothing, where something other than kade changed a file
+// since kade last wrote it, unless --force; it waits for no one: a machine
+// that a configuration run holds is refused.
+#pragma once
+
+#include <filesystem>
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace host {
+
+struct HistoryOptions {
+  std::filesystem::path machine;
+  bool patch = false;
+};
+
+struct UndoOptions {
+  std::filesystem::path machine;
+  std::optional<unsigned> entry;  // the newest when not given
+  bool force = false;
+  bool dryRun = false;
+};
+
+// Parse the arguments after the command word; nothing with error set when
+// they are wrong.
+std::optional<HistoryOptions> ParseHistoryCommand(const std::vector<std::string>& arguments,
+                                                  std::string* error);
+std::optional<UndoOptions> ParseUndoCommand(const std::vector<std::string>& arguments, std::string* error);
+
+int RunHistory(const HistoryOptions& options, std::ostream& out, std::ostream& err);
+int RunUndo(const UndoOptions& options, std::ostream& out, std::ostream& err);
+
+}  // namespace host

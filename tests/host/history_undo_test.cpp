@@ -1,0 +1,171 @@
+// kade history and kade undo on the sample machine: saves recorded as
+// entries, undo as a transaction of its own (and undo of the undo as redo),
+// refusal where another program changed a file, the bound of the history.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "kade_session.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using kadehost::kSource;
+using kadehost::MachineFiles;
+using testing::HasSubstr;
+using testing::StartsWith;
+
+std::string Script(const char* name) { return (kSource / "scripts" / name).string(); }
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+class HistoryAndUndo : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!kadehost::KadeIsBuilt()) GTEST_SKIP();
+    machine = session.Machine("sample");
+    original = kadehost::FilesOf(machine);
+  }
+  void Save(const char* script) {
+    kadehost::KadeOutcome run = session.Kade({"configure", machine.string(), "--script", Script(script)});
+    ASSERT_EQ(run.status, 0) << run.err;
+  }
+  kadehost::KadeOutcome Kade(std::vector<std::string> arguments) {
+    arguments.insert(arguments.begin() + 1, machine.string());
+    return session.Kade(arguments);
+  }
+  kadehost::Session session;
+  fs::path machine;
+  MachineFiles original;
+};
+
+TEST_F(HistoryAndUndo, SaveSaveUndoAndUndoOfTheUndo) {
+  ASSERT_NO_FATAL_FAILURE(Save("typical-run.script"));
+  const MachineFiles first = kadehost::FilesOf(machine);
+  ASSERT_NO_FATAL_FAILURE(Save("netbios-run.script"));
+  const MachineFiles second = kadehost::FilesOf(machine);
+  ASSERT_NE(first, second);
+
+  kadehost::KadeOutcome history = Kade({"history"});
+  ASSERT_EQ(history.status, 0) << history.err;
+  std::vector<std::string> lines = Lines(history.out);
+  ASSERT_EQ(lines.size(), 2u) << history.out;
+  EXPECT_THAT(lines[0], StartsWith("2  "));
+  EXPECT_THAT(lines[0], HasSubstr("configure mode 0 (normal) result 1"));
+  EXPECT_THAT(lines[1], StartsWith("1  "));
+  EXPECT_THAT(lines[1], HasSubstr("C:\\KADE\\PROTOCOL.INI"));
+
+  kadehost::KadeOutcome undo = Kade({"undo"});
+  ASSERT_EQ(undo.status, 0) << undo.err;
+  EXPECT_EQ(kadehost::FilesOf(machine), first);
+  lines = Lines(Kade({"history"}).out);
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_THAT(lines[0], StartsWith("3  "));
+  EXPECT_THAT(lines[0], HasSubstr("undo 2"));
+
+  ASSERT_EQ(Kade({"undo"}).status, 0) << "undo of the undo";
+  EXPECT_EQ(kadehost::FilesOf(machine), second);
+  ASSERT_EQ(Kade({"undo", "1"}).status, 0) << "save 1 is undone from the files as they are now";
+  MachineFiles now = kadehost::FilesOf(machine);
+  for (const char* created : {"C/VORN/BIN/QELCONFG.INI", "C/VORN/BIN/SETUP.CMD", "C/KADE/PROTOCOL.INI",
+                              "C/VORN/BIN/QELSTART.CMD"})
+    EXPECT_EQ(now.count(created), 0u) << created << " was created by save 1";
+  EXPECT_EQ(now.at("C/STARTUP.CMD"), original.at("C/STARTUP.CMD"));
+}
+
+TEST_F(HistoryAndUndo, RefusesWhereAnotherProgramChangedAFileUnlessForced) {
+  ASSERT_NO_FATAL_FAILURE(Save("typical-run.script"));
+  ASSERT_NO_FATAL_FAILURE(Save("netbios-run.script"));
+  std::ofstream(machine / "C/VORN/BIN/QELSTART.CMD", std::ios::app) << "REM edited by hand\r\n";
+  const MachineFiles edited = kadehost::FilesOf(machine);
+
+  kadehost::KadeOutcome refused = Kade({"undo"});
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_THAT(refused.err, HasSubstr("C:\\VORN\\BIN\\QELSTART.CMD was changed by another program"));
+  EXPECT_THAT(refused.err, Not(HasSubstr("QELCONFG.INI"))) << "only the edited file is named";
+  EXPECT_EQ(kadehost::FilesOf(machine), edited);
+  EXPECT_EQ(Lines(Kade({"history"}).out).size(), 2u);
+
+  kadehost::KadeOutcome preview = Kade({"undo", "--force", "--dry-run"});
+  EXPECT_EQ(preview.status, 0) << preview.err;
+  EXPECT_THAT(preview.out, HasSubstr("REM edited by hand\n+^Z"));
+  EXPECT_EQ(kadehost::FilesOf(machine), edited) << "a dry run puts nothing back";
+
+  kadehost::KadeOutcome forced = Kade({"undo", "--force"});
+  ASSERT_EQ(forced.status, 0) << forced.err;
+  EXPECT_THAT(forced.out, HasSubstr("undo of save 2"));
+  ASSERT_EQ(Kade({"undo"}).status, 0);
+  EXPECT_EQ(kadehost::FilesOf(machine), edited) << "the undo of the forced undo brings the edit back";
+}
+
+TEST_F(HistoryAndUndo, PatchShowsEachSavesDiffAndADryRunRecordsNothing) {
+  ASSERT_NO_FATAL_FAILURE(Save("typical-run.script"));
+  ASSERT_EQ(session.Kade({"configure", machine.string(), "--script", Script("netbios-run.script"), "--dry-run"}).status,
+            0);
+  kadehost::KadeOutcome history = Kade({"history", "--patch"});
+  ASSERT_EQ(history.status, 0) << history.err;
+  EXPECT_THAT(history.out, StartsWith("1  "));
+  EXPECT_THAT(history.out, HasSubstr("diff C:\\VORN\\BIN\\SETUP.CMD\nnew file mode 0644\n--- /dev/null\n"));
+  EXPECT_THAT(history.out, HasSubstr("+CALL C:\\VORN\\BIN\\QELSTART.CMD\n"));
+  EXPECT_THAT(history.out, Not(HasSubstr("\n2  ")));
+}
+
+TEST_F(HistoryAndUndo, KeepsTheNewestEntriesOfItsLimit) {
+  std::string description = kadehost::ReadFile(machine / "machine.toml");
+  description.insert(description.find("[drives]"), "history-limit = 2\n");
+  std::ofstream(machine / "machine.toml", std::ios::trunc) << description;
+  ASSERT_NO_FATAL_FAILURE(Save("typical-run.script"));
+  ASSERT_NO_FATAL_FAILURE(Save("netbios-run.script"));
+  const MachineFiles second = kadehost::FilesOf(machine);
+  ASSERT_EQ(Kade({"undo"}).status, 0);
+  std::vector<std::string> lines = Lines(Kade({"history"}).out);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_THAT(lines[0], StartsWith("3  "));
+  EXPECT_THAT(lines[1], StartsWith("2  "));
+  kadehost::KadeOutcome dropped = Kade({"undo", "1"});
+  EXPECT_EQ(dropped.status, 2);
+  EXPECT_THAT(dropped.err, HasSubstr("no save 1 in the history"));
+
+  ASSERT_EQ(Kade({"undo", "3"}).status, 0) << "the oldest kept entry still knows what came before it";
+  EXPECT_EQ(kadehost::FilesOf(machine), second);
+  lines = Lines(Kade({"history"}).out);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_THAT(lines[0], StartsWith("4  "));
+  // What the dropped entries left is gone, and git finds nothing missing.
+  const std::string fsck = "git -C '" + (machine / ".kade/history").string() + "' fsck --no-dangling 2>&1";
+  EXPECT_EQ(std::system(fsck.c_str()), 0);
+  const std::string count = "test $(git -C '" + (machine / ".kade/history").string() +
+                            "' count-objects | cut -d' ' -f1) -lt 40";
+  EXPECT_EQ(std::system(count.c_str()), 0) << "objects of dropped entries are removed";
+}
+
+TEST_F(HistoryAndUndo, UndoWaitsForNoRunThatHoldsTheMachine) {
+  ASSERT_NO_FATAL_FAILURE(Save("typical-run.script"));
+  const MachineFiles saved = kadehost::FilesOf(machine);
+  int fd = ::open((machine / ".kade/configuration-run.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  ASSERT_GE(fd, 0);
+  struct flock lock {};
+  lock.l_type = F_WRLCK;
+  lock.l_whence = SEEK_SET;
+  ASSERT_EQ(::fcntl(fd, F_OFD_SETLK, &lock), 0);
+  kadehost::KadeOutcome undo = Kade({"undo"});
+  ::close(fd);
+  EXPECT_EQ(undo.status, 1);
+  EXPECT_THAT(undo.err, HasSubstr("another run is configuring"));
+  EXPECT_EQ(kadehost::FilesOf(machine), saved);
+}
+
+}  // namespace
