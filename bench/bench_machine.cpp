@@ -7,19 +7,11 @@
 #include <stdexcept>
 
 #include "platform/kernel/machine.h"
+#include "support/temp_machine.h"
 
 namespace bench {
 
-namespace {
-
-void WriteBytes(const std::filesystem::path& file, std::string_view content) {
-  std::filesystem::create_directories(file.parent_path());
-  std::ofstream out(file, std::ios::binary | std::ios::trunc);
-  out.write(content.data(), static_cast<std::streamsize>(content.size()));
-  if (!out) throw std::runtime_error("cannot write " + file.string());
-}
-
-}  // namespace
+using kadetest::WriteBytes;
 
 BenchMachine::BenchMachine(int codepage) {
   const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();

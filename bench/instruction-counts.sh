@@ -41,7 +41,7 @@ awk '
     if (match($0, /^ *[0-9,]+ /) == 0) next
     if ($0 ~ /\?\?\?:/ || $0 ~ /\/usr\/include\//) next
     line = $0
-    n = split("_dl_start dlopen@@GLIBC_2.34 exit platform::MountMachine DosLoadModule WinLoadString WinDlgBox WinCreateHelpInstance WinLoadHelpTable WinAssociateHelpInstance WinDestroyHelpInstance ReadConfigFile SaveConfiguration", names, " ")
+    n = split("_dl_start dlopen@@GLIBC_2.34 exit kernel::MountMachine DosLoadModule WinLoadString WinDlgBox WinCreateHelpInstance WinLoadHelpTable WinAssociateHelpInstance WinDestroyHelpInstance ReadConfigFile SaveConfiguration", names, " ")
     for (i = 1; i <= n; i++) {
       if (names[i] in seen) continue
       if (index(line, ":" names[i] "(") || index(line, ":" names[i] " ") || index(line, ":" names[i] "'"'"'")) seen[names[i]] = count(line)
@@ -49,7 +49,7 @@ awk '
   }
   END {
     part("start and loading (loader, libraries, the module, exit)", "_dl_start dlopen@@GLIBC_2.34 exit")
-    part("machine description (machine.toml, mount)", "platform::MountMachine")
+    part("machine description (machine.toml, mount)", "kernel::MountMachine")
     part("resource module (load, strings, templates)", "DosLoadModule WinLoadString WinDlgBox")
     part("help library (instance, table)", "WinCreateHelpInstance WinLoadHelpTable WinAssociateHelpInstance WinDestroyHelpInstance")
     part("reading QELCONFG.INI", "ReadConfigFile")

@@ -34,12 +34,14 @@
 #include "bench/full_table_model.h"
 #include "bench/summary.h"
 #include "config/config_file.h"
+#include "support/temp_machine.h"
 
 extern char** environ;
 
 namespace {
 
 namespace fs = std::filesystem;
+using kadetest::WriteBytes;
 
 constexpr double kRunRatioTarget = 3.0;
 constexpr double kDurableRatioTarget = 1.5;
@@ -52,13 +54,6 @@ std::string ReadBytes(const fs::path& file) {
   std::ostringstream content;
   content << in.rdbuf();
   return content.str();
-}
-
-void WriteBytes(const fs::path& file, const std::string& content) {
-  fs::create_directories(file.parent_path());
-  std::ofstream out(file, std::ios::binary | std::ios::trunc);
-  out << content;
-  if (!out) throw std::runtime_error("cannot write " + file.string());
 }
 
 struct FileState {

@@ -11,34 +11,20 @@
 #include "run/environment.h"
 #include "run/run_state.h"
 #include "support/dialog_harness.h"
+#include "support/sample_files.h"
 
 namespace {
 
 // A configuration file with NetBIOS on and one address and protocol-list
 // entry, byte for byte as the writer lays it out.
-const char* const kNetbiosFile =
+const std::string kNetbiosFile = std::string(
     "[CONTROL]\r\n"
     "  Local_IPC      = YES\r\n"
     "  INET_Access    = NO \r\n"
-    "  NETBIOS_Access = YES\r\n"
-    "[QELPADDR]\r\n"
-    "  Af             = nb\r\n"
-    "  Paddr          = 3.SERVER1\r\n"
-    "  Bcast          = \r\n"
-    "  Agn            = YES\r\n"
-    "  Aaf            = inet\r\n"
-    "[QELUADDR]\r\n"
-    "  Af             = inet\r\n"
-    "  Uaddr          = 10.1.1.9\r\n"
-    "  Bcast          = \r\n"
-    "  Smask          = \r\n"
-    "  Comments       = (none)\r\n"
-    "[QELPLIST]\r\n"
-    "  Type           = D\r\n"
-    "  Plist          = nb,3.SERVER1";
+    "  NETBIOS_Access = YES\r\n") +
+    kadetest::kNetbiosSections;
 
-const char* const kProductToml =
-    "boot = \"C\"\nos-major = 2\npath = 'C:\\OS2;C:\\TCPIP\\BIN'\ncodepage = 850\ncountry = 1\n";
+const char* const kProductToml = kadetest::kTcpipProductMachineToml;
 
 class MainDialog : public testing::Test {
  protected:

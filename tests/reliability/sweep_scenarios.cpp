@@ -5,13 +5,15 @@
 #include <filesystem>
 #include <string>
 
+#include "support/sample_files.h"
+
 namespace reliability {
 
 namespace {
 
 // The writer's layout, with a line before the first section that the
 // reader skips and the writer does not keep, so the file changes on save.
-const char* const kConfigWithTcpipAndNetbios =
+const std::string kConfigWithTcpipAndNetbios = std::string(
     "; kept by hand\r\n"
     "[CONTROL]\r\n"
     "  Local_IPC      = YES\r\n"
@@ -39,25 +41,10 @@ const char* const kConfigWithTcpipAndNetbios =
     "  Action         = add\r\n"
     "  Dest           = \r\n"
     "  Router         = 10.1.1.1\r\n"
-    "  Metric         = 1\r\n"
-    "[QELPADDR]\r\n"
-    "  Af             = nb\r\n"
-    "  Paddr          = 3.SERVER1\r\n"
-    "  Bcast          = \r\n"
-    "  Agn            = YES\r\n"
-    "  Aaf            = inet\r\n"
-    "[QELUADDR]\r\n"
-    "  Af             = inet\r\n"
-    "  Uaddr          = 10.1.1.9\r\n"
-    "  Bcast          = \r\n"
-    "  Smask          = \r\n"
-    "  Comments       = (none)\r\n"
-    "[QELPLIST]\r\n"
-    "  Type           = D\r\n"
-    "  Plist          = nb,3.SERVER1";
+    "  Metric         = 1\r\n") +
+    kadetest::kNetbiosSections;
 
-const char* const kProductToml =
-    "boot = \"C\"\nos-major = 2\npath = 'C:\\OS2;C:\\TCPIP\\BIN'\ncodepage = 850\ncountry = 1\n";
+const char* const kProductToml = kadetest::kTcpipProductMachineToml;
 
 void OwnFiles(kadetest::TempMachine& machine) {
   machine.File("C:\\VORN\\BIN\\QELCONFG.INI", kConfigWithTcpipAndNetbios)

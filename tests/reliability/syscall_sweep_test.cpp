@@ -134,7 +134,14 @@ bool RefusesTheMachine(const KadeRun& run) {
   return run.status == 2 && run.err.find("machine.toml") != std::string::npos;
 }
 
-TEST(SyscallSweep, KadeBatchSaveLeavesFilesWholeAtEveryFailedOrKilledCall) {
+// Every injection point is a run of kade of its own; the points are dealt
+// out to shards that ctest runs side by side, so the sweep takes seconds.
+constexpr int kShards = 8;
+
+class SyscallSweep : public testing::TestWithParam<int> {};
+
+TEST_P(SyscallSweep, KadeBatchSaveLeavesFilesWholeAtEveryFailedOrKilledCall) {
+  const int shard = GetParam();
   if (::access(kStrace, X_OK) != 0) GTEST_SKIP() << "strace is not installed";
   ASSERT_TRUE(fs::exists(kKade)) << kKade;
   Workspace work;
@@ -157,7 +164,9 @@ TEST(SyscallSweep, KadeBatchSaveLeavesFilesWholeAtEveryFailedOrKilledCall) {
   std::map<std::string, unsigned long> perSyscall;
   unsigned long boxes = 0;
   unsigned long refusals = 0;
-  for (const Point& point : points) {
+  for (std::size_t index = 0; index < points.size(); ++index) {
+    if (static_cast<int>(index % kShards) != shard) continue;
+    const Point& point = points[index];
     ++perSyscall[point.syscall];
     const std::string at = point.syscall + ":when=" + std::to_string(point.when);
     for (const char* fault : {"error=ENOSPC", "error=EIO", "signal=KILL"}) {
@@ -193,10 +202,16 @@ TEST(SyscallSweep, KadeBatchSaveLeavesFilesWholeAtEveryFailedOrKilledCall) {
   EXPECT_TRUE(problems.empty()) << problems.size() << " problems:" << listed.str();
   std::ostringstream counts;
   for (const auto& [name, count] : perSyscall) counts << " " << name << " " << count;
-  std::printf("[ figures  ] kade batch save under strace: %zu injection points (%s), %lu runs "
-              "(%lu stopped at an error box, %lu refused the machine), %lu files lost or torn\n",
-              points.size(), counts.str().c_str() + 1, runs, boxes, refusals, lostOrTorn);
+  std::printf("[ figures  ] kade batch save under strace, shard %d of %d: %zu injection points in all, "
+              "this shard's (%s), %lu runs (%lu stopped at an error box, %lu refused the machine), "
+              "%lu files lost or torn\n",
+              shard + 1, kShards, points.size(), counts.str().c_str() + 1, runs, boxes, refusals, lostOrTorn);
 }
+
+INSTANTIATE_TEST_SUITE_P(Shards, SyscallSweep, testing::Range(0, kShards),
+                         [](const testing::TestParamInfo<int>& info) {
+                           return "Shard" + std::to_string(info.param + 1) + "Of" + std::to_string(kShards);
+                         });
 
 }  // namespace
 }  // namespace reliability

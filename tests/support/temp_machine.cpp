@@ -30,14 +30,14 @@ std::filesystem::path UniqueDirectory(const std::filesystem::path& parent) {
   return parent / name.str();
 }
 
+}  // namespace
+
 void WriteBytes(const std::filesystem::path& file, std::string_view content) {
   std::filesystem::create_directories(file.parent_path());
   std::ofstream out(file, std::ios::binary | std::ios::trunc);
   out.write(content.data(), static_cast<std::streamsize>(content.size()));
   if (!out) throw std::runtime_error("cannot write " + file.string());
 }
-
-}  // namespace
 
 TempMachine::TempMachine(std::string_view machineToml)
     : TempMachine(machineToml, std::filesystem::temp_directory_path()) {}

@@ -15,6 +15,9 @@
 
 namespace kadetest {
 
+// Writes a host file whole, creating its folders; throws when it cannot.
+void WriteBytes(const std::filesystem::path& file, std::string_view content);
+
 // Boot drive C, version 2, PATH C:\OS2, code page 850, country 1.
 extern const char* const kDefaultMachineToml;
 

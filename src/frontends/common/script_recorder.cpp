@@ -13,7 +13,6 @@ namespace {
 constexpr const char* kHeader =
     "# Recorded by kade configure --record; replay with --script.";
 
-
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 
 }  // namespace

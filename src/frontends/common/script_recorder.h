@@ -19,13 +19,13 @@
 
 namespace frontends {
 
-// The word of a message box answer (MBID_*) in scripts and transcripts:
-// "yes", "no", "cancel" or "ok".
-const char* AnswerWord(ULONG answer);
-
 // The script step of a user event ("press 208", "type 101 10.1.1.5"); empty
 // for NoMoreInput.
 std::string StepText(const pm::UserEvent& event);
+
+// The word of a message box answer (MBID_YES "yes", MBID_NO "no",
+// MBID_CANCEL "cancel", any other "ok"), as scripts and transcripts write it.
+const char* AnswerWord(ULONG answer);
 
 // TEXT of a "type" or "expect ... text" step: as it stands, or quoted where
 // the script would read it otherwise (blanks at either end, "#", quotes,

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -15,6 +16,7 @@
 #include "dialogs/netbios/netbios_test_support.h"
 #include "entry/cnfgvorn.h"
 #include "support/dialog_harness.h"
+#include "support/sample_workspace.h"
 
 using testing::IsEmpty;
 
@@ -47,43 +49,10 @@ USHORT RunModule(const kadetest::DialogHarness& harness, USHORT* touched) {
 }
 
 TEST(NetbiosEndToEnd, SavedTablesAreWrittenExactlyAndReadBack) {
-  kadetest::DialogHarness harness(R"(
-    dialog 200
-    click 216
-    press 208
-    dialog 200
-    click 222
-    press 208
-    dialog 1100
-    press 1
-    dialog 1500
-    press 1505
-    dialog 800
-    spin 807 3
-    type 406 SERVER1
-    type 902 10.1.1.9
-    press 1
-    dialog 1500
-    press 1517
-    dialog 1100
-    click 1103
-    press 1
-    dialog 1600
-    press 1505
-    dialog 600
-    press 4509
-    dialog 1000
-    select 1010 0
-    press 1
-    dialog 600
-    press 1
-    dialog 1600
-    press 1517
-    dialog 1100
-    press 303
-    dialog 200
-    press 1
-  )");
+  // The session of scripts/netbios-run.script, which kade plays in the host
+  // tests and the terminal test types.
+  kadetest::DialogHarness harness(
+      kadetest::ReadFile(std::filesystem::path(KADE_SOURCE_DIR) / "scripts" / "netbios-run.script"));
   USHORT touched = 0;
   EXPECT_EQ(RunModule(harness, &touched), 1);
   EXPECT_EQ(touched, 1);

@@ -1,9 +1,8 @@
 // The NetBIOS address tables built on the terminal: a spin button, entry
 // fields, list boxes and a combination box's list, in dialogs that open over
-// one another; the files written are those of the same steps scripted.
+// one another; the files written are those of scripts/netbios-run.script.
 #include <gtest/gtest.h>
 
-#include <fstream>
 
 #include "terminal_fixture.h"
 
@@ -11,44 +10,6 @@ namespace tuitest {
 namespace {
 
 namespace fs = std::filesystem;
-
-// The same actions, step by step.
-constexpr const char* kScript = R"(
-dialog 200
-click 216
-press 208
-click 222
-press 208
-dialog 1100
-press 1
-dialog 1500
-press 1505
-dialog 800
-spin 807 3
-type 406 SERVER1
-type 902 10.1.1.9
-press 1
-dialog 1500
-press 1517
-dialog 1100
-click 1103
-press 1
-dialog 1600
-press 1505
-dialog 600
-press 4509
-dialog 1000
-select 1010 0
-press 1
-dialog 600
-press 1
-dialog 1600
-press 1517
-dialog 1100
-press 303
-dialog 200
-press 1
-)";
 
 TEST_F(TerminalTest, NetbiosTablesThroughSpinButtonListsAndCombinationBox) {
   const fs::path typed = work.Machine("typed");
@@ -110,8 +71,8 @@ TEST_F(TerminalTest, NetbiosTablesThroughSpinButtonListsAndCombinationBox) {
   SEE("kade exited 0", "result=1 touched=1");
 
   const fs::path scripted = work.Machine("scripted");
-  const fs::path script = work.File("netbios.script");
-  std::ofstream(script) << kScript;
+  // The same actions, step by step, as the host and dialog tests play them.
+  const fs::path script = fs::path(KADE_SOURCE_DIR) / "scripts" / "netbios-run.script";
   ASSERT_EQ(RunKade({"configure", scripted.string(), "--script", script.string()}), 0);
   const auto written = FilesBelow(typed);
   EXPECT_EQ(written, FilesBelow(scripted));

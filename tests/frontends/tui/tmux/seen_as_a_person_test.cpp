@@ -155,9 +155,11 @@ TEST_F(TerminalTest, TheFocusAndEmptyFieldsShowWithoutColour) {
   int row = 0;
   while (row < static_cast<int>(lines.size()) && lines[row].find("IP address:") == std::string::npos) ++row;
   const std::size_t field = Cells(lines[row]).find(U'»') + 1;
-  EXPECT_EQ(terminal.Pane("#{cursor_y}"), std::to_string(row));
-  EXPECT_EQ(terminal.Pane("#{cursor_x}"), std::to_string(field + 4));
-  EXPECT_EQ(terminal.Pane("#{cursor_flag}"), "1");
+  // The cursor comes with the screen's next update: wait for it.
+  const std::string cursor = std::to_string(field + 4) + "," + std::to_string(row) + ",1";
+  EXPECT_TRUE(terminal.WaitFor(
+      [&](const std::string&) { return terminal.Pane("#{cursor_x},#{cursor_y},#{cursor_flag}") == cursor; }))
+      << terminal.Pane("#{cursor_x},#{cursor_y},#{cursor_flag}") << " instead of " << cursor;
   // Only one control is marked.
   std::size_t markers = 0;
   for (const std::string& line : lines) {
