@@ -109,10 +109,10 @@ std::optional<std::string> BytesAt(git_repository* repo, git_tree* tree, const s
                      static_cast<std::size_t>(git_blob_rawsize(blob.get())));
 }
 
-void FlushFileSystemOf(const fs::path& directory) {
-  int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+void FlushFile(const fs::path& file) {
+  int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return;
-  ::syncfs(fd);
+  ::fsync(fd);
   ::close(fd);
 }
 
@@ -272,6 +272,9 @@ kernel::CommitRecorder History::Recorder(std::function<EntryFacts()> facts, unsi
     if (limit == 0) return staged;
     if (!repository_) {
       git_libgit2_init();
+      // Each object written is flushed before the commit that makes it
+      // reachable can reach the disk.
+      git_libgit2_opts(GIT_OPT_ENABLE_FSYNC_GITDIR, 1);
       repository_ = std::make_unique<Repository>();
     }
     if (!repository_->repo) repository_->repo = OpenRepository(directory_, true);
@@ -348,8 +351,7 @@ kernel::CommitRecorder History::Recorder(std::function<EntryFacts()> facts, unsi
       if (!out.flush()) throw std::runtime_error("cannot write " + refFile.string());
     }
     fs::create_directories(directory_ / "refs" / "heads");
-    // One flush for the objects and the ref file.
-    FlushFileSystemOf(directory_);
+    FlushFile(refFile);
     staged.push_back({refFile.string(), (directory_ / "refs" / "heads" / "main").string()});
     return staged;
   };

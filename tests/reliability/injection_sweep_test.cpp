@@ -61,6 +61,7 @@ struct SweepFigures {
   unsigned long runs = 0;
   unsigned long lostOrTorn = 0;
   unsigned long cutInTwo = 0;  // commits found partly old, partly new
+  unsigned long empty = 0;     // files left empty
 };
 
 class Sweep {
@@ -76,6 +77,7 @@ class Sweep {
   void Count() {
     auto machine = PrepareMachine(scenario_);
     files_.RecordOld(*machine);
+    old_ = ReadFiles(*machine, scenario_.watched);
     std::remove(traceFile_.c_str());
     const FileStates before = ReadFiles(*machine, scenario_.watched);
     RunOutcome clean = RunScenario(scenario_, *machine, {}, traceFile_);
@@ -137,6 +139,30 @@ class Sweep {
       Problem("crashing " + where + ": left " + stray + " after the next mount");
   }
 
+  // A full disk at call number, a write: the run goes on as the module
+  // decides, and neither it nor the next run (with room again) leaves an
+  // empty file or a torn one. Returns false when the call is no write.
+  bool FullDiskAt(unsigned long number) {
+    const TracedCall& call = trace_[number - 1];
+    if (call.service != "DosWrite" && call.service != "DosNewSize" && call.service != "DosCopy" &&
+        call.service != "DosClose")
+      return false;
+    std::string where = "disk full at call " + std::to_string(number) + " " + call.service + " " + call.subject;
+    ++figures_.points;
+    auto machine = PrepareMachine(scenario_);
+    RunOutcome outcome = RunScenario(scenario_, *machine, {FaultKind::Fail, number, ERROR_DISK_FULL});
+    ++figures_.runs;
+    if (!outcome.reported) Problem(where + ": " + outcome.failure);
+    CheckFiles(*machine, where, true);
+    CheckNotEmpty(*machine, where);
+    RunOutcome next = RunScenario(scenario_, *machine, {});
+    ++figures_.runs;
+    if (!next.reported) Problem(where + ", the next run: " + next.failure);
+    CheckNotEmpty(*machine, where + ", after the next run");
+    for (const std::string& stray : ReplacementFiles(*machine)) Problem(where + ": left " + stray);
+    return true;
+  }
+
   const SweepFigures& figures() const { return figures_; }
   const std::vector<std::string>& problems() const { return problems_; }
 
@@ -146,6 +172,19 @@ class Sweep {
     for (const std::string& problem : files_.Check(machine, failed, failedDelete)) {
       ++figures_.lostOrTorn;
       Problem(where + ": " + problem);
+    }
+  }
+
+  // A file that is empty although the clean run leaves it with content and
+  // it had some before (or did not exist).
+  void CheckNotEmpty(const kadetest::TempMachine& machine, const std::string& where) {
+    for (const auto& [path, content] : ReadFiles(machine, scenario_.watched)) {
+      if (!content || !content->empty()) continue;
+      const auto& before = old_.at(path);
+      const auto& after = new_.at(path);
+      if ((before && before->empty()) || (after && after->empty())) continue;
+      ++figures_.empty;
+      Problem(where + ": " + path + " is empty");
     }
   }
 
@@ -162,6 +201,7 @@ class Sweep {
   FileExpectations files_;
   std::vector<TracedCall> trace_;
   std::size_t commits_ = 0;
+  FileStates old_, new_;
   SweepFigures figures_;
   std::vector<std::string> problems_;
 };
@@ -183,6 +223,23 @@ TEST_P(InjectionSweep, EveryCallFailedAndCrashedLeavesFilesWholeAndReportsWhatIt
               figures.cutInTwo);
 }
 
+class FullDiskSweep : public testing::TestWithParam<ScenarioParam> {};
+
+TEST_P(FullDiskSweep, EveryWriteOnAFullDiskLeavesNoEmptyFileAlsoAfterTheNextRun) {
+  const Scenario scenario = GetParam().make();
+  Sweep sweep(scenario);
+  ASSERT_NO_FATAL_FAILURE(sweep.Count());
+  unsigned long writes = 0;
+  for (unsigned long call = 1; call <= sweep.calls(); ++call) writes += sweep.FullDiskAt(call) ? 1 : 0;
+  EXPECT_GT(writes, 0u);
+  std::ostringstream problems;
+  for (const std::string& problem : sweep.problems()) problems << "\n  " << problem;
+  EXPECT_TRUE(sweep.problems().empty()) << sweep.problems().size() << " problems:" << problems.str();
+  const SweepFigures& figures = sweep.figures();
+  std::printf("[ figures  ] %s, full disk: %lu writes failed, %lu runs, %lu files lost or torn, %lu left empty\n",
+              scenario.name, figures.points, figures.runs, figures.lostOrTorn, figures.empty);
+}
+
 std::string ParamName(const testing::TestParamInfo<ScenarioParam>& info) { return info.param.name; }
 
 INSTANTIATE_TEST_SUITE_P(Scenarios, InjectionSweep,
@@ -196,6 +253,14 @@ INSTANTIATE_TEST_SUITE_P(Scenarios, InjectionSweep,
                                                        &NameResolutionNewResolver},
                                          ScenarioParam{"NameResolutionCancelled", &NameResolutionCancelled},
                                          ScenarioParam{"NameResolutionCleared", &NameResolutionCleared}),
+                         ParamName);
+
+INSTANTIATE_TEST_SUITE_P(Scenarios, FullDiskSweep,
+                         testing::Values(ScenarioParam{"InteractiveSave", &InteractiveSave},
+                                         ScenarioParam{"BatchSaveWithProduct", &BatchSaveWithProduct},
+                                         ScenarioParam{"FirstSave", &FirstSave},
+                                         ScenarioParam{"NameResolutionNewResolver",
+                                                       &NameResolutionNewResolver}),
                          ParamName);
 
 }  // namespace

@@ -1,10 +1,14 @@
 // The real kade program's batch save with a TCP/IP product, swept at the
 // system-call level with strace's fault injection: every openat, write,
-// pwrite64, fsync, rename and unlink that touches the machine fails in turn
+// pwrite64, fsync, fdatasync, syncfs, rename and unlink that touches the
+// machine fails in turn
 // with ENOSPC and with EIO, and is killed (SIGKILL) in turn. After each run
 // the files are checked as in the in-process sweeps: wholly old or wholly
 // new (or the whole content of a decision a failed read leads to), no new
 // file of the replace step left once the next run has mounted the machine,
+// each commit of the run (one before the object tool starts, one at the
+// end) wholly old or wholly new after a kill, the files as the history says
+// kade last wrote them,
 // and kade either reports the run's result, stops at an error box about a
 // file it could not create, or refuses a machine whose description it
 // cannot read.
@@ -13,16 +17,21 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <mutex>
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "host/history_store.h"
 #include "platform/kernel/machine.h"
 #include "reliability/file_expectations.h"
 #include "reliability/sweep_scenarios.h"
@@ -34,7 +43,7 @@ namespace fs = std::filesystem;
 
 const fs::path kKade = fs::path(KADE_BUILD_DIR) / "bin" / "kade";
 const char* const kStrace = "/usr/bin/strace";
-const std::set<std::string> kSyscalls = {"openat", "write",    "pwrite64", "fsync",   "rename",
+const std::set<std::string> kSyscalls = {"openat", "write", "pwrite64", "fsync", "fdatasync", "syncfs", "rename",
                                          "renameat", "renameat2", "unlink", "unlinkat"};
 
 std::string ReadText(const fs::path& file) {
@@ -69,20 +78,22 @@ class Workspace {
 // kade configure MACHINE --mode batch under strace, tracing the system
 // calls of the sweep into trace (or nowhere), with an injection when given.
 KadeRun RunKade(const Workspace& work, const kadetest::TempMachine& machine,
-                const std::string& inject, bool keepTrace) {
+                const std::string& inject, bool keepTrace, const std::string& worker = "") {
+  const fs::path out = work / ("out" + worker).c_str();
+  const fs::path err = work / ("err" + worker).c_str();
   std::string syscalls;
   for (const std::string& name : kSyscalls) syscalls += (syscalls.empty() ? "" : ",") + name;
   std::string command = "ASAN_OPTIONS=detect_leaks=0 " + std::string(kStrace) + " -qq -y -o " +
                         (keepTrace ? (work / "trace").string() : std::string("/dev/null")) +
                         " -e trace=" + syscalls + (inject.empty() ? "" : " -e inject=" + inject) +
                         " " + kKade.string() + " configure " + machine.root().string() +
-                        " --mode batch > " + (work / "out").string() + " 2> " + (work / "err").string() +
+                        " --mode batch > " + out.string() + " 2> " + err.string() +
                         " < /dev/null";
   KadeRun run;
   int status = std::system(command.c_str());
   run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  run.out = ReadText(work / "out");
-  run.err = ReadText(work / "err");
+  run.out = ReadText(out);
+  run.err = ReadText(err);
   return run;
 }
 
@@ -109,8 +120,13 @@ std::vector<Point> PointsOf(const std::string& trace, const fs::path& root) {
     std::string arguments = line;
     for (std::size_t at; (at = arguments.find("AT_FDCWD<")) != std::string::npos;)
       arguments.erase(at, arguments.find('>', at) - at + 1);
-    if (arguments.find(root.string() + "/") != std::string::npos ||
-        arguments.find(root.string() + ">") != std::string::npos)
+    // The history's own objects are written before the commit that makes
+    // them reachable; only that commit's steps (its journal, renames and
+    // flushes) are of the sweep.
+    const bool historyObject = arguments.find("/.kade/history/") != std::string::npos &&
+                               name != "rename";
+    if (!historyObject && (arguments.find(root.string() + "/") != std::string::npos ||
+                           arguments.find(root.string() + ">") != std::string::npos))
       points.push_back({name, when, line.substr(0, 160)});
   }
   return points;
@@ -127,6 +143,32 @@ bool StopsAtACreationErrorBox(const KadeRun& run) {
   for (const char* box : {"(text 4850)", "(text 4860)", "(text 4870)"})
     if (run.err.find(box) != std::string::npos) return true;
   return false;
+}
+
+// The files of each commit of a run, oldest first, as its history has them.
+std::vector<std::vector<std::string>> CommitsOf(const kadetest::TempMachine& machine) {
+  host::History history(machine.root());
+  std::string error;
+  std::vector<std::vector<std::string>> commits;
+  for (const host::HistoryEntry& entry : history.Entries(&error)) {
+    commits.insert(commits.begin(), std::vector<std::string>());
+    for (const kernel::FileChange& file : entry.files) commits.front().push_back(file.dosPath);
+  }
+  return commits;
+}
+
+// One line per file whose content is not what the history says kade last
+// wrote there.
+std::vector<std::string> HistoryDisagreements(const kadetest::TempMachine& machine,
+                                              const std::vector<std::string>& watched) {
+  std::vector<std::string> problems;
+  host::History history(machine.root());
+  for (const auto& [path, content] : ReadFiles(machine, watched)) {
+    bool known = false;
+    std::optional<std::string> last = history.LastWritten(path, &known);
+    if (known && last && content != last) problems.push_back(path + " is not what the history says kade wrote");
+  }
+  return problems;
 }
 
 // The machine description could not be read: nothing is done at all.
@@ -153,6 +195,8 @@ TEST_P(SyscallSweep, KadeBatchSaveLeavesFilesWholeAtEveryFailedOrKilledCall) {
   KadeRun clean = RunKade(work, *machine, "", true);
   ASSERT_TRUE(ReportsItsResult(clean)) << clean.status << " " << clean.out << clean.err;
   files.RecordNew(*machine);
+  files.RecordCommits(CommitsOf(*machine));
+  ASSERT_EQ(CommitsOf(*machine).size(), 2u) << "one commit before the object tool starts, one at the end";
   std::string problem;
   ASSERT_TRUE(files.RecordVariants(&problem)) << problem;
   const std::vector<Point> points = PointsOf(ReadText(work / "trace"), machine->root());
@@ -161,19 +205,37 @@ TEST_P(SyscallSweep, KadeBatchSaveLeavesFilesWholeAtEveryFailedOrKilledCall) {
   std::vector<std::string> problems;
   unsigned long runs = 0;
   unsigned long lostOrTorn = 0;
+  unsigned long cutInTwo = 0;
+  unsigned long historyDisagrees = 0;
   std::map<std::string, unsigned long> perSyscall;
   unsigned long boxes = 0;
   unsigned long refusals = 0;
+  struct Job {
+    const Point* point;
+    const char* fault;
+  };
+  std::vector<Job> jobs;
   for (std::size_t index = 0; index < points.size(); ++index) {
     if (static_cast<int>(index % kShards) != shard) continue;
     const Point& point = points[index];
     ++perSyscall[point.syscall];
-    const std::string at = point.syscall + ":when=" + std::to_string(point.when);
-    for (const char* fault : {"error=ENOSPC", "error=EIO", "signal=KILL"}) {
-      const bool killed = std::string(fault) == "signal=KILL";
-      const std::string where = std::string(fault) + " at " + at + " (" + point.line + ")";
+    for (const char* fault : {"error=ENOSPC", "error=EIO", "signal=KILL"}) jobs.push_back({&point, fault});
+  }
+  // The runs go two at a time; what follows each (the next mount and the
+  // checks) one at a time, for the kernel serves one machine per process.
+  std::mutex checking;
+  std::atomic<std::size_t> next{0};
+  auto worker = [&](unsigned number) {
+    for (std::size_t index; (index = next++) < jobs.size();) {
+      const Point& point = *jobs[index].point;
+      const std::string fault = jobs[index].fault;
+      const bool killed = fault == "signal=KILL";
+      const std::string at = point.syscall + ":when=" + std::to_string(point.when);
+      const std::string where = fault + " at " + at + " (" + point.line + ")";
       auto faulted = PrepareMachine(scenario);
-      KadeRun run = RunKade(work, *faulted, point.syscall + ":" + fault + ":when=" + std::to_string(point.when), false);
+      KadeRun run = RunKade(work, *faulted, point.syscall + ":" + fault + ":when=" + std::to_string(point.when),
+                            false, std::to_string(number));
+      std::lock_guard<std::mutex> lock(checking);
       ++runs;
       bool finished = ReportsItsResult(run);
       boxes += StopsAtACreationErrorBox(run) ? 1 : 0;
@@ -195,8 +257,24 @@ TEST_P(SyscallSweep, KadeBatchSaveLeavesFilesWholeAtEveryFailedOrKilledCall) {
         ++lostOrTorn;
         problems.push_back(where + ": " + file);
       }
+      // A killed run's commits are whole: each all old or all new.
+      if (killed) {
+        for (const std::string& cut : files.CheckCommits(*faulted)) {
+          ++cutInTwo;
+          problems.push_back(where + ": " + cut);
+        }
+      }
+      for (const std::string& disagreement : HistoryDisagreements(*faulted, scenario.watched)) {
+        ++historyDisagrees;
+        problems.push_back(where + ": " + disagreement);
+      }
+      faulted.reset();
     }
-  }
+  };
+  std::vector<std::thread> workers;
+  for (unsigned number = 0; number < 2; ++number) workers.emplace_back(worker, number);
+  for (std::thread& thread : workers) thread.join();
+  std::sort(problems.begin(), problems.end());
   std::ostringstream listed;
   for (const std::string& line : problems) listed << "\n  " << line;
   EXPECT_TRUE(problems.empty()) << problems.size() << " problems:" << listed.str();
@@ -204,8 +282,9 @@ TEST_P(SyscallSweep, KadeBatchSaveLeavesFilesWholeAtEveryFailedOrKilledCall) {
   for (const auto& [name, count] : perSyscall) counts << " " << name << " " << count;
   std::printf("[ figures  ] kade batch save under strace, shard %d of %d: %zu injection points in all, "
               "this shard's (%s), %lu runs (%lu stopped at an error box, %lu refused the machine), "
-              "%lu files lost or torn\n",
-              shard + 1, kShards, points.size(), counts.str().c_str() + 1, runs, boxes, refusals, lostOrTorn);
+              "%lu files lost or torn, %lu commits cut in two, %lu files not as the history says\n",
+              shard + 1, kShards, points.size(), counts.str().c_str() + 1, runs, boxes, refusals, lostOrTorn,
+              cutInTwo, historyDisagrees);
 }
 
 INSTANTIATE_TEST_SUITE_P(Shards, SyscallSweep, testing::Range(0, kShards),

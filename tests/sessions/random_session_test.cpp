@@ -54,14 +54,22 @@ struct Figures {
   }
 };
 
-// Runs the sessions of seeds first to first + count - 1; a session that broke
-// a rule fails the test and is kept for a replay.
-Figures Sweep(std::uint32_t first, std::uint32_t count) {
+// Runs the sessions of seeds first to first + count - 1, each also as a dry
+// run when asked; a session that broke a rule fails the test and is kept for
+// a replay.
+Figures Sweep(std::uint32_t first, std::uint32_t count, bool dryRuns) {
   Figures figures;
   for (std::uint32_t seed = first; seed < first + count; ++seed) {
     sessions::SessionPlan plan;
-    const sessions::SessionOutcome outcome = sessions::RunRandomSessionAndDryRun(
-        [seed] { return std::make_unique<sessions::SeededChoices>(seed); }, &plan);
+    sessions::SessionOutcome outcome;
+    if (dryRuns) {
+      outcome = sessions::RunRandomSessionAndDryRun(
+          [seed] { return std::make_unique<sessions::SeededChoices>(seed); }, &plan);
+    } else {
+      sessions::SeededChoices choices(seed);
+      plan = sessions::DrawPlan(choices);
+      outcome = sessions::RunRandomSession(plan, choices);
+    }
     figures.Add(outcome);
     if (!outcome.problems.empty()) {
       const fs::path kept = kBuild / "random-sessions" / ("seed-" + std::to_string(seed));
@@ -78,7 +86,7 @@ class RandomSessionSweep : public testing::TestWithParam<std::uint32_t> {};
 TEST_P(RandomSessionSweep, EverySessionKeepsEveryRule) {
   const std::uint32_t first = 1 + GetParam() * kSessionsPerShard;
   const auto start = std::chrono::steady_clock::now();
-  const Figures figures = Sweep(first, kSessionsPerShard);
+  const Figures figures = Sweep(first, kSessionsPerShard, true);
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   std::ostringstream summary;
   summary << figures.sessions << " sessions, " << figures.calls << " calls, " << figures.steps << " steps in "
@@ -98,7 +106,7 @@ INSTANTIATE_TEST_SUITE_P(Seeds, RandomSessionSweep, testing::Range<std::uint32_t
 TEST(RandomSession, SessionsReachEveryControlThatTakesInput) {
   const std::map<ULONG, std::set<ULONG>> inputs = sessions::InputControls();
   ASSERT_FALSE(inputs.empty()) << "the resource module cannot be read";
-  const Figures figures = Sweep(100001, 600);
+  const Figures figures = Sweep(100001, 1000, false);
   unsigned total = 0, reached = 0;
   std::string missed;
   for (const auto& [dialog, controls] : inputs) {

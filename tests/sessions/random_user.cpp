@@ -61,6 +61,26 @@ const std::vector<std::string>& TextDictionary() {
   return texts;
 }
 
+const std::vector<std::string>& FittingTexts(int textLimit) {
+  struct Fitting {
+    int limit;
+    std::vector<std::string> texts;
+  };
+  static const std::vector<Fitting> byLimit = {
+      {2, {"0", "3", "15"}},
+      {4, {"1500", "9999", "576", "0"}},
+      {9, {"default", "net", "host", "subnet", "nb", "inet"}},
+      {16, {"SERVER1", "A", "ABCDEFGHIJKLMNOP", "NODE0"}},
+      {20, {"10.1.1.5", "10.1.1.1", "255.255.255.0", "10.1.1.255", "10.2.0.0", "10.1.1.9"}},
+      {32, {"3.SERVER1", "0.NODE0", "10.1.1.9"}},
+      {64, {"host1", "ns.example", "10.0.0.2", "10.0.0.3", "main office"}},
+      {1 << 30, {"test.example", "a.example"}},
+  };
+  for (const Fitting& fitting : byLimit)
+    if (textLimit <= fitting.limit) return fitting.texts;
+  return byLimit.back().texts;
+}
+
 const std::vector<long>& NumberDictionary() {
   static const std::vector<long> numbers = {0, 1, 2, 3, 4, 15, 16, -1, 99, 576, 1500, 9999, 10000, 65535, 100000};
   return numbers;
@@ -129,7 +149,13 @@ pm::UserEvent RandomUser::Explore(HWND dialog, ULONG dialogId) {
   if (candidates.empty()) return Leave(dialog, dialogId);
 
   pm::UserEvent event = candidates[choices_.Pick(static_cast<unsigned>(candidates.size()))];
-  if (event.kind == Kind::Type) event.text = choices_.Text();
+  if (event.kind == Kind::Type) {
+    // Half of what is typed fits its field, so that sessions get past the
+    // checks and save tables; the other half is anything of the dictionary.
+    const auto& fitting = FittingTexts(pm::QueryControl(dialog, event.control)->textLimit);
+    event.text = choices_.Pick(2) == 0 ? fitting[choices_.Pick(static_cast<unsigned>(fitting.size()))]
+                                       : choices_.Text();
+  }
   if (event.kind == Kind::Select)
     event.number = static_cast<LONG>(choices_.Pick(static_cast<unsigned>(pm::QueryControl(dialog, event.control)->items.size())));
   if (event.kind == Kind::Spin) {

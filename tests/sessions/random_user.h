@@ -47,6 +47,9 @@ class SeededChoices : public Choices {
 // The texts a user types, the numbers a user spins to.
 const std::vector<std::string>& TextDictionary();
 const std::vector<long>& NumberDictionary();
+// Good values for a field of that text limit: numbers for the short ones,
+// table words, NetBIOS names, addresses, host and domain names.
+const std::vector<std::string>& FittingTexts(int textLimit);
 
 struct Reached {
   std::set<ULONG> dialogs;                     // opened

@@ -116,6 +116,7 @@ const char* NameOf(StartMachine machine) {
     case StartMachine::NetbiosRun: return "netbios-run";
     case StartMachine::FullTables: return "full-tables";
     case StartMachine::CodePage932: return "codepage-932";
+    case StartMachine::TcpipEdited: return "tcpip-edited";
   }
   return "?";
 }
@@ -127,7 +128,7 @@ std::optional<StartMachine> StartMachineNamed(std::string_view name) {
 }
 
 std::string_view TcpipProductPath(StartMachine machine) {
-  return machine == StartMachine::SampleTcpip ? "C:\\TCPIP\\BIN" : "";
+  return machine == StartMachine::SampleTcpip || machine == StartMachine::TcpipEdited ? "C:\\TCPIP\\BIN" : "";
 }
 
 void Prepare(StartMachine machine, kadetest::TempMachine& target) {
@@ -162,6 +163,20 @@ void Prepare(StartMachine machine, kadetest::TempMachine& target) {
       target.File("C:\\CONFIG.SYS",
                   "REM \x83\x5C\x83\x7C\x83\x67\r\nSET HOSTNAME=\x93\xFA\x96\x7B\r\nBUFFERS=30\r\n");
       target.File("C:\\VORN\\ETC\\RESOLV", "; \x8C\x9F\x8D\xB8\r\ndomain test.example\r\n\x1A");
+      target.File("C:\\STARTUP.CMD", "REM \x83\x5C\x83\x7C\r\n@ECHO OFF\r\nEXIT\r\n");
+      break;
+    case StartMachine::TcpipEdited:
+      // The product's start-up call in STARTUP.CMD, a call of the control
+      // start-up file on another drive, a set-up call in lower case and the
+      // real one as the last line without its line end.
+      target.CopyMachine(kSource / "machines/sample-tcpip");
+      target.File("C:\\STARTUP.CMD",
+                  "@ECHO OFF\r\nCALL C:\\TCPIP\\BIN\\TCPSTART.CMD\r\nCALL D:\\VORN\\BIN\\QELSTART.CMD\r\n"
+                  "START \"NetBIOS/TCP\" C:\\ZEKCOM\\PROTOCOL\\NBTCP.EXE\r\nexit\r\n");
+      target.File("C:\\TCPIP\\BIN\\TCPSTART.CMD",
+                  "@echo off\r\ncall c:\\tcpip\\bin\\setup.cmd\r\nSTART /MIN C:\\TCPIP\\BIN\\INETD.EXE\r\n"
+                  "CALL C:\\TCPIP\\BIN\\SETUP.CMD");
+      target.File("C:\\VORN\\ETC\\RESOLV", "nameserver 10.0.0.2\r\n# kept\r\ndomain test.example\r\n");
       break;
   }
   InstallResources(target);

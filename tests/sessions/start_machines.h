@@ -1,8 +1,9 @@
 // The machines a random user session starts from: an empty one, the two
 // sample machines, the sample after the typical run and after the NetBIOS
-// run, a configuration with every table full, and the sample on code page
-// 932 with double-byte text in its files. Each has the built resource module
-// and help library in C:\KADE.
+// run, a configuration with every table full, the sample on code page 932
+// with double-byte text in its files, and the TCP/IP sample with start-up
+// files as people edit them. Each has the built resource module and help
+// library in C:\KADE.
 #pragma once
 
 #include <optional>
@@ -13,8 +14,8 @@
 
 namespace sessions {
 
-enum class StartMachine { Empty, Sample, SampleTcpip, TypicalRun, NetbiosRun, FullTables, CodePage932 };
-constexpr int kStartMachineCount = 7;
+enum class StartMachine { Empty, Sample, SampleTcpip, TypicalRun, NetbiosRun, FullTables, CodePage932, TcpipEdited };
+constexpr int kStartMachineCount = 8;
 
 const char* NameOf(StartMachine machine);
 // The start machine of that name; nothing when there is none.

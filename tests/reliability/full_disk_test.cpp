@@ -1,0 +1,118 @@
+// kade's batch save on a real file system that is full: the machine on a
+// small tmpfs whose room is taken by a filler file but for a few pages. The
+// save fails where it finds no room; the files stay whole (old, or new where
+// there was room for the whole commit), no file is left empty, no new file
+// is left over; and once there is room again the next run saves them all.
+// Skipped where this process may not mount a file system.
+#include <sys/mount.h>
+#include <sys/statvfs.h>
+#include <sys/wait.h>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "reliability/file_expectations.h"
+#include "reliability/sweep_scenarios.h"
+
+namespace reliability {
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kKade = fs::path(KADE_BUILD_DIR) / "bin" / "kade";
+
+int RunBatch(const kadetest::TempMachine& machine) {
+  const std::string command = kKade.string() + " configure " + machine.root().string() +
+                              " --mode batch </dev/null >/dev/null 2>&1";
+  int status = std::system(command.c_str());
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// The machine's folder becomes a tmpfs of its own holding the same files.
+class SmallDisk {
+ public:
+  explicit SmallDisk(const fs::path& root) : root_(root) {
+    const fs::path saved = root.string() + ".files";
+    fs::rename(root, saved);
+    fs::create_directory(root);
+    if (::mount("tmpfs", root.c_str(), "tmpfs", 0, "size=1m,mode=0755") != 0) {
+      error_ = errno;
+      fs::remove(root);
+      fs::rename(saved, root);
+      return;
+    }
+    mounted_ = true;
+    for (const auto& entry : fs::directory_iterator(saved))
+      fs::copy(entry.path(), root / entry.path().filename(), fs::copy_options::recursive);
+    fs::remove_all(saved);
+  }
+  ~SmallDisk() {
+    if (!mounted_) return;
+    const fs::path saved = root_.string() + ".files";
+    fs::create_directory(saved);
+    for (const auto& entry : fs::directory_iterator(root_))
+      if (entry.path().filename() != "filler") fs::copy(entry.path(), saved / entry.path().filename(), fs::copy_options::recursive);
+    ::umount(root_.c_str());
+    fs::remove(root_);
+    fs::rename(saved, root_);
+  }
+  bool mounted() const { return mounted_; }
+  int error() const { return error_; }
+
+  // Takes all the room but spare bytes.
+  void Fill(std::uintmax_t spare) {
+    struct statvfs facts {};
+    ::statvfs(root_.c_str(), &facts);
+    std::uintmax_t free = static_cast<std::uintmax_t>(facts.f_bavail) * facts.f_frsize;
+    std::ofstream filler(root_ / "filler", std::ios::binary | std::ios::trunc);
+    std::string block(4096, 'x');
+    for (std::uintmax_t put = 0; put + spare + block.size() <= free; put += block.size()) filler << block;
+  }
+  void Empty() { fs::remove(root_ / "filler"); }
+
+ private:
+  fs::path root_;
+  bool mounted_ = false;
+  int error_ = 0;
+};
+
+TEST(FullDisk, ABatchSaveOnATmpfsWithoutRoomLeavesNoEmptyFileAndTheNextRunSaves) {
+  ASSERT_TRUE(fs::exists(kKade)) << kKade;
+  const Scenario scenario = BatchSaveWithProduct();
+  FileExpectations files(scenario);
+  {
+    auto clean = PrepareMachine(scenario);
+    files.RecordOld(*clean);
+    ASSERT_EQ(RunBatch(*clean), 0);
+    files.RecordNew(*clean);
+  }
+  unsigned runs = 0;
+  for (std::uintmax_t spare : {0u, 4096u, 8192u, 16384u, 32768u}) {
+    SCOPED_TRACE("room for " + std::to_string(spare) + " bytes");
+    auto machine = PrepareMachine(scenario);
+    SmallDisk disk(machine->root());
+    if (!disk.mounted()) GTEST_SKIP() << "no tmpfs can be mounted here (" << std::strerror(disk.error()) << ")";
+    disk.Fill(spare);
+    RunBatch(*machine);
+    ++runs;
+    for (const std::string& problem : files.Check(*machine, true)) ADD_FAILURE() << problem;
+    for (const auto& [path, content] : ReadFiles(*machine, scenario.watched))
+      EXPECT_TRUE(!content || !content->empty()) << path << " is left empty";
+    for (const std::string& stray : ReplacementFiles(*machine)) ADD_FAILURE() << "left " << stray;
+    disk.Empty();
+    EXPECT_EQ(RunBatch(*machine), 0);
+    for (const auto& [path, content] : ReadFiles(*machine, scenario.watched))
+      EXPECT_TRUE(!content || !content->empty()) << path << " is left empty after the next run";
+    for (const std::string& stray : ReplacementFiles(*machine)) ADD_FAILURE() << "left " << stray;
+  }
+  std::printf("[ figures  ] batch save on a full tmpfs: %u runs, each followed by a run with room\n", runs);
+}
+
+}  // namespace
+}  // namespace reliability
