@@ -97,8 +97,10 @@ std::map<std::string, std::string> DiffsPrinted(const std::string& out, std::str
 
 struct Run {
   const char* name;
-  const char* script;
+  const char* machine;
+  const char* script;  // nullptr: none
   std::vector<std::string> options;
+  std::string notStarted;  // the line for the program the run starts, if any
 };
 
 void PrintTo(const Run& run, std::ostream* out) { *out << run.name; }
@@ -108,9 +110,12 @@ class DryRun : public ::testing::TestWithParam<Run> {};
 TEST_P(DryRun, ChangesNothingAndShowsWhatTheRealRunWrites) {
   if (!kadehost::KadeIsBuilt()) return;
   kadehost::Session session;
-  const fs::path machine = session.Machine("sample");
-  std::vector<std::string> arguments = {"configure", machine.string(), "--script",
-                                        (kSource / "scripts" / GetParam().script).string()};
+  const fs::path machine = session.Machine(GetParam().machine);
+  std::vector<std::string> arguments = {"configure", machine.string()};
+  if (GetParam().script) {
+    arguments.push_back("--script");
+    arguments.push_back((kSource / "scripts" / GetParam().script).string());
+  }
   arguments.insert(arguments.end(), GetParam().options.begin(), GetParam().options.end());
   const auto before = DriveEntries(machine);
 
@@ -123,7 +128,18 @@ TEST_P(DryRun, ChangesNothingAndShowsWhatTheRealRunWrites) {
   const kadehost::KadeOutcome real = session.Kade(arguments);
   ASSERT_EQ(real.status, 0) << real.err;
   std::string results;
-  const auto printed = DiffsPrinted(preview.out, &results);
+  auto printed = DiffsPrinted(preview.out, &results);
+  // The program is named after the diffs, once.
+  if (!GetParam().notStarted.empty()) {
+    int named = 0;
+    for (auto& [path, block] : printed) {
+      const std::size_t at = block.find(GetParam().notStarted);
+      if (at == std::string::npos) continue;
+      block.erase(at, GetParam().notStarted.size());
+      ++named;
+    }
+    EXPECT_EQ(named, 1) << preview.out;
+  }
   EXPECT_EQ(results, real.out) << "the same calls with the same results";
   const auto written = DiffsBetween(before, DriveEntries(machine));
   EXPECT_FALSE(written.empty());
@@ -133,8 +149,10 @@ TEST_P(DryRun, ChangesNothingAndShowsWhatTheRealRunWrites) {
 std::string RunName(const testing::TestParamInfo<Run>& info) { return info.param.name; }
 
 INSTANTIATE_TEST_SUITE_P(Runs, DryRun,
-                         testing::Values(Run{"Typical", "typical-run.script", {}},
-                                         Run{"Netbios", "netbios-run.script", {}}),
+                         testing::Values(Run{"Typical", "sample", "typical-run.script", {}, ""},
+                                         Run{"Netbios", "sample", "netbios-run.script", {}, ""},
+                                         Run{"BatchWithProduct", "sample-tcpip", nullptr, {"--mode", "batch"},
+                                             "not started: C:\\KADE\\FENUOBJ.EXE (taken to end with exit code 0)\n"}),
                          RunName);
 
 }  // namespace
