@@ -41,7 +41,7 @@ awk '
     if (match($0, /^ *[0-9,]+ /) == 0) next
     if ($0 ~ /\?\?\?:/ || $0 ~ /\/usr\/include\//) next
     line = $0
-    n = split("_dl_start dlopen@@GLIBC_2.34 exit kernel::MountMachine DosLoadModule WinLoadString WinDlgBox WinCreateHelpInstance WinLoadHelpTable WinAssociateHelpInstance WinDestroyHelpInstance ReadConfigFile SaveConfiguration", names, " ")
+    n = split("_dl_start dlopen@@GLIBC_2.34 exit kernel::MountMachine DosLoadModule WinLoadString WinDlgBox WinCreateHelpInstance WinLoadHelpTable WinAssociateHelpInstance WinDestroyHelpInstance ReadConfigFile SaveConfiguration host::History::Recorder", names, " ")
     for (i = 1; i <= n; i++) {
       if (names[i] in seen) continue
       if (index(line, ":" names[i] "(") || index(line, ":" names[i] " ") || index(line, ":" names[i] "'"'"'")) seen[names[i]] = count(line)
@@ -58,6 +58,8 @@ awk '
     for (i = 1; i <= count_parts; i++) printf "| %s | %d | %.1f %% |\n", parts[i], value[parts[i]], 100 * value[parts[i]] / total
     printf "| everything else (drive table, product search, start-up checks, kade itself) | %d | %.1f %% |\n", total - used, 100 * (total - used) / total
     printf "| **whole run** | **%d** | 100 %% |\n", total
+    if ("host::History::Recorder" in seen)
+      printf "| of which the history entries of the commits (libgit2), inside saving and the end of the call | %d | %.1f %% |\n", seen["host::History::Recorder"], 100 * seen["host::History::Recorder"] / total
   }' "$work/batch.txt"
 
 echo

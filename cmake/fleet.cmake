@@ -5,8 +5,9 @@
 #                       front-end modules kade loads
 #   /usr/share/kade/    the resource module and help library in their installed
 #                       form, which `kade resources install` copies into machines
-#   /usr/share/ansible/plugins/modules/   the Ansible module kade_configure, where
-#                       Ansible looks for modules without further set-up
+#   /usr/share/ansible/plugins/modules/, module_utils/   the Ansible module
+#                       kade_configure and what it shares, where Ansible looks
+#                       for them without further set-up
 #   /usr/share/doc/kade/  the READMEs
 # The installed kade finds its libraries through its RUNPATH and its resources
 # beside its own folder (src/host/install_layout.h); nothing points into the
@@ -43,11 +44,13 @@ if(TARGET kade_resources)
   endforeach()
 endif()
 
-if(EXISTS ${CMAKE_SOURCE_DIR}/ansible/plugins/modules)
-  install(DIRECTORY ${CMAKE_SOURCE_DIR}/ansible/plugins/modules/
-          DESTINATION share/ansible/plugins/modules COMPONENT kade
-          FILES_MATCHING PATTERN "*.py")
-endif()
+foreach(plugins modules module_utils)
+  if(EXISTS ${CMAKE_SOURCE_DIR}/ansible/plugins/${plugins})
+    install(DIRECTORY ${CMAKE_SOURCE_DIR}/ansible/plugins/${plugins}/
+            DESTINATION share/ansible/plugins/${plugins} COMPONENT kade
+            FILES_MATCHING PATTERN "*.py")
+  endif()
+endforeach()
 install(FILES ${CMAKE_SOURCE_DIR}/README.md DESTINATION share/doc/kade COMPONENT kade)
 if(EXISTS ${CMAKE_SOURCE_DIR}/ansible/README.md)
   install(FILES ${CMAKE_SOURCE_DIR}/ansible/README.md DESTINATION share/doc/kade

@@ -6,9 +6,9 @@
 
 namespace host {
 
-std::vector<FileChange> DryRunFileChanges(const kernel::TransactionChanges& changes) {
+std::vector<FileChange> ReportedFileChanges(const std::vector<kernel::FileChange>& changes, bool withDiff) {
   std::vector<FileChange> files;
-  for (const kernel::FileChange& change : changes.files) {
+  for (const kernel::FileChange& change : changes) {
     FileChange file;
     file.dosPath = change.dosPath;
     file.action = change.action == kernel::ChangeAction::Created   ? FileChange::Action::Created
@@ -16,9 +16,11 @@ std::vector<FileChange> DryRunFileChanges(const kernel::TransactionChanges& chan
                                                                      : FileChange::Action::Changed;
     if (change.oldBytes) file.before = FileVersion{*change.oldBytes};
     if (change.newBytes) file.after = FileVersion{*change.newBytes};
-    std::ostringstream diff;
-    PrintFileChange(change, diff);
-    file.diff = diff.str();
+    if (withDiff) {
+      std::ostringstream diff;
+      PrintFileChange(change, diff);
+      file.diff = diff.str();
+    }
     files.push_back(std::move(file));
   }
   return files;

@@ -1,5 +1,6 @@
-// A dry run's changes in the shape of kade's run report (--json): each file
-// with its bytes before and after and its diff as kade prints it.
+// The kernel's view of changed files (a dry run's transaction, a history
+// entry) in the shape of kade's JSON reports: each file with its bytes
+// before and after and, when asked, its diff as kade prints it.
 #pragma once
 
 #include <vector>
@@ -9,6 +10,10 @@
 
 namespace host {
 
-std::vector<FileChange> DryRunFileChanges(const kernel::TransactionChanges& changes);
+std::vector<FileChange> ReportedFileChanges(const std::vector<kernel::FileChange>& changes, bool withDiff);
+
+inline std::vector<FileChange> DryRunFileChanges(const kernel::TransactionChanges& changes) {
+  return ReportedFileChanges(changes.files, true);
+}
 
 }  // namespace host

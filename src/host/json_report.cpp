@@ -1,26 +1,17 @@
 // The report for programs (--json): one JSON object on standard output at
 // the end of the run. The README's "kade --json" section lists its fields;
 // every field is always there, null where it does not apply.
-#include <nlohmann/json.hpp>
 #include <ostream>
 
 #include "host/code_page_text.h"
+#include "host/json_fields.h"
 #include "host/run_report.h"
-#include "host/sha256.h"
 
 namespace host {
 
 namespace {
 
-using json = nlohmann::ordered_json;
-
-// Increased when a field changes its meaning or goes; new fields keep it.
-constexpr int kSchemaVersion = 1;
-
-json Version(const std::optional<FileVersion>& version) {
-  if (!version) return nullptr;
-  return {{"size", version->size()}, {"sha256", Sha256Hex(version->bytes)}, {"base64", Base64(version->bytes)}};
-}
+using json = Json;
 
 template <typename T>
 json OrNull(const std::optional<T>& value) {
@@ -55,13 +46,7 @@ class JsonReport : public RunReport {
   }
 
   void Files(std::vector<FileChange> files) override {
-    for (const FileChange& f : files) {
-      files_.push_back({{"path", MachineTextToUtf8(f.dosPath)},
-                        {"action", ActionName(f.action)},
-                        {"before", Version(f.before)},
-                        {"after", Version(f.after)},
-                        {"diff", f.diff ? json(MachineTextToUtf8(*f.diff)) : json(nullptr)}});
-    }
+    for (const FileChange& f : files) files_.push_back(FileEntryJson(f));
   }
 
   int Fail(int status, const std::string& message) override {
@@ -71,7 +56,7 @@ class JsonReport : public RunReport {
   }
 
   int Finish(int status) override {
-    const json report = {{"kade", kSchemaVersion},
+    const json report = {{"kade", kJsonLayoutVersion},
                          {"command", facts_.command},
                          {"machine", facts_.machine},
                          {"dry_run", facts_.dryRun},
@@ -81,8 +66,7 @@ class JsonReport : public RunReport {
                          {"files", files_},
                          {"changed", !files_.empty()},
                          {"error", error_}};
-    // Paths of the host and kade's own messages may hold any bytes.
-    out_ << report.dump(-1, ' ', false, json::error_handler_t::replace) << std::endl;
+    PrintJsonLine(report, out_);
     return status;
   }
 

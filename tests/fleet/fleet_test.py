@@ -91,13 +91,15 @@ def main():
             f.write('[defaults]\n'
                     'inventory = %s\n'
                     'library = %s\n'
+                    'module_utils = %s\n'
                     'forks = %d\n'
                     'local_tmp = %s\n'
                     'remote_tmp = %s\n'
                     'retry_files_enabled = False\n'
                     'nocows = True\n'
                     'stdout_callback = default\n'
-                    % (inventory, os.path.join(source, 'ansible', 'plugins', 'modules'), FORKS,
+                    % (inventory, os.path.join(source, 'ansible', 'plugins', 'modules'),
+                       os.path.join(source, 'ansible', 'plugins', 'module_utils'), FORKS,
                        os.path.join(work, 'tmp-local'), os.path.join(work, 'tmp-remote')))
         env = dict(os.environ, ANSIBLE_CONFIG=config, ANSIBLE_HOME=os.path.join(work, 'home'),
                    ANSIBLE_NOCOLOR='1', ANSIBLE_FORCE_COLOR='0')

@@ -15,7 +15,12 @@ import tempfile
 
 BUILD, SOURCE = (os.path.abspath(a) for a in sys.argv[1:3])
 KADE = os.path.join(BUILD, 'bin', 'kade')
-MODULE = os.path.join(SOURCE, 'ansible', 'plugins', 'modules', 'kade_configure.py')
+MODULES = os.path.join(SOURCE, 'ansible', 'plugins', 'modules')
+MODULE_UTILS = os.path.join(SOURCE, 'ansible', 'plugins', 'module_utils')
+# Runs a module file as Ansible's wrapper does on a managed host, with the
+# project's module_utils found beside Ansible's own.
+RUNNER = ('import runpy, sys, ansible.module_utils as utils; utils.__path__.append(sys.argv.pop(1)); sys.argv.pop(0); '
+          'runpy.run_path(sys.argv[0], run_name="__main__")')
 TYPICAL = open(os.path.join(SOURCE, 'scripts', 'typical-run.script')).read()
 TYPICAL_STEPS = [line.split('#')[0].strip() for line in TYPICAL.splitlines() if line.split('#')[0].strip()]
 failures = []
@@ -28,7 +33,7 @@ def machine(work, name, sample='sample'):
     return path
 
 
-def run_module(work, args, check=False, diff=False):
+def run_module(work, args, check=False, diff=False, module='kade_configure'):
     args = dict(args)
     args.setdefault('kade', KADE)
     args_file = os.path.join(work, 'args.json')
@@ -36,7 +41,8 @@ def run_module(work, args, check=False, diff=False):
         json.dump({'ANSIBLE_MODULE_ARGS': dict(args, _ansible_check_mode=check, _ansible_diff=diff,
                                                _ansible_remote_tmp=os.path.join(work, 'tmp'),
                                                _ansible_keep_remote_files=False)}, f)
-    done = subprocess.run(['/usr/bin/python3', MODULE, args_file], stdout=subprocess.PIPE,
+    done = subprocess.run(['/usr/bin/python3', '-c', RUNNER, MODULE_UTILS, os.path.join(MODULES, module + '.py'),
+                           args_file], stdout=subprocess.PIPE,
                           stderr=subprocess.PIPE, text=True, cwd=work)
     try:
         return json.loads(done.stdout)

@@ -48,6 +48,12 @@ for file in usr/bin/kade usr/lib/kade/libFENUVORN.so usr/lib/kade/libkadeplatfor
             usr/share/kade/FENUMRES.DLL usr/share/kade/KADEHELP.HLP usr/share/doc/kade/README.md; do
   [ -f "$root/$file" ] || fail "/$file is not installed"
 done
+# The Ansible module and what it shares are where Ansible looks for them.
+[ -f "$root/usr/share/ansible/plugins/module_utils/kade_report.py" ] || fail "module_utils not installed"
+if command -v ansible-doc > /dev/null; then
+  ansible-doc -M "$root/usr/share/ansible/plugins/modules" kade_configure > /dev/null ||
+    fail "ansible-doc cannot read the installed kade_configure"
+fi
 # Nothing of the installed files points into the build tree.
 for elf in "$kade" "$root"/usr/lib/kade/*.so; do
   if readelf -d "$elf" | grep -E 'RPATH|RUNPATH' | grep -q "$build"; then

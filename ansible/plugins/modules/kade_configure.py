@@ -161,57 +161,16 @@ stderr:
   type: str
 '''
 
-import base64
-import json
 import os
-import re
 
 from ansible.module_utils.basic import AnsibleModule
+from ansible.module_utils.kade_report import diff_of, find_kade, machine_codepage, run_kade, without_bytes
 
 
 
-def machine_codepage(machine):
-    """The code page machine.toml names, for showing texts; 850 when it names none."""
-    try:
-        with open(os.path.join(machine, 'machine.toml'), encoding='utf-8', errors='replace') as f:
-            match = re.search(r'^\s*codepage\s*=\s*(\d+)', f.read(), re.MULTILINE)
-            return int(match.group(1)) if match else 850
-    except OSError:
-        return 850
-
-
-def as_text(version, codepage):
-    if version is None:
-        return ''
-    data = base64.b64decode(version['base64'])
-    if b'\0' in data:
-        return '(binary file, %d bytes, SHA-256 %s)\n' % (version['size'], version['sha256'])
-    try:
-        return data.decode('cp%d' % codepage, errors='replace')
-    except LookupError:
-        return data.decode('latin-1')
-
-
-def diff_of(files, codepage):
-    return [{
-        'before_header': f['path'] if f['before'] is not None else '%s (absent)' % f['path'],
-        'after_header': f['path'] if f['after'] is not None else '%s (deleted)' % f['path'],
-        'before': as_text(f['before'], codepage),
-        'after': as_text(f['after'], codepage),
-    } for f in files]
-
-
-def without_bytes(files):
-    """The file entries as returned to the playbook: sizes and hashes, not the bytes."""
-    def version(v):
-        return None if v is None else {'size': v['size'], 'sha256': v['sha256']}
-    return [{'path': f['path'], 'action': f['action'], 'before': version(f['before']),
-             'after': version(f['after'])} for f in files]
-
-
-def kade_command(module, script_file):
+def kade_command(module, kade, script_file):
     p = module.params
-    cmd = [p['kade'], 'configure', p['machine'], '--json',
+    cmd = [kade, 'configure', p['machine'], '--json',
            '--mode', p['mode'],
            '--product-dir', p['product_dir'], '--install-dir', p['install_dir'],
            '--netbios', str(p['netbios']), '--tcpip', str(p['tcpip']),
@@ -279,20 +238,8 @@ def main():
         with open(script_file, 'w', encoding='utf-8') as f:
             f.write(''.join(step + '\n' for step in p['steps']))
 
-    kade = p['kade']
-    if os.sep not in kade:
-        found = module.get_bin_path(kade)
-        if found is None:
-            module.fail_json(msg='kade (%s) is not installed on this host' % kade, cmd=[kade])
-        kade = found
-    cmd = kade_command(module, script_file)
-    cmd[0] = kade
-    rc, out, err = module.run_command(cmd)
-    try:
-        report = json.loads(out)
-    except ValueError:
-        module.fail_json(msg='kade printed no report: %s' % (err.strip() or out.strip()),
-                         cmd=cmd, rc=rc, stdout=out, stderr=err)
+    cmd = kade_command(module, find_kade(module), script_file)
+    report, rc, err = run_kade(module, cmd)
 
     result = dict(
         changed=bool(report['changed']),
