@@ -9,7 +9,10 @@
 
 #include "host/change_diff.h"
 #include "host/configure_run.h"
+#include "host/dry_run_report.h"
+#include "host/history_json.h"
 #include "host/history_store.h"
+#include "host/run_report.h"
 #include "platform/kernel/doscalls.h"
 #include "platform/kernel/machine.h"
 #include "platform/kernel/transaction.h"
@@ -123,6 +126,8 @@ std::optional<HistoryOptions> ParseHistoryCommand(const std::vector<std::string>
   for (const std::string& argument : arguments) {
     if (argument == "--patch") {
       options.patch = true;
+    } else if (argument == "--json") {
+      options.json = true;
     } else if (argument.rfind("-", 0) == 0) {
       *error = "unknown option '" + argument + "' of history";
       return std::nullopt;
@@ -149,6 +154,8 @@ std::optional<UndoOptions> ParseUndoCommand(const std::vector<std::string>& argu
       options.force = true;
     } else if (argument == "--dry-run") {
       options.dryRun = true;
+    } else if (argument == "--json") {
+      options.json = true;
     } else if (argument.rfind("-", 0) == 0) {
       *error = "unknown option '" + argument + "' of undo";
       return std::nullopt;
@@ -174,17 +181,22 @@ std::optional<UndoOptions> ParseUndoCommand(const std::vector<std::string>& argu
 }
 
 int RunHistory(const HistoryOptions& options, std::ostream& out, std::ostream& err) {
-  std::error_code missing;
-  if (!fs::is_directory(options.machine, missing)) {
-    err << "kade: " << options.machine.string() << ": not a directory\n";
+  HistoryJson json(options.machine.string(), options.patch);
+  auto fail = [&](const std::string& message) {
+    err << "kade: " << message << "\n";
+    if (options.json) json.Print(kExitUsage, message, out);
     return kExitUsage;
-  }
+  };
+  std::error_code missing;
+  if (!fs::is_directory(options.machine, missing)) return fail(options.machine.string() + ": not a directory");
   History history(options.machine);
   std::string error;
   std::vector<HistoryEntry> entries = history.Entries(&error);
-  if (!error.empty()) {
-    err << "kade: " << error << "\n";
-    return kExitUsage;
+  if (!error.empty()) return fail(error);
+  if (options.json) {
+    for (const HistoryEntry& entry : entries) json.Add(entry);
+    json.Print(kExitDone, "", out);
+    return kExitDone;
   }
   for (const HistoryEntry& entry : entries) {
     out << Summary(entry) << "\n";
@@ -195,53 +207,50 @@ int RunHistory(const HistoryOptions& options, std::ostream& out, std::ostream& e
   return kExitDone;
 }
 
-int RunUndo(const UndoOptions& options, std::ostream& out, std::ostream& err) {
-  if (std::string problem = kernel::MountMachine(options.machine); !problem.empty()) {
-    err << "kade: " << problem << "\n";
-    return kExitUsage;
-  }
+namespace {
+
+int UndoWith(const UndoOptions& options, RunReport& report, std::ostream& out, std::ostream& err) {
+  if (std::string problem = kernel::MountMachine(options.machine); !problem.empty())
+    return report.Fail(kExitUsage, problem);
   struct Unmount {
     ~Unmount() { kernel::UnmountMachine(); }
   } unmount;
   RunLockHold lock;
-  if (!lock.Take()) {
-    err << "kade: another run is configuring " << options.machine.string() << "; try again when it has ended\n";
-    return kExitRefused;
-  }
+  if (!lock.Take())
+    return report.Fail(kExitRefused,
+                       "another run is configuring " + options.machine.string() + "; try again when it has ended");
   History history(options.machine);
   std::string error;
   std::vector<HistoryEntry> entries = history.Entries(&error);
-  if (!error.empty()) {
-    err << "kade: " << error << "\n";
-    return kExitUsage;
-  }
+  if (!error.empty()) return report.Fail(kExitUsage, error);
   const HistoryEntry* undone = nullptr;
   for (const HistoryEntry& entry : entries)
     if (!options.entry || entry.number == *options.entry) {
       undone = &entry;
       break;
     }
-  if (undone == nullptr) {
-    err << "kade: " << (options.entry ? "no save " + std::to_string(*options.entry) + " in the history"
-                                      : std::string("the history has no saves"))
-        << " of " << options.machine.string() << " (kade history lists them)\n";
-    return kExitUsage;
-  }
+  if (undone == nullptr)
+    return report.Fail(kExitUsage, (options.entry ? "no save " + std::to_string(*options.entry) + " in the history"
+                                                  : std::string("the history has no saves")) +
+                                       " of " + options.machine.string() + " (kade history lists them)");
 
-  // Nothing is put back over a change that kade did not make.
-  bool refused = false;
+  // Nothing is put back over a change that kade did not make; the refusal
+  // names every such file in its one line.
+  std::string changedByOthers;
   for (const kernel::FileChange& file : undone->files) {
     bool known = false;
     std::optional<std::string> last = history.LastWritten(file.dosPath, &known);
     if (!known || CurrentBytes(file.dosPath) == last) continue;
-    err << "kade: " << file.dosPath << " was changed by another program since kade last wrote it"
-        << (options.force ? "; --force puts it back all the same\n" : "\n");
-    refused = !options.force;
+    const std::string what = file.dosPath + " was changed by another program since kade last wrote it";
+    if (options.force) {
+      err << "kade: " << what << "; --force puts it back all the same\n";
+      continue;
+    }
+    changedByOthers += what + "; ";
   }
-  if (refused) {
-    err << "kade: undo of save " << undone->number << " changed nothing (--force overwrites such files)\n";
-    return kExitRefused;
-  }
+  if (!changedByOthers.empty())
+    return report.Fail(kExitRefused, changedByOthers + "undo of save " + std::to_string(undone->number) +
+                                         " changed nothing (--force overwrites such files)");
 
   const unsigned number = undone->number;
   kernel::TransactionOptions transaction;
@@ -253,23 +262,31 @@ int RunUndo(const UndoOptions& options, std::ostream& out, std::ostream& err) {
   for (const kernel::FileChange& file : undone->files) {
     if (USHORT rc = PutBack(file.dosPath, file.oldBytes); rc != NO_ERROR) {
       kernel::AbandonTransaction();
-      err << "kade: " << file.dosPath << " cannot be put back (error " << rc << "); undo changed nothing\n";
-      return kExitRefused;
+      return report.Fail(kExitRefused, file.dosPath + " cannot be put back (error " + std::to_string(rc) +
+                                           "); undo changed nothing");
     }
   }
   kernel::TransactionEnd end = kernel::EndTransaction();
-  if (!end.error.empty()) {
-    err << "kade: the changes could not be saved: " << end.error << "\n";
-    return kExitRefused;
-  }
+  if (!end.error.empty()) return report.Fail(kExitRefused, "the changes could not be saved: " + end.error);
   history.DropUnreachable();
-  if (options.dryRun) {
+  if (options.json) {
+    report.Files(ReportedFileChanges(end.changes.files, options.dryRun));
+  } else if (options.dryRun) {
     PrintChanges(end.changes, out);
   } else {
     out << "undo of save " << number << ": " << end.changes.files.size() << " file"
         << (end.changes.files.size() == 1 ? "" : "s") << " put back\n";
   }
   return kExitDone;
+}
+
+}  // namespace
+
+int RunUndo(const UndoOptions& options, std::ostream& out, std::ostream& err) {
+  std::unique_ptr<RunReport> report =
+      options.json ? MakeJsonReport({"undo", options.machine.string(), options.dryRun}, out, err)
+                   : MakeTextReport(out, err);
+  return report->Finish(UndoWith(options, *report, out, err));
 }
 
 }  // namespace host

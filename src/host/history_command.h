@@ -1,13 +1,15 @@
 // `kade history MACHINE [--patch]`: one line per save of the machine's
 // history, newest first (number, time, command with its mode and result, the
-// DOS paths it touched); --patch adds each save's diff.
+// DOS paths it touched); --patch adds each save's diff; --json prints one
+// JSON object instead (history_json.h).
 //
 // `kade undo MACHINE [N] [--force] [--dry-run]`: puts the files of save N
 // (default: the newest) back as they were before it, as one transaction of
 // its own that the history records like a save. It refuses, naming each
 // file and changing nothing, where something other than kade changed a file
 // since kade last wrote it, unless --force; it waits for no one: a machine
-// that a configuration run holds is refused.
+// that a configuration run holds is refused. --json prints kade's JSON
+// report (run_report.h) with the files put back.
 #pragma once
 
 #include <filesystem>
@@ -21,6 +23,7 @@ namespace host {
 struct HistoryOptions {
   std::filesystem::path machine;
   bool patch = false;
+  bool json = false;  // one JSON object instead of the lines
 };
 
 struct UndoOptions {
@@ -28,6 +31,7 @@ struct UndoOptions {
   std::optional<unsigned> entry;  // the newest when not given
   bool force = false;
   bool dryRun = false;
+  bool json = false;  // kade's JSON report, as for configure
 };
 
 // Parse the arguments after the command word; nothing with error set when

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "json_fields_check.h"
 #include "kade_session.h"
 
 namespace kadehost {
@@ -26,83 +27,6 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 using testing::HasSubstr;
-
-// The README's table between <!-- json-fields --> and <!-- /json-fields -->:
-// field path -> the types it may have ("integer", "string", "boolean",
-// "array", "object", "null").
-std::map<std::string, std::set<std::string>> DocumentedFields() {
-  std::ifstream readme(kSource / "README.md");
-  std::map<std::string, std::set<std::string>> fields;
-  bool inside = false;
-  const std::regex row(R"(^\| `([^`]+)` \| ([a-z ]+) \|)");
-  for (std::string line; std::getline(readme, line);) {
-    if (line == "<!-- json-fields -->") inside = true;
-    else if (line == "<!-- /json-fields -->") inside = false;
-    std::smatch match;
-    if (!inside || !std::regex_search(line, match, row)) continue;
-    std::set<std::string>& types = fields[match[1]];
-    std::istringstream words(match[2].str());
-    for (std::string word; words >> word;)
-      if (word != "or") types.insert(word);
-  }
-  return fields;
-}
-
-std::string TypeOf(const json& value) {
-  if (value.is_null()) return "null";
-  if (value.is_boolean()) return "boolean";
-  if (value.is_number_integer()) return "integer";
-  if (value.is_string()) return "string";
-  if (value.is_array()) return "array";
-  if (value.is_object()) return "object";
-  return "other";
-}
-
-// Every field of value below prefix with its type; the elements of an
-// array are "prefix[]".
-void CollectFields(const json& value, const std::string& prefix,
-                   std::vector<std::pair<std::string, std::string>>* found) {
-  if (value.is_object()) {
-    for (const auto& [key, member] : value.items()) {
-      const std::string path = prefix.empty() ? key : prefix + "." + key;
-      found->push_back({path, TypeOf(member)});
-      CollectFields(member, path, found);
-    }
-  } else if (value.is_array()) {
-    for (const json& element : value) {
-      found->push_back({prefix + "[]", TypeOf(element)});
-      CollectFields(element, prefix + "[]", found);
-    }
-  }
-}
-
-// The report has no field the table lacks, each of a documented type, and
-// every documented field in each object that holds it: at the top, in every
-// element of an array, in every object that is not null.
-void ExpectDocumented(const json& report) {
-  const auto documented = DocumentedFields();
-  ASSERT_GT(documented.size(), 20u) << "the README's field table was not found";
-  std::vector<std::pair<std::string, std::string>> found;
-  CollectFields(report, "", &found);
-  std::multiset<std::string> present;
-  std::multiset<std::string> objects;
-  for (const auto& [path, type] : found) {
-    present.insert(path);
-    if (type == "object") objects.insert(path);
-    if (path.size() >= 2 && path.compare(path.size() - 2, 2, "[]") == 0) continue;  // an element
-    auto entry = documented.find(path);
-    if (entry == documented.end()) {
-      ADD_FAILURE() << "field " << path << " is not in the README's table";
-      continue;
-    }
-    EXPECT_TRUE(entry->second.count(type)) << path << " is " << type;
-  }
-  for (const auto& [path, types] : documented) {
-    const auto cut = path.find_last_of('.');
-    const std::size_t holders = cut == std::string::npos ? 1 : objects.count(path.substr(0, cut));
-    EXPECT_EQ(present.count(path), holders) << path;
-  }
-}
 
 std::string Sha256(const std::string& bytes) {
   unsigned char digest[EVP_MAX_MD_SIZE];
@@ -169,7 +93,7 @@ TEST_F(KadeJson, SaveReportsCallsMessagesAndEveryFileWritten) {
   const std::string script = (kSource / "scripts/typical-run.script").string();
   const json report = Run({"configure", machine.string(), "--script", script, "--json"});
   const MachineFiles after = FilesOf(machine);
-  ExpectDocumented(report);
+  ExpectDocumented(report, "json-fields");
 
   EXPECT_EQ(report["calls"], json::parse(R"([{"mode":0,"result":1,"touched":1,"handoff":null,"start_up_failed":false}])"));
   ASSERT_EQ(report["messages"].size(), 1u);
@@ -218,7 +142,7 @@ TEST_F(KadeJson, AHandOffIsReportedWithItsCall) {
   const fs::path machine = session.Machine("sample");
   const json report = Run({"configure", machine.string(), "--json", "--on-handoff", "resume", "--script",
                            Script("dialog 200\nclick 216\npress 208\nclick 210\npress 208\ndialog 200\npress 2\n").string()});
-  ExpectDocumented(report);
+  ExpectDocumented(report, "json-fields");
   EXPECT_EQ(report["calls"], json::parse(R"([{"mode":0,"result":208,"touched":1,"handoff":4102,"start_up_failed":false},
                                               {"mode":2,"result":2,"touched":0,"handoff":null,"start_up_failed":false}])"));
 }
@@ -231,7 +155,7 @@ TEST_F(KadeJson, ABoxKadeAnsweredIsMarked) {
   config.replace(config.rfind("3.SERVER1"), 9, "3.A&B");
   std::ofstream(machine / "C/VORN/BIN/QELCONFG.INI", std::ios::binary) << config;
   const json report = Run({"configure", machine.string(), "--mode", "batch", "--json"});
-  ExpectDocumented(report);
+  ExpectDocumented(report, "json-fields");
   ASSERT_EQ(report["messages"].size(), 1u);
   const json& box = report["messages"][0];
   EXPECT_EQ(box["text_id"], 4974);
@@ -266,7 +190,7 @@ TEST_F(KadeJson, RefusedRunsCarryKadesError) {
     arguments.push_back("--json");
     KadeOutcome run;
     const json report = Run(arguments, &run);
-    ExpectDocumented(report);
+    ExpectDocumented(report, "json-fields");
     EXPECT_EQ(run.status, c.status);
     ASSERT_TRUE(report["error"].is_object());
     EXPECT_THAT(report["error"]["message"].get<std::string>(), HasSubstr(c.message));
@@ -304,7 +228,7 @@ TEST_F(KadeJson, StartUpFailureIsToldApartFromCancel) {
     for (const std::string& option : c.options)
       arguments.push_back(option == "CANCEL" ? Script("dialog 200\npress 2\n").string() : option);
     const json report = Run(arguments);
-    ExpectDocumented(report);
+    ExpectDocumented(report, "json-fields");
     EXPECT_EQ(report["calls"], json::array({json::parse(c.call)}));
     EXPECT_EQ(report["changed"], false);
     EXPECT_EQ(report["files"], json::array());
