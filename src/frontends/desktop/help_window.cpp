@@ -8,6 +8,7 @@
 #include <QTextBrowser>
 #include <QVBoxLayout>
 
+#include "frontends/common/help_text.h"
 #include "frontends/desktop/qt_text.h"
 
 namespace desktop {
@@ -24,7 +25,7 @@ void RunHelpWindow(const pm::HelpPanelRequest& request, QWidget* owner) {
   QDialog window(owner);
   window.setObjectName("help-window");
   window.setWindowModality(owner ? Qt::WindowModal : Qt::ApplicationModal);
-  window.setWindowTitle(request.found ? ToQt(request.title) : QString("Help"));
+  window.setWindowTitle(request.found ? ToQt(request.title) : QString(frontends::kMissingHelpTitle));
 
   auto* text = new QTextBrowser(&window);
   text->setObjectName("help-text");
@@ -34,8 +35,7 @@ void RunHelpWindow(const pm::HelpPanelRequest& request, QWidget* owner) {
   // keeps their columns.
   text->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
   text->setLineWrapMode(QTextEdit::NoWrap);
-  text->setPlainText(request.found ? ToQt(request.text)
-                                   : QString("There is no help for this dialog (panel %1).").arg(request.panelId));
+  text->setPlainText(ToQt(request.found ? request.text : frontends::MissingHelpText(request.panelId)));
   const QFontMetrics metrics(text->font());
   text->setMinimumSize(metrics.horizontalAdvance(QString(kTextColumns, 'x')), metrics.lineSpacing() * kTextLines);
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "frontends/common/help_text.h"
 #include "frontends/tui/draw_text.h"
 #include "frontends/tui/key_translation.h"
 #include "frontends/tui/terminal_session.h"
@@ -36,8 +37,8 @@ HelpWindow::HelpWindow(TerminalSession& session, const pm::HelpPanelRequest& req
     title_ = request.title;
     lines_ = WrapText(request.text, kTextWidth);
   } else {
-    title_ = "Help";
-    lines_ = {"There is no help for this dialog (panel " + std::to_string(request.panelId) + ")."};
+    title_ = frontends::kMissingHelpTitle;
+    lines_ = {frontends::MissingHelpText(request.panelId)};
   }
   while (lines_.size() > 1 && lines_.back().empty()) lines_.pop_back();
 }

@@ -14,6 +14,7 @@
 #include <fstream>
 
 #include "desktop_fixture.h"
+#include "platform/pm/window_system.h"
 
 namespace desktoptest {
 namespace {
@@ -85,6 +86,24 @@ TEST_F(DesktopTest, F1OpensTheDialogsHelpPanelInAHelpWindow) {
   RunResult run = RunDesktop(work.Machine("machine"));
   EXPECT_EQ(run.aborted, "");
   EXPECT_THAT(transcript.lines(), Contains(R"({"event":"help","dialog":100,"panel":10010})"));
+  EXPECT_THAT(transcript.lines(), Contains(R"({"event":"help","dialog":200,"panel":10000})"));
+}
+
+// A panel the help library does not have: the help window says so.
+TEST_F(DesktopTest, AMissingHelpPanelIsSaidSo) {
+  pm::RegisterHelpLibrary("C:\\KADE\\KADEHELP.HLP", pm::HelpLibrary{"Empty", {}});
+  driver.In(200, Key(Qt::Key_F1))
+      .OnHelp([this](QDialog& help) {
+        EXPECT_EQ(help.windowTitle(), "Help");
+        auto* text = help.findChild<QTextBrowser*>("help-text");
+        ASSERT_NE(text, nullptr);
+        EXPECT_EQ(text->toPlainText(), "There is no help for this dialog (panel 10000).");
+        Shot(help, "missing");
+        help.reject();
+      })
+      .In(200, Click(2));
+  RunResult run = RunDesktop(work.Machine("machine"));
+  EXPECT_EQ(run.aborted, "");
   EXPECT_THAT(transcript.lines(), Contains(R"({"event":"help","dialog":200,"panel":10000})"));
 }
 
