@@ -88,8 +88,9 @@ class Sweep {
     files_.RecordNew(*machine);
     // A run that changes nothing (a cancelled name resolution on a machine
     // without a resolver file) has nothing to commit.
-    if (ReadFiles(*machine, scenario_.watched) != before)
+    if (ReadFiles(*machine, scenario_.watched) != before) {
       ASSERT_FALSE(clean.commits.empty()) << "the clean run changed files and committed nothing";
+    }
     files_.RecordCommits(clean.commits);
     commits_ = clean.commits.size();
     trace_ = ReadTrace(traceFile_);

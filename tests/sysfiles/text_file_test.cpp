@@ -134,8 +134,8 @@ struct MemoryText {
   // room: bytes after the text, its terminator included. A guard byte
   // follows the segment.
   explicit MemoryText(const std::string& text, std::size_t room = 4096)
-      : bytes(text.size() + room + 1, '\0') {
-    std::memcpy(bytes.data(), text.data(), text.size());
+      : bytes(text.begin(), text.end()) {
+    bytes.resize(text.size() + room + 1, '\0');
     bytes.back() = '#';
     file.text = bytes.data();
     file.capacity = static_cast<ULONG>(bytes.size() - 1);
