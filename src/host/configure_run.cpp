@@ -154,12 +154,13 @@ int RunCalls(const ConfigureOptions& options, RunReport& report, std::ostream& o
   // calls, so that a resumed call sees what the first one would have written.
   // Each commit that changes a file is an entry of the machine's history,
   // with the call's arguments and, once it has returned, its result.
-  History history(options.machine);
+  std::unique_ptr<HistoryStore> history;
   EntryFacts facts{"configure", RecordedArguments(options), std::nullopt};
   kernel::TransactionOptions transaction;
   transaction.dryRun = options.dryRun;
   transaction.assumedProgramResult = options.programResult;
-  transaction.recorder = history.Recorder([&facts] { return facts; }, kernel::CurrentMachine().historyLimit);
+  transaction.recorder =
+      HistoryRecorder(options.machine, [&facts] { return facts; }, kernel::CurrentMachine().historyLimit, &history);
   kernel::TransactionChanges dryRunChanges;
   auto endTransaction = [&] {
     if (!kernel::TransactionActive()) return;
@@ -216,7 +217,7 @@ int RunCalls(const ConfigureOptions& options, RunReport& report, std::ostream& o
     return report.Fail(kExitScript, aborted.what());
   }
   reportDetails();
-  history.DropUnreachable();
+  if (history) history->DropUnreachable();
   return kExitDone;
 }
 

@@ -189,9 +189,10 @@ int RunHistory(const HistoryOptions& options, std::ostream& out, std::ostream& e
   };
   std::error_code missing;
   if (!fs::is_directory(options.machine, missing)) return fail(options.machine.string() + ": not a directory");
-  History history(options.machine);
   std::string error;
-  std::vector<HistoryEntry> entries = history.Entries(&error);
+  std::unique_ptr<HistoryStore> history = OpenHistory(options.machine, &error);
+  std::vector<HistoryEntry> entries;
+  if (history) entries = history->Entries(&error);
   if (!error.empty()) return fail(error);
   if (options.json) {
     for (const HistoryEntry& entry : entries) json.Add(entry);
@@ -219,9 +220,10 @@ int UndoWith(const UndoOptions& options, RunReport& report, std::ostream& out, s
   if (!lock.Take())
     return report.Fail(kExitRefused,
                        "another run is configuring " + options.machine.string() + "; try again when it has ended");
-  History history(options.machine);
   std::string error;
-  std::vector<HistoryEntry> entries = history.Entries(&error);
+  std::unique_ptr<HistoryStore> history = OpenHistory(options.machine, &error);
+  std::vector<HistoryEntry> entries;
+  if (history) entries = history->Entries(&error);
   if (!error.empty()) return report.Fail(kExitUsage, error);
   const HistoryEntry* undone = nullptr;
   for (const HistoryEntry& entry : entries)
@@ -239,7 +241,7 @@ int UndoWith(const UndoOptions& options, RunReport& report, std::ostream& out, s
   std::string changedByOthers;
   for (const kernel::FileChange& file : undone->files) {
     bool known = false;
-    std::optional<std::string> last = history.LastWritten(file.dosPath, &known);
+    std::optional<std::string> last = history->LastWritten(file.dosPath, &known);
     if (!known || CurrentBytes(file.dosPath) == last) continue;
     const std::string what = file.dosPath + " was changed by another program since kade last wrote it";
     if (options.force) {
@@ -255,9 +257,11 @@ int UndoWith(const UndoOptions& options, RunReport& report, std::ostream& out, s
   const unsigned number = undone->number;
   kernel::TransactionOptions transaction;
   transaction.dryRun = options.dryRun;
-  transaction.recorder = history.Recorder(
-      [number] { return EntryFacts{"undo " + std::to_string(number), "entry=" + std::to_string(number), std::nullopt}; },
-      kernel::CurrentMachine().historyLimit);
+  const EntryFacts facts{"undo " + std::to_string(number), "entry=" + std::to_string(number), std::nullopt};
+  const unsigned limit = kernel::CurrentMachine().historyLimit;
+  transaction.recorder = [&](const kernel::TransactionChanges& changes) {
+    return limit == 0 ? std::vector<kernel::StagedFile>() : history->Record(changes, facts, limit);
+  };
   kernel::BeginTransaction(transaction);
   for (const kernel::FileChange& file : undone->files) {
     if (USHORT rc = PutBack(file.dosPath, file.oldBytes); rc != NO_ERROR) {
@@ -268,7 +272,7 @@ int UndoWith(const UndoOptions& options, RunReport& report, std::ostream& out, s
   }
   kernel::TransactionEnd end = kernel::EndTransaction();
   if (!end.error.empty()) return report.Fail(kExitRefused, "the changes could not be saved: " + end.error);
-  history.DropUnreachable();
+  history->DropUnreachable();
   if (options.json) {
     report.Files(ReportedFileChanges(end.changes.files, options.dryRun));
   } else if (options.dryRun) {

@@ -1,4 +1,4 @@
-#include "host/history_store.h"
+#include "host/history_git.h"
 
 #include <fcntl.h>
 #include <git2.h>
@@ -266,8 +266,9 @@ git_oid Bounded(git_repository* repo, const git_oid& head, unsigned limit, const
 
 }  // namespace
 
-kernel::CommitRecorder History::Recorder(std::function<EntryFacts()> facts, unsigned limit) {
-  return [this, facts = std::move(facts), limit](const kernel::TransactionChanges& changes) {
+std::vector<kernel::StagedFile> History::Record(const kernel::TransactionChanges& changes,
+                                                const EntryFacts& now, unsigned limit) {
+  {
     std::vector<kernel::StagedFile> staged;
     if (limit == 0) return staged;
     if (!repository_) {
@@ -327,7 +328,6 @@ kernel::CommitRecorder History::Recorder(std::function<EntryFacts()> facts, unsi
       Check(git_commit_lookup(parent.out(), repo, git_commit_id(head.get())), "cannot read the history");
     }
 
-    const EntryFacts now = facts();
     std::string message = now.command;
     if (now.command == "configure")
       message += now.result ? ": result " + std::to_string(*now.result) : ": before starting a program";
@@ -354,7 +354,11 @@ kernel::CommitRecorder History::Recorder(std::function<EntryFacts()> facts, unsi
     FlushFile(refFile);
     staged.push_back({refFile.string(), (directory_ / "refs" / "heads" / "main").string()});
     return staged;
-  };
+  }
+}
+
+extern "C" __attribute__((visibility("default"))) HistoryStore* KadeHistoryOpen(const char* machine) {
+  return new History(machine);
 }
 
 std::vector<HistoryEntry> History::Entries(std::string* error) const {

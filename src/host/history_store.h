@@ -46,33 +46,42 @@ struct EntryFacts {
   std::optional<unsigned> result;
 };
 
-class History {
+// The history as kade uses it. Its git side lives in its own module
+// (libkade_history.so, history_git.h), which kade loads only when it records
+// or reads the history, so that a run that changes nothing does not load
+// libgit2 and what it links.
+class HistoryStore {
  public:
-  explicit History(const std::filesystem::path& machine);
-  ~History();
-  History(const History&) = delete;
-  History& operator=(const History&) = delete;
+  virtual ~HistoryStore() = default;
 
-  // A recorder for the kernel's transaction: each commit becomes an entry,
-  // with the facts that facts() gives at that moment. limit: entries kept.
-  kernel::CommitRecorder Recorder(std::function<EntryFacts()> facts, unsigned limit);
+  // Records one commit of the kernel's transaction as an entry with facts;
+  // returns the files to put in place with the commit. limit: entries kept.
+  virtual std::vector<kernel::StagedFile> Record(const kernel::TransactionChanges& changes,
+                                                 const EntryFacts& facts, unsigned limit) = 0;
 
   // Every entry, newest first; an error message instead when the history
   // cannot be read. No history yet is no entries.
-  std::vector<HistoryEntry> Entries(std::string* error) const;
+  virtual std::vector<HistoryEntry> Entries(std::string* error) const = 0;
 
   // What kade last wrote to a file (nothing: kade deleted it, or never
   // wrote it: known false).
-  std::optional<std::string> LastWritten(const std::string& dosPath, bool* known) const;
+  virtual std::optional<std::string> LastWritten(const std::string& dosPath, bool* known) const = 0;
 
   // Removes the objects that dropped entries left behind.
-  void DropUnreachable();
-
- private:
-  struct Repository;
-  std::filesystem::path directory_;
-  std::unique_ptr<Repository> repository_;
-  bool rewritten_ = false;
+  virtual void DropUnreachable() = 0;
 };
+
+// The history of a machine, from the history module; nothing with error set
+// when the module cannot be loaded.
+std::unique_ptr<HistoryStore> OpenHistory(const std::filesystem::path& machine, std::string* error);
+
+// The entry of the history module.
+extern "C" HistoryStore* KadeHistoryOpen(const char* machine);
+inline constexpr const char* kHistoryOpenEntry = "KadeHistoryOpen";
+
+// A recorder for the kernel's transaction that loads the history module at
+// the first commit that changes a file; facts() is asked at each commit.
+kernel::CommitRecorder HistoryRecorder(const std::filesystem::path& machine, std::function<EntryFacts()> facts,
+                                       unsigned limit, std::unique_ptr<HistoryStore>* store);
 
 }  // namespace host

@@ -149,8 +149,8 @@ bool CommitJournal::Record(const std::vector<JournalStep>& steps) {
   return true;
 }
 
-void CommitJournal::Clear() {
-  if (fd_.valid() && ::ftruncate(fd_.get(), 0) == 0) ::fdatasync(fd_.get());
+void CommitJournal::Clear(bool flush) {
+  if (fd_.valid() && ::ftruncate(fd_.get(), 0) == 0 && flush) ::fdatasync(fd_.get());
 }
 
 std::vector<FailedStep> ApplySteps(const std::vector<JournalStep>& steps) {

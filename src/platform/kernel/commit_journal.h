@@ -36,8 +36,11 @@ class CommitJournal {
 
   // Writes and flushes the steps; false with error() set when it cannot.
   bool Record(const std::vector<JournalStep>& steps);
-  // Empties the journal after the steps are made.
-  void Clear();
+  // Empties the journal after the steps are made. Unflushed, a journal of
+  // renames only may come back after a crash: its new files are gone, and
+  // the next mount finds nothing to do. One with deletes is flushed empty,
+  // so that no delete is made again over a file created since.
+  void Clear(bool flush = true);
 
  private:
   std::filesystem::path root_;

@@ -145,7 +145,9 @@ std::string Commit(Transaction* transaction) {
   transaction->pending.clear();
   for (FileChange& change : changes.files) transaction->done.files.push_back(std::move(change));
   if (failures.empty()) {
-    journal.Clear();
+    bool deletes = false;
+    for (const JournalStep& step : steps) deletes = deletes || step.remove;
+    journal.Clear(deletes);
     return {};
   }
   std::string error;
