@@ -108,9 +108,9 @@ if(KADE_ANSIBLE_PLAYBOOK)
                    ${CMAKE_BINARY_DIR} ${CMAKE_SOURCE_DIR})
   set_tests_properties(fleet_ansible_module PROPERTIES LABELS fleet TIMEOUT 60)
   add_test(NAME fleet_ansible_doc
-           COMMAND ansible-doc -M ${CMAKE_SOURCE_DIR}/ansible/plugins/modules kade_configure)
+           COMMAND ansible-doc -M ${CMAKE_SOURCE_DIR}/ansible/plugins/modules kade_configure kade_undo)
   set_tests_properties(fleet_ansible_doc PROPERTIES LABELS fleet
-                       PASS_REGULAR_EXPRESSION "OPTIONS.*machine.*steps.*RETURN VALUES")
+                       PASS_REGULAR_EXPRESSION "KADE_CONFIGURE.*machine.*steps.*RETURN VALUES.*KADE_UNDO.*entry.*force")
 else()
   message(WARNING "ansible-playbook (ansible-core) not found: the fleet test is left out")
 endif()

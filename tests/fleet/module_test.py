@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """module_test.py BUILD_DIR SOURCE_DIR
 
-The module kade_configure run on its own, as Ansible runs it on a managed
+The modules kade_configure and kade_undo run on their own, as Ansible runs it on a managed
 host (arguments in a JSON file): what it reports for a save, a second save,
 diff mode, and each way a run fails.
 """
@@ -71,6 +71,28 @@ def main():
         second = run_module(work, {'machine': m, 'steps': TYPICAL_STEPS}, diff=True)
         expect('second save changes nothing', not second.get('failed') and not second['changed']
                and second['diff'] == [], second)
+
+        # Undo through kade_undo: check mode writes nothing, then the save's
+        # files go back, an undo of the undo brings them again, and a file
+        # another program edited since is not overwritten.
+        u = machine(work, 'undo')
+        run_module(work, {'machine': u, 'steps': TYPICAL_STEPS})
+        qelconfg_file = os.path.join(u, 'C', 'VORN', 'BIN', 'QELCONFG.INI')
+        saved = open(qelconfg_file, 'rb').read()
+        preview = run_module(work, {'machine': u}, check=True, diff=True, module='kade_undo')
+        expect('undo in check mode', not preview.get('failed') and preview['changed'] and preview['dry_run']
+               and open(qelconfg_file, 'rb').read() == saved and preview['diff'], preview)
+        undo = run_module(work, {'machine': u}, module='kade_undo')
+        expect('undo puts the files back', not undo.get('failed') and undo['changed']
+               and not os.path.exists(qelconfg_file), undo)
+        redo = run_module(work, {'machine': u, 'entry': 2}, module='kade_undo')
+        expect('undo of the undo', not redo.get('failed') and os.path.exists(qelconfg_file)
+               and open(qelconfg_file, 'rb').read() == saved, redo)
+        with open(os.path.join(u, 'C', 'STARTUP.CMD'), 'ab') as f:
+            f.write(b'REM edited by hand\r\n')
+        refused = run_module(work, {'machine': u}, module='kade_undo')
+        expect('undo refused over an edit', refused.get('failed') and 'C:\\STARTUP.CMD' in refused.get('msg', ''),
+               refused)
 
         # Runs that fail, each with what the playbook's owner needs to read.
         bad = machine(work, 'error-box', 'sample-tcpip')

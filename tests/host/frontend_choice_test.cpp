@@ -86,7 +86,9 @@ TEST_F(FrontEndChoice, FrontEndsListsTheDesktopWhenItsModuleIsThere) {
   KadeOutcome run = session.Kade({"front-ends"});
   EXPECT_EQ(run.status, 0);
   EXPECT_THAT(run.out, HasSubstr("script\n"));
-  if (DesktopBuilt()) EXPECT_THAT(run.out, HasSubstr("desktop\n"));
+  if (DesktopBuilt()) {
+    EXPECT_THAT(run.out, HasSubstr("desktop\n"));
+  }
 }
 
 // With a display set and no terminal the desktop is chosen, but a batch run
