@@ -155,17 +155,22 @@ int RunCalls(const ConfigureOptions& options, RunReport& report, std::ostream& o
   // Each commit that changes a file is an entry of the machine's history,
   // with the call's arguments and, once it has returned, its result.
   std::unique_ptr<HistoryStore> history;
+  std::vector<std::string> historyProblems;
   EntryFacts facts{"configure", RecordedArguments(options), std::nullopt};
   kernel::TransactionOptions transaction;
   transaction.dryRun = options.dryRun;
   transaction.assumedProgramResult = options.programResult;
   transaction.recorder =
-      HistoryRecorder(options.machine, [&facts] { return facts; }, kernel::CurrentMachine().historyLimit, &history);
+      HistoryRecorder(options.machine, [&facts] { return facts; }, kernel::CurrentMachine().historyLimit, &history,
+                      &historyProblems);
   kernel::TransactionChanges dryRunChanges;
   auto endTransaction = [&] {
     if (!kernel::TransactionActive()) return;
     kernel::TransactionEnd end = kernel::EndTransaction();
     if (!end.error.empty()) err << "kade: the changes could not be saved: " << end.error << "\n";
+    for (const std::string& problem : historyProblems)
+      err << "kade: the save is not in the history: " << problem << "\n";
+    historyProblems.clear();
     if (options.dryRun) dryRunChanges = std::move(end.changes);
   };
   if (options.dryRun) kernel::BeginTransaction(transaction);

@@ -1,6 +1,8 @@
 // kade's side of the history module: loaded with dlopen when first needed.
 #include <dlfcn.h>
 
+#include <stdexcept>
+
 #include "host/history_store.h"
 #include "host/install_layout.h"
 
@@ -24,15 +26,21 @@ std::unique_ptr<HistoryStore> OpenHistory(const std::filesystem::path& machine, 
 }
 
 kernel::CommitRecorder HistoryRecorder(const std::filesystem::path& machine, std::function<EntryFacts()> facts,
-                                       unsigned limit, std::unique_ptr<HistoryStore>* store) {
-  return [machine, facts = std::move(facts), limit, store](const kernel::TransactionChanges& changes) {
+                                       unsigned limit, std::unique_ptr<HistoryStore>* store,
+                                       std::vector<std::string>* problems) {
+  return [machine, facts = std::move(facts), limit, store, problems](const kernel::TransactionChanges& changes) {
     if (limit == 0) return std::vector<kernel::StagedFile>();
-    if (!*store) {
-      std::string error;
-      *store = OpenHistory(machine, &error);
-      if (!*store) throw std::runtime_error(error);
+    try {
+      if (!*store) {
+        std::string error;
+        *store = OpenHistory(machine, &error);
+        if (!*store) throw std::runtime_error(error);
+      }
+      return (*store)->Record(changes, facts(), limit);
+    } catch (const std::exception& e) {
+      problems->push_back(e.what());
+      return std::vector<kernel::StagedFile>();
     }
-    return (*store)->Record(changes, facts(), limit);
   };
 }
 

@@ -80,8 +80,11 @@ extern "C" HistoryStore* KadeHistoryOpen(const char* machine);
 inline constexpr const char* kHistoryOpenEntry = "KadeHistoryOpen";
 
 // A recorder for the kernel's transaction that loads the history module at
-// the first commit that changes a file; facts() is asked at each commit.
+// the first commit that changes a file; facts() is asked at each commit. A
+// commit whose entry cannot be written still puts its files in place; why
+// the entry is missing is added to *problems.
 kernel::CommitRecorder HistoryRecorder(const std::filesystem::path& machine, std::function<EntryFacts()> facts,
-                                       unsigned limit, std::unique_ptr<HistoryStore>* store);
+                                       unsigned limit, std::unique_ptr<HistoryStore>* store,
+                                       std::vector<std::string>* problems);
 
 }  // namespace host

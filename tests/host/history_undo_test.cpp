@@ -152,6 +152,16 @@ TEST_F(HistoryAndUndo, KeepsTheNewestEntriesOfItsLimit) {
   EXPECT_EQ(std::system(count.c_str()), 0) << "objects of dropped entries are removed";
 }
 
+TEST_F(HistoryAndUndo, ASaveThatTheHistoryCannotKeepIsSavedAndSaysSo) {
+  fs::create_directories(machine / ".kade");
+  std::ofstream(machine / ".kade/history") << "not a repository";
+  kadehost::KadeOutcome run =
+      session.Kade({"configure", machine.string(), "--script", Script("typical-run.script")});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_THAT(run.err, HasSubstr("kade: the save is not in the history: "));
+  EXPECT_NE(kadehost::FilesOf(machine), original) << "the files are saved all the same";
+}
+
 TEST_F(HistoryAndUndo, UndoWaitsForNoRunThatHoldsTheMachine) {
   ASSERT_NO_FATAL_FAILURE(Save("typical-run.script"));
   const MachineFiles saved = kadehost::FilesOf(machine);
