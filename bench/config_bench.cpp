@@ -11,44 +11,16 @@
 #include "bench/bench_machine.h"
 #include "bench/bench_options.h"
 #include "bench/full_table_model.h"
+#include "bench/inih_baseline.h"
 #include "config/config_file.h"
 
 namespace {
 
+using bench::ConfigureInih;
+using bench::InihValues;
+using bench::StoreValue;
+
 constexpr const char* kConfigPath = "C:\\VORN\\BIN\\QELCONFG.INI";
-
-// What an inih user keeps: every value of every key, as text. The slots are
-// reused from one parse to the next, so a parse allocates nothing once warm.
-struct InihValues {
-  struct Value {
-    std::string section;
-    std::string name;
-    std::string value;
-  };
-  Value values[128];
-  int count = 0;
-};
-
-int StoreValue(void* user, const char* section, const char* name, const char* value) {
-  auto* store = static_cast<InihValues*>(user);
-  if (store->count == 128) return 0;
-  InihValues::Value& slot = store->values[store->count++];
-  slot.section.assign(section);
-  slot.name.assign(name);
-  slot.value.assign(value);
-  return 1;
-}
-
-// inih as a user of this file would set it up: lines up to the file's
-// length, no continuation lines (every key line starts with blanks, which
-// inih would otherwise take for a continuation of the previous value).
-void ConfigureInih() {
-  ini_use_stack = false;
-  ini_allow_realloc = true;
-  ini_max_line = static_cast<int>(kConfigFileReadLimit) + 3;
-  ini_initial_alloc = 512;
-  ini_allow_multiline = false;
-}
 
 int ParseWithInih(const char* text, InihValues& store) {
   store.count = 0;

@@ -18,31 +18,15 @@
 
 #include "bench/bench_machine.h"
 #include "bench/full_table_model.h"
+#include "bench/inih_baseline.h"
 #include "config/config_file.h"
 
 namespace {
 
+using bench::InihValues;
+using bench::StoreValue;
+
 constexpr const char* kConfigPath = "C:\\VORN\\BIN\\QELCONFG.INI";
-
-// What an inih user keeps: each value as text, in slots reused from call to
-// call (the same handler as the timed benchmarks').
-struct InihValues {
-  struct Value {
-    std::string section, name, value;
-  };
-  Value values[128];
-  int count = 0;
-};
-
-int StoreValue(void* user, const char* section, const char* name, const char* value) {
-  auto* store = static_cast<InihValues*>(user);
-  if (store->count == 128) return 0;
-  InihValues::Value& slot = store->values[store->count++];
-  slot.section.assign(section);
-  slot.name.assign(name);
-  slot.value.assign(value);
-  return 1;
-}
 
 // Warm once, then count one call under the dump's name.
 void Count(const char* name, const std::function<int()>& call) {
@@ -58,11 +42,7 @@ void Count(const char* name, const std::function<int()>& call) {
 }  // namespace
 
 int main() {
-  ini_use_stack = false;
-  ini_allow_realloc = true;
-  ini_max_line = static_cast<int>(kConfigFileReadLimit) + 3;
-  ini_initial_alloc = 512;
-  ini_allow_multiline = false;
+  bench::ConfigureInih();
 
   const std::string text = FormatConfigFile(bench::FullTableModel());
   bench::BenchMachine machine;
