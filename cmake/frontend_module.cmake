@@ -11,3 +11,20 @@ function(kade_frontend_module module library layer entry_source)
   set_target_properties(${module} PROPERTIES LINK_DEPENDS ${map})
   target_link_options(${module} PRIVATE -Wl,--version-script=${map})
 endfunction()
+
+# A label (and a timeout, and any ENVIRONMENT given) for the end-to-end tests
+# of a test target. gtest_discover_tests lists them in <target>_TESTS only at
+# ctest time, so the properties go into a script that the root directory
+# includes after its own test scripts: call it deferred to the root's end.
+function(kade_label_discovered_tests target label)
+  set(environment "")
+  if(ARGN)
+    set(environment " ENVIRONMENT ${ARGN}")
+  endif()
+  set(script ${CMAKE_BINARY_DIR}/${target}_labels.cmake)
+  file(WRITE ${script}
+    "if(DEFINED ${target}_TESTS)\n"
+    "  set_tests_properties(\${${target}_TESTS} PROPERTIES LABELS ${label} TIMEOUT 120${environment})\n"
+    "endif()\n")
+  set_property(DIRECTORY ${CMAKE_SOURCE_DIR} APPEND PROPERTY TEST_INCLUDE_FILES ${script})
+endfunction()
