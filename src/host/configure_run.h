@@ -5,15 +5,10 @@
 
 #include <iosfwd>
 
+#include "host/exit_status.h"
 #include "host/options.h"
 
 namespace host {
-
-// Exit status of kade.
-constexpr int kExitDone = 0;
-constexpr int kExitCannotRun = 1;  // the module cannot be loaded
-constexpr int kExitUsage = 2;      // bad usage or a bad machine
-constexpr int kExitScript = 3;     // the script did not match what the dialogs did
 
 int RunConfigure(const ConfigureOptions& options, std::ostream& out, std::ostream& err);
 
