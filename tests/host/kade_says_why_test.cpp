@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "host/error_frontend.h"
+#include "host/configure/error_frontend.h"
 #include "kade_session.h"
 #include "platform/pm/pmwin.h"
 
