@@ -5,6 +5,7 @@
 #include <memory>
 #include <ostream>
 
+#include "abi/module_interface.h"
 #include "frontends/common/transcript.h"
 #include "frontends/script/script.h"
 #include "frontends/script/script_frontend.h"
@@ -27,9 +28,6 @@ namespace host {
 
 namespace {
 
-constexpr ULONG kHandOffA = 4102;
-constexpr ULONG kHandOffB = 4144;
-constexpr USHORT kResumeMode = 2;
 constexpr HAB kAnchorBlock = 1;
 // Stored in argument 9 before each call: the module writes only 0 or 1
 // there, so this value left in place means it wrote nothing.
@@ -208,13 +206,13 @@ int RunCalls(const ConfigureOptions& options, RunReport& report, std::ostream& o
       if (touched != kNotWritten) call.touched = touched;
       for (const pm::PostedMessage& posted : pm::TakePostedMessages()) {
         transcript->Post(posted.message, posted.mp1, posted.mp2);
-        if (posted.message == kHandOffA || posted.message == kHandOffB) call.handoff = posted.message;
+        if (posted.message == module_abi::kHandOffA || posted.message == module_abi::kHandOffB) call.handoff = posted.message;
       }
       report.Call(call);
-      if (StartupFailed(mode, result, call.touched.has_value()))
+      if (call.startUpFailed)
         err << "kade: " << StartupFailureReason(options) << "\n";
       if (!call.handoff || options.onHandOff != OnHandOff::Resume) break;
-      mode = kResumeMode;
+      mode = module_abi::kModeResume;
     }
     if (choice.scripted) choice.scripted->CheckAllStepsTaken();
   } catch (const pm::RunAborted& aborted) {

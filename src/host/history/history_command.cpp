@@ -7,6 +7,7 @@
 #include <ctime>
 #include <ostream>
 
+#include "abi/module_interface.h"
 #include "host/report/change_diff.h"
 #include "host/configure/configure_run.h"
 #include "host/report/dry_run_report.h"
@@ -66,7 +67,7 @@ std::string Summary(const HistoryEntry& entry) {
 class RunLockHold {
  public:
   bool Take() {
-    const fs::path file = kernel::MachineDirectory() / ".kade" / "configuration-run.lock";
+    const fs::path file = kernel::MachineDirectory() / module_abi::kRunLockFile;
     fd_.Reset(::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644));
     if (!fd_.valid()) return true;
     struct flock request {};
