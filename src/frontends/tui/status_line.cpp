@@ -16,10 +16,9 @@ std::vector<KeyHint> DialogKeys(const std::string& enterLabel) {
   return keys;
 }
 
-const std::vector<KeyHint>& MessageBoxKeys() {
-  static const std::vector<KeyHint> keys = {
-      {"Enter", "Choose"}, {"Tab", "Next button"}, {"Letter", "Button"}, {"Esc", "Cancel"},
-  };
+std::vector<KeyHint> MessageBoxKeys(bool escapeAnswers) {
+  std::vector<KeyHint> keys = {{"Enter", "Choose"}, {"Tab", "Next button"}, {"Letter", "Button"}};
+  if (escapeAnswers) keys.push_back({"Esc", "Cancel"});
   return keys;
 }
 

@@ -17,9 +17,10 @@ struct KeyHint {
 };
 
 // The keys of a dialog, with the label of the button Enter presses (none:
-// Enter is left out), a message box and the help window.
+// Enter is left out), a message box (Esc only where it answers the box)
+// and the help window.
 std::vector<KeyHint> DialogKeys(const std::string& enterLabel);
-const std::vector<KeyHint>& MessageBoxKeys();
+std::vector<KeyHint> MessageBoxKeys(bool escapeAnswers);
 const std::vector<KeyHint>& HelpKeys();
 
 class StatusLine : public finalcut::FWindow {
