@@ -167,6 +167,7 @@ std::string UsageText() {
          "       kade history MACHINE [--patch] [--json]\n"
          "       kade undo MACHINE [N] [--force] [--dry-run] [--json]\n"
          "       kade resources install MACHINE [--install-dir 'C:\\KADE']\n"
+         "       kade inspect IMAGE [--drive C=N]... [--store] [--json]\n"
          "       kade front-ends\n"
          "\n"
          "Runs the configuration module on MACHINE (a directory with machine.toml and one\n"

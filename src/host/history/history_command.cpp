@@ -9,6 +9,7 @@
 
 #include "abi/module_interface.h"
 #include "host/report/change_diff.h"
+#include "host/image/image_run.h"
 #include "host/configure/configure_run.h"
 #include "host/report/dry_run_report.h"
 #include "host/history/history_json.h"
@@ -189,9 +190,11 @@ int RunHistory(const HistoryOptions& options, std::ostream& out, std::ostream& e
     return kExitUsage;
   };
   std::error_code missing;
-  if (!fs::is_directory(options.machine, missing)) return fail(options.machine.string() + ": not a directory");
+  // An image's history is beside it: read without opening the image.
+  const fs::path folder = StateMachineFolder(options.machine);
+  if (!fs::is_directory(folder, missing)) return fail(options.machine.string() + ": not a directory");
   std::string error;
-  std::unique_ptr<HistoryStore> history = OpenHistory(options.machine, &error);
+  std::unique_ptr<HistoryStore> history = OpenHistory(folder, &error);
   std::vector<HistoryEntry> entries;
   if (history) entries = history->Entries(&error);
   if (!error.empty()) return fail(error);
@@ -291,7 +294,12 @@ int RunUndo(const UndoOptions& options, std::ostream& out, std::ostream& err) {
   std::unique_ptr<RunReport> report =
       options.json ? MakeJsonReport({"undo", options.machine.string(), options.dryRun}, out, err)
                    : MakeTextReport(out, err);
-  return report->Finish(UndoWith(options, *report, out, err));
+  auto fail = [&report](int status, const std::string& message) { return report->Fail(status, message); };
+  return report->Finish(OnMachine(options.machine, options.dryRun, {}, err, fail, [&](const fs::path& folder) {
+    UndoOptions onFolder = options;
+    onFolder.machine = folder;
+    return UndoWith(onFolder, *report, out, err);
+  }));
 }
 
 }  // namespace host

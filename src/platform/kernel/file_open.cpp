@@ -68,10 +68,16 @@ USHORT OpenDrive(std::string_view name, HFILE* handle, USHORT* action) {
 }
 
 // Whether the caller may write the target: its own permission, and the
-// directory's, where the replace step puts the new file.
+// directory's, where the replace step puts the new file. A dry run may see
+// the machine's drives mounted read-only (a disk image opened for reading):
+// it answers as the run it stands for, which has them writable.
 bool MayWrite(const fs::path& target, bool exists) {
-  return (!exists || ::access(ContentAsSeen(target).c_str(), W_OK) == 0) &&
-         ::access(target.parent_path().c_str(), W_OK | X_OK) == 0;
+  auto allowed = [](const fs::path& file, int mode) {
+    if (::access(file.c_str(), mode) == 0) return true;
+    const Transaction* transaction = errno == EROFS ? OpenTransaction() : nullptr;
+    return transaction != nullptr && transaction->options.dryRun;
+  };
+  return (!exists || allowed(ContentAsSeen(target), W_OK)) && allowed(target.parent_path(), W_OK | X_OK);
 }
 
 USHORT OpenExisting(const Resolution& resolution, USHORT existsAction, const Mode& mode,
