@@ -5,6 +5,7 @@
 #include <final/final.h>
 
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -27,8 +28,10 @@ class StatusLine : public finalcut::FWindow {
   explicit StatusLine(finalcut::FWidget* root);
 
   void SetKeys(const std::vector<KeyHint>& keys);
-  // Shown instead of the keys until the keys are set again.
-  void SetNote(std::string note);
+  // Shown instead of the keys until the keys are set again: a text in the
+  // machine's code page, or one of any characters.
+  void SetNote(std::string_view note);
+  void SetNote(std::wstring note);
   // The terminal's size: the line is its last row.
   void Place(std::size_t columns, std::size_t rows);
 
@@ -37,7 +40,7 @@ class StatusLine : public finalcut::FWindow {
 
  private:
   std::vector<KeyHint> keys_;
-  std::string note_;
+  std::wstring note_;
 };
 
 }  // namespace tui
