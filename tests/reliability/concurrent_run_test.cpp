@@ -17,6 +17,7 @@
 #include <string>
 #include <thread>
 
+#include "host/commands/exit_status.h"
 #include "reliability/sweep_run.h"
 #include "reliability/sweep_scenarios.h"
 
@@ -116,7 +117,7 @@ TEST_F(ConcurrentRun, ASecondRunWhileOneIsActiveIsRefusedAndWritesNothing) {
   for (const Case& c : {Case{"batch", "result=1 touched=-\n"}, Case{"normal", "result=2 touched=-\n"}}) {
     SCOPED_TRACE(c.mode);
     int status = Wait(StartKade(*machine_, c.mode, out_));
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == host::kExitBusy);
     // kade says why, after the result line.
     EXPECT_EQ(ReadText(out_), std::string(c.output) + "kade: the module refused the run: another run is configuring " +
                                   machine_->root().string() + "; try again when it has ended\n");
