@@ -2,10 +2,11 @@
 
 #include <string>
 
+#include "abi/module_interface.h"
 #include "platform/kernel/machine.h"
 
 std::filesystem::path RunLockFile() {
-  return kernel::MachineDirectory() / ".kade" / "configuration-run.lock";
+  return kernel::MachineDirectory() / module_abi::kRunLockFile;
 }
 
 bool RunLock::Acquire() {

@@ -7,6 +7,7 @@
 #include <ctime>
 #include <ostream>
 
+#include "abi/module_interface.h"
 #include "host/report/change_diff.h"
 #include "host/configure/configure_run.h"
 #include "host/report/dry_run_report.h"
