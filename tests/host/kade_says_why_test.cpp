@@ -102,15 +102,22 @@ TEST_F(KadeSaysWhy, ARunRefusedBecauseAnotherHoldsTheMachineSaysSo) {
   lock.l_whence = SEEK_SET;
   ASSERT_EQ(fcntl(other, F_OFD_SETLK, &lock), 0);
 
-  const KadeOutcome batch = session.Kade({"configure", machine.string(), "--mode", "batch"});
-  EXPECT_EQ(batch.status, 5);
-  EXPECT_EQ(batch.out, "result=1 touched=-\n");
-  EXPECT_THAT(batch.err, HasSubstr("kade: the module refused the run: another run is configuring"));
-  const KadeOutcome scripted =
-      session.Kade({"configure", machine.string(), "--script", Script("dialog 200\npress 2\n").string()});
-  EXPECT_EQ(scripted.status, 5);
-  EXPECT_EQ(scripted.out, "result=2 touched=-\n");
-  EXPECT_THAT(scripted.err, HasSubstr("another run is configuring"));
+  // Every command that reads or writes the machine waits for no run: it is
+  // refused before it mounts anything, with the machine named.
+  const std::vector<std::vector<std::string>> commands = {
+      {"configure", machine.string(), "--mode", "batch"},
+      {"configure", machine.string(), "--script", Script("dialog 200\npress 2\n").string()},
+      {"configure", machine.string(), "--mode", "batch", "--dry-run"},
+      {"undo", machine.string()},
+      {"history", machine.string()},
+  };
+  for (const std::vector<std::string>& command : commands) {
+    SCOPED_TRACE(command[0] + " " + command.back());
+    const KadeOutcome refused = session.Kade(command);
+    EXPECT_EQ(refused.status, 5);
+    EXPECT_EQ(refused.out, "");
+    EXPECT_EQ(refused.err, "kade: another run is configuring " + machine.string() + "; try again when it has ended\n");
+  }
   close(other);
 
   // Once it has ended, the same run goes through and says nothing.
@@ -118,6 +125,16 @@ TEST_F(KadeSaysWhy, ARunRefusedBecauseAnotherHoldsTheMachineSaysSo) {
   EXPECT_EQ(free.status, 0);
   EXPECT_EQ(free.out, "result=0 touched=-\n");
   EXPECT_EQ(free.err, "");
+}
+
+TEST_F(KadeSaysWhy, ARunLockThatCannotBeTakenRefusesTheRun) {
+  const fs::path machine = session.Machine("sample-tcpip");
+  fs::create_directories(machine / ".kade" / "configuration-run.lock");
+  const KadeOutcome run = session.Kade({"configure", machine.string(), "--mode", "batch"});
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.out, "");
+  EXPECT_THAT(run.err, HasSubstr("kade: the run lock cannot be taken: " +
+                                 (machine / ".kade" / "configuration-run.lock").string() + ": "));
 }
 
 // A start-up failure, and its one reason: a folder too long is no folder

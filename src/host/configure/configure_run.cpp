@@ -129,9 +129,14 @@ std::string RecordedArguments(const ConfigureOptions& options, std::optional<USH
 // Mounts the machine, makes the calls and reports them; returns kade's exit
 // status.
 int RunCalls(const ConfigureOptions& options, RunReport& report, std::ostream& out, std::ostream& err) {
-  if (std::string problem = kernel::MountMachine(options.machine); !problem.empty())
-    return report.Fail(kExitUsage, problem);
+  // A run holds the machine's run lock from here to its last commit and
+  // history entry; a dry run shares it and writes nothing of the machine.
+  kernel::MountOutcome mounted = kernel::MountMachineFor(
+      options.machine, options.dryRun ? kernel::MountPurpose::Preview : kernel::MountPurpose::Run);
+  if (!mounted.error.empty()) return report.Fail(mounted.busy ? kExitBusy : kExitUsage, mounted.error);
   MachineSession session;
+  if (kernel::PendingCommitLeft())
+    err << "kade: a run that died left a commit; any run but a dry run finishes it\n";
 
   std::unique_ptr<frontends::Transcript> transcript =
       options.transcript ? std::make_unique<frontends::Transcript>(*options.transcript)
@@ -171,10 +176,13 @@ int RunCalls(const ConfigureOptions& options, RunReport& report, std::ostream& o
       HistoryRecorder(options.machine, [&facts] { return facts; }, kernel::CurrentMachine().historyLimit, &history,
                       &historyProblems);
   kernel::TransactionChanges dryRunChanges;
+  // A commit that failed fails the run: its files are not what the calls
+  // wrote, whatever the calls returned.
+  std::string saveError;
   auto endTransaction = [&] {
     if (!kernel::TransactionActive()) return;
     kernel::TransactionEnd end = kernel::EndTransaction();
-    if (!end.error.empty()) err << "kade: the changes could not be saved: " << end.error << "\n";
+    if (!end.error.empty()) saveError += (saveError.empty() ? "" : "; ") + end.error;
     for (const std::string& problem : historyProblems)
       err << "kade: the save is not in the history: " << problem << "\n";
     historyProblems.clear();
@@ -236,10 +244,12 @@ int RunCalls(const ConfigureOptions& options, RunReport& report, std::ostream& o
     return report.Fail(kExitNoUser, why);
   } catch (const pm::RunAborted& aborted) {
     reportDetails();
+    if (!saveError.empty()) err << "kade: the changes could not be saved: " << saveError << "\n";
     return report.Fail(kExitScript, aborted.what());
   }
   reportDetails();
   if (history) history->DropUnreachable();
+  if (!saveError.empty()) return report.Fail(kExitSaveFailed, "the changes could not be saved: " + saveError);
   return status;
 }
 

@@ -63,6 +63,8 @@ std::string StartupFailureReason(const ConfigureOptions& options) {
 }
 
 bool MachineHeldByAnotherRun() {
+  // A run of kade holds the lock itself from its mount on.
+  if (kernel::HoldsRunLock()) return false;
   // The module's run lock: an open-file lock on this file, dropped by the
   // system when its holder ends. Asking for it takes nothing.
   const std::filesystem::path file = kernel::MachineDirectory() / module_abi::kRunLockFile;
