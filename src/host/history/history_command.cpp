@@ -212,6 +212,7 @@ int UndoWith(const UndoOptions& options, RunReport& report, std::ostream& out, s
   struct Unmount {
     ~Unmount() { kernel::UnmountMachine(); }
   } unmount;
+  for (const std::string& refused : mounted.refused) err << "kade: " << refused << "\n";
   std::string error;
   std::unique_ptr<HistoryStore> history = OpenHistory(options.machine, &error);
   std::vector<HistoryEntry> entries;
