@@ -129,6 +129,7 @@ int RunCalls(const ConfigureOptions& options, RunReport& report, std::ostream& o
   if (std::string problem = kernel::MountMachine(options.machine); !problem.empty())
     return report.Fail(kExitUsage, problem);
   MachineSession session;
+  if (!options.dryRun) RemoveHistoryLeftovers(options.machine);
 
   std::unique_ptr<frontends::Transcript> transcript =
       options.transcript ? std::make_unique<frontends::Transcript>(*options.transcript)

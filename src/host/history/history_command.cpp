@@ -220,6 +220,7 @@ int UndoWith(const UndoOptions& options, RunReport& report, std::ostream& out, s
   if (!lock.Take())
     return report.Fail(kExitRefused,
                        "another run is configuring " + options.machine.string() + "; try again when it has ended");
+  if (!options.dryRun) RemoveHistoryLeftovers(options.machine);
   std::string error;
   std::unique_ptr<HistoryStore> history = OpenHistory(options.machine, &error);
   std::vector<HistoryEntry> entries;

@@ -48,6 +48,9 @@ std::string MountMachine(const fs::path& machineDir) {
   kernel::RecoverCommit(machine->root, kernel::StateDirectory(*machine));
   // New files of writes that a crash interrupted: the targets are whole.
   kernel::RemoveStrayReplacements(kernel::StateDirectory(*machine) / "staging");
+  // What a history entry staged with a commit that never began.
+  for (const char* folder : {"history", "history/objects/pack", "history/refs/heads"})
+    kernel::RemoveStrayReplacementsIn(kernel::StateDirectory(*machine) / folder);
   for (const auto& entry : fs::directory_iterator(machine->root, error)) {
     std::string name = entry.path().filename().string();
     if (name.size() == 1 && name[0] >= 'A' && name[0] <= 'Z' && entry.is_directory(error))

@@ -1,5 +1,6 @@
 #include "platform/kernel/replace_step.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <stdio.h>
@@ -9,6 +10,7 @@
 #include <random>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "platform/kernel/host_errors.h"
 #include "platform/kernel/pending_files.h"
@@ -136,6 +138,25 @@ void RemoveStrayReplacements(const fs::path& directory) {
     if (::kill(owner, 0) == 0 || errno != ESRCH) continue;
     fs::remove(it->path(), error);
     error.clear();
+  }
+}
+
+void RemoveStrayReplacementsIn(const fs::path& directory) {
+  DIR* listing = ::opendir(directory.c_str());
+  if (listing == nullptr) return;
+  std::vector<std::string> strays;
+  while (const dirent* item = ::readdir(listing)) {
+    if (item->d_name[0] != '.' || (item->d_type != DT_REG && item->d_type != DT_UNKNOWN)) continue;
+    const pid_t owner = OwnerOf(item->d_name);
+    if (owner <= 0 || owner == ::getpid()) continue;
+    if (::kill(owner, 0) == 0 || errno != ESRCH) continue;
+    strays.emplace_back(item->d_name);
+  }
+  ::closedir(listing);
+  for (const std::string& name : strays) {
+    struct stat facts {};
+    const fs::path file = directory / name;
+    if (::lstat(file.c_str(), &facts) == 0 && S_ISREG(facts.st_mode)) ::unlink(file.c_str());
   }
 }
 

@@ -36,5 +36,8 @@ void AbandonReplacement(Replacement* replacement);
 
 // Removes new files below directory left by processes that are gone.
 void RemoveStrayReplacements(const std::filesystem::path& directory);
+// The same in directory itself, not below it (a folder of many files that
+// are not kade's temporaries: the history's packs).
+void RemoveStrayReplacementsIn(const std::filesystem::path& directory);
 
 }  // namespace kernel
