@@ -58,14 +58,17 @@ TEST_F(KadeSaysWhy, MissingResourceFilesAreNamed) {
     const char* name;
     const char* removed;
     const char* says;
+    bool startUpFails;  // the main dialog cannot be made
   };
   const Case cases[] = {
       {"resource module", "C/KADE/DLL/FENUMRES.DLL",
        "kade: the install directory has no resource module C:\\KADE\\DLL\\FENUMRES.DLL: the module has no "
-       "dialogs or texts to show (kade resources install puts it there)"},
+       "dialogs or texts to show (kade resources install puts it there)",
+       true},
       {"help library", "C/KADE/KADEHELP.HLP",
-       "kade: the install directory has no help library C:\\KADE\\KADEHELP.HLP: help shows nothing"},
+       "kade: the install directory has no help library C:\\KADE\\KADEHELP.HLP: help shows nothing", false},
   };
+  const std::string failed = "kade: the module's start-up failed: without its resource module";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const fs::path machine = session.Machine("sample");
@@ -76,6 +79,8 @@ TEST_F(KadeSaysWhy, MissingResourceFilesAreNamed) {
     const KadeOutcome scripted =
         session.Kade({"configure", machine.string(), "--script", Script("dialog 200\npress 2\n").string()});
     EXPECT_THAT(scripted.err, HasSubstr(std::string(c.says)));
+    EXPECT_EQ(alone.err.find(failed) != std::string::npos, c.startUpFails) << alone.err;
+    EXPECT_EQ(scripted.err.find(failed) != std::string::npos, c.startUpFails) << scripted.err;
     for (const std::string& line : Lines(scripted.err)) EXPECT_THAT(line, testing::StartsWith("kade: "));
   }
   // Both there: nothing is said.
@@ -97,19 +102,38 @@ TEST_F(KadeSaysWhy, ARunRefusedBecauseAnotherHoldsTheMachineSaysSo) {
   lock.l_whence = SEEK_SET;
   ASSERT_EQ(fcntl(other, F_OFD_SETLK, &lock), 0);
 
-  const KadeOutcome batch = session.Kade({"configure", machine.string(), "--mode", "batch"});
-  EXPECT_EQ(batch.out, "result=1 touched=-\n");
-  EXPECT_THAT(batch.err, HasSubstr("kade: the module refused the run: another run is configuring"));
-  const KadeOutcome scripted =
-      session.Kade({"configure", machine.string(), "--script", Script("dialog 200\npress 2\n").string()});
-  EXPECT_EQ(scripted.out, "result=2 touched=-\n");
-  EXPECT_THAT(scripted.err, HasSubstr("another run is configuring"));
+  // Every command that reads or writes the machine waits for no run: it is
+  // refused before it mounts anything, with the machine named.
+  const std::vector<std::vector<std::string>> commands = {
+      {"configure", machine.string(), "--mode", "batch"},
+      {"configure", machine.string(), "--script", Script("dialog 200\npress 2\n").string()},
+      {"configure", machine.string(), "--mode", "batch", "--dry-run"},
+      {"undo", machine.string()},
+      {"history", machine.string()},
+  };
+  for (const std::vector<std::string>& command : commands) {
+    SCOPED_TRACE(command[0] + " " + command.back());
+    const KadeOutcome refused = session.Kade(command);
+    EXPECT_EQ(refused.status, 5);
+    EXPECT_EQ(refused.out, "");
+    EXPECT_EQ(refused.err, "kade: another run is configuring " + machine.string() + "; try again when it has ended\n");
+  }
   close(other);
 
   // Once it has ended, the same run goes through and says nothing.
   const KadeOutcome free = session.Kade({"configure", machine.string(), "--mode", "batch"});
   EXPECT_EQ(free.out, "result=0 touched=-\n");
   EXPECT_EQ(free.err, "");
+}
+
+TEST_F(KadeSaysWhy, ARunLockThatCannotBeTakenRefusesTheRun) {
+  const fs::path machine = session.Machine("sample-tcpip");
+  fs::create_directories(machine / ".kade" / "configuration-run.lock");
+  const KadeOutcome run = session.Kade({"configure", machine.string(), "--mode", "batch"});
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.out, "");
+  EXPECT_THAT(run.err, HasSubstr("kade: the run lock cannot be taken: " +
+                                 (machine / ".kade" / "configuration-run.lock").string() + ": "));
 }
 
 TEST_F(KadeSaysWhy, DirectoriesTooLongForTheModuleAreNamed) {

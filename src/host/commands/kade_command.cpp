@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "host/configure/configure_run.h"
-#include "host/configure/frontend_modules.h"
+#include "host/configure/frontend_table.h"
 #include "host/history/history_command.h"
 #include "host/commands/options.h"
 #include "host/commands/resources_command.h"
@@ -43,9 +43,8 @@ int RunKadeCommand(const std::vector<std::string>& arguments, std::ostream& out,
     return kExitDone;
   }
   if (parsed.listFrontEnds) {
-    out << "script\n";
-    if (FrontEndModuleInstalled("terminal")) out << "terminal\n";
-    if (FrontEndModuleInstalled("desktop")) out << "desktop\n";
+    for (const FrontEndEntry& frontEnd : FrontEnds())
+      if (FrontEndInstalled(frontEnd)) out << frontEnd.name << "\n";
     return kExitDone;
   }
   if (!parsed.configure) {

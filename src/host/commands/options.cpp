@@ -1,5 +1,7 @@
 #include "host/commands/options.h"
 
+#include "host/configure/frontend_table.h"
+
 #include <charconv>
 #include <functional>
 #include <map>
@@ -62,10 +64,9 @@ const std::map<std::string, ValueSetter>& ValueOptions() {
       {"--record", PathInto(&ConfigureOptions::record)},
       {"--frontend",
        [](ConfigureOptions& o, const std::string& v) -> std::string {
-         if (v == "script") o.frontEnd = FrontEndKind::Script;
-         else if (v == "terminal") o.frontEnd = FrontEndKind::Terminal;
-         else if (v == "desktop") o.frontEnd = FrontEndKind::Desktop;
-         else return "--frontend needs script, terminal or desktop, not '" + v + "'";
+         const FrontEndEntry* frontEnd = FindFrontEnd(v);
+         if (!frontEnd) return "--frontend needs " + FrontEndNames() + ", not '" + v + "'";
+         o.frontEnd = frontEnd->kind;
          return "";
        }},
       {"--on-handoff",

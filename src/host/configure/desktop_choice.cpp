@@ -5,12 +5,13 @@
 
 #include "host/configure/error_frontend.h"
 #include "host/configure/frontend_modules.h"
+#include "host/configure/frontend_table.h"
 
 namespace host {
 
 namespace {
 
-constexpr const char* kModule = "desktop";
+const std::string_view kModule = FrontEndOf(FrontEndKind::Desktop).module;
 
 class DeferredFrontEnd : public pm::FrontEnd {
  public:

@@ -250,6 +250,12 @@ git::Chain ChainOf(git::Repository& repo, const std::optional<ObjectId>& head) {
 
 }  // namespace
 
+std::string DamagedHistory(const fs::path& machine, const std::string& what) {
+  const std::string history = (machine / ".kade" / "history").string();
+  return "the history of " + machine.string() + " is damaged (" + what + "); set it aside with 'mv " + history +
+         " " + history + ".damaged' (kade then starts a new one)";
+}
+
 // Staged files of kade's own (.NAME.kade-PID-XXXXXX) are the kernel's strays,
 // removed at mount; this is what older kade left: objects that libgit2 was
 // writing when it was killed, and the fixed staging name of the branch.
@@ -271,6 +277,17 @@ void RemoveHistoryLeftovers(const fs::path& machine) {
 
 namespace {
 
+// A damaged history is reported, with how to set it aside, as the error of
+// what was asked of it.
+template <typename Work>
+auto Guarded(const fs::path& machine, Work work) {
+  try {
+    return work();
+  } catch (const git::Damaged& damaged) {
+    throw std::runtime_error(DamagedHistory(machine, damaged.what()));
+  }
+}
+
 int OffsetMinutes(std::time_t time) {
   std::tm local{};
   localtime_r(&time, &local);
@@ -290,138 +307,140 @@ git::Repository& History::Repo() const {
 
 std::vector<kernel::StagedFile> History::Record(const kernel::TransactionChanges& changes, const EntryFacts& now,
                                                 unsigned limit) {
-  std::vector<kernel::StagedFile> staged;
-  if (limit == 0) return staged;
-  repository_.reset();  // packs come and go between commits
-  git::Repository& repo = Repo();
-  repo.Create();
+  return Guarded(machine_, [&]() -> std::vector<kernel::StagedFile> {
+    std::vector<kernel::StagedFile> staged;
+    if (limit == 0) return staged;
+    repository_.reset();  // packs come and go between commits
+    git::Repository& repo = Repo();
+    repo.Create();
 
-  const std::optional<ObjectId> head = repo.Branch();
-  git::Chain chain = ChainOf(repo, head);
-  std::vector<std::string> newestPacks;
-  for (auto it = chain.links.rbegin(); it != chain.links.rend(); ++it)
-    if (!it->pack.empty() && std::find(newestPacks.begin(), newestPacks.end(), it->pack) == newestPacks.end())
-      newestPacks.push_back(it->pack);
-  repo.Prefer(newestPacks);
-  unsigned long number = 1;
-  for (auto it = chain.links.rbegin(); it != chain.links.rend(); ++it)
-    if (it->entry != 0) {
-      number = it->entry + 1;
-      break;
-    }
-  if (number > 0xffffffffu) throw git::Damaged("its entry numbers are used up");
-
-  std::optional<ObjectId> parent = head;
-  TreeEditor tree(repo, head ? std::optional<ObjectId>(ReadCommit(repo, *head).tree) : std::nullopt);
-  std::vector<git::PackedObject> objects;
-  const std::time_t time = std::time(nullptr);
-  const int offset = OffsetMinutes(time);
-  auto commit = [&](std::string message, unsigned long entry) {
-    git::CommitFacts facts;
-    facts.tree = tree.Write(&objects);
-    if (parent) facts.parents.push_back(*parent);
-    facts.time = time;
-    facts.offsetMinutes = offset;
-    facts.message = std::move(message);
-    std::string body = git::CommitBody(facts);
-    const ObjectId id = git::IdOf(git::Kind::Commit, body);
-    objects.push_back({id, {git::Kind::Commit, std::move(body)}});
-    chain.links.push_back({id, entry, ""});
-    parent = id;
-  };
-
-  // Files that something other than kade changed since kade last wrote them.
-  std::string foundList;
-  for (const kernel::FileChange& change : changes.files) {
-    for (const std::optional<std::string>* bytes : {&change.oldBytes, &change.newBytes})
-      if (*bytes && (*bytes)->size() > git::kMaxObjectBytes)
-        throw std::runtime_error(change.dosPath + " is more than the " +
-                                 std::to_string(git::kMaxObjectBytes >> 20) + " MiB that the history keeps");
-    const std::vector<std::string> path = TreePath(change.dosPath);
-    std::optional<TreeEditor::File> kept = tree.At(path);
-    const std::optional<ObjectId> old =
-        change.oldBytes ? std::optional<ObjectId>(git::IdOf(git::Kind::Blob, *change.oldBytes)) : std::nullopt;
-    if ((kept ? std::optional<ObjectId>(kept->id) : std::nullopt) != old) {
-      tree.Put(path, change.oldBytes, change.oldMode && (*change.oldMode & 0100), &objects);
-      foundList += "Kade-Found: " + change.dosPath + "\n";
-    }
-  }
-  if (!foundList.empty())
-    commit("found: files as they were before kade wrote them (another program's changes)\n\n" + foundList, 0);
-
-  std::string message = now.command;
-  if (now.command == "configure")
-    message += now.result ? ": result " + std::to_string(*now.result) : ": before starting a program";
-  message += "\n\nKade-Entry: " + std::to_string(number) + "\nKade-Command: " + now.command +
-             "\nKade-Arguments: " + now.arguments + "\n";
-  if (now.result) message += "Kade-Result: " + std::to_string(*now.result) + "\n";
-  for (const kernel::FileChange& change : changes.files) {
-    message += std::string("Kade-File: ") + ActionWord(change.action) + " " + ModeText(change.oldMode) + " " +
-               ModeText(change.newMode) + " " + change.dosPath + "\n";
-    tree.Put(TreePath(change.dosPath), change.newBytes, change.newMode && (*change.newMode & 0100), &objects);
-  }
-  commit(message, number);
-  const std::size_t added = !foundList.empty() ? 2 : 1;
-
-  // The bound: the oldest entries beyond the limit are cut off by git's
-  // shallow file, so that no kept commit is written again (their ids stay).
-  // The base (the commit before the oldest kept entry) stays for its files.
-  std::optional<std::string> shallow;
-  std::vector<std::string> drops;
-  for (const std::string& pack : chain.drops)
-    if (::access((repo.PackFolder() / (pack + ".idx")).c_str(), F_OK) == 0 ||
-        ::access((repo.PackFolder() / (pack + ".pack")).c_str(), F_OK) == 0)
-      drops.push_back(pack);
-  {
-    const std::vector<ObjectId> cut = repo.Shallow();
-    const bool based = !chain.links.empty() &&
-                       std::find(cut.begin(), cut.end(), chain.links.front().commit) != cut.end();
-    std::size_t entries = 0, oldestKept = chain.links.size();
-    for (std::size_t i = chain.links.size(); i-- > (based ? 1 : 0);)
-      if (chain.links[i].entry != 0 && ++entries <= limit) oldestKept = i;
-    if (entries > limit && oldestKept > 0) {
-      const std::size_t base = oldestKept - 1;
-      std::set<std::string> keptPacks;
-      for (std::size_t i = base; i < chain.links.size(); ++i) keptPacks.insert(chain.links[i].pack);
-      std::vector<std::string> dropped;
-      for (std::size_t i = 0; i < base; ++i) {
-        const std::string& pack = chain.links[i].pack;
-        if (!pack.empty() && !keptPacks.count(pack) &&
-            std::find(dropped.begin(), dropped.end(), pack) == dropped.end())
-          dropped.push_back(pack);
+    const std::optional<ObjectId> head = repo.Branch();
+    git::Chain chain = ChainOf(repo, head);
+    std::vector<std::string> newestPacks;
+    for (auto it = chain.links.rbegin(); it != chain.links.rend(); ++it)
+      if (!it->pack.empty() && std::find(newestPacks.begin(), newestPacks.end(), it->pack) == newestPacks.end())
+        newestPacks.push_back(it->pack);
+    repo.Prefer(newestPacks);
+    unsigned long number = 1;
+    for (auto it = chain.links.rbegin(); it != chain.links.rend(); ++it)
+      if (it->entry != 0) {
+        number = it->entry + 1;
+        break;
       }
-      // What the base's files still need from the packs that go is packed
-      // again with this save.
-      std::set<ObjectId> needed;
-      TreeObjects(repo, ReadCommit(repo, chain.links[base].commit).tree, &needed);
-      for (const ObjectId& id : needed)
-        if (repo.InPacks(id, dropped)) objects.push_back({id, repo.Read(id)});
-      chain.links.erase(chain.links.begin(), chain.links.begin() + static_cast<std::ptrdiff_t>(base));
-      drops.insert(drops.end(), dropped.begin(), dropped.end());
-      shallow = git::Hex(chain.links.front().commit) + "\n";
+    if (number > 0xffffffffu) throw git::Damaged("its entry numbers are used up");
+
+    std::optional<ObjectId> parent = head;
+    TreeEditor tree(repo, head ? std::optional<ObjectId>(ReadCommit(repo, *head).tree) : std::nullopt);
+    std::vector<git::PackedObject> objects;
+    const std::time_t time = std::time(nullptr);
+    const int offset = OffsetMinutes(time);
+    auto commit = [&](std::string message, unsigned long entry) {
+      git::CommitFacts facts;
+      facts.tree = tree.Write(&objects);
+      if (parent) facts.parents.push_back(*parent);
+      facts.time = time;
+      facts.offsetMinutes = offset;
+      facts.message = std::move(message);
+      std::string body = git::CommitBody(facts);
+      const ObjectId id = git::IdOf(git::Kind::Commit, body);
+      objects.push_back({id, {git::Kind::Commit, std::move(body)}});
+      chain.links.push_back({id, entry, ""});
+      parent = id;
+    };
+
+    // Files that something other than kade changed since kade last wrote them.
+    std::string foundList;
+    for (const kernel::FileChange& change : changes.files) {
+      for (const std::optional<std::string>* bytes : {&change.oldBytes, &change.newBytes})
+        if (*bytes && (*bytes)->size() > git::kMaxObjectBytes)
+          throw std::runtime_error(change.dosPath + " is more than the " +
+                                   std::to_string(git::kMaxObjectBytes >> 20) + " MiB that the history keeps");
+      const std::vector<std::string> path = TreePath(change.dosPath);
+      std::optional<TreeEditor::File> kept = tree.At(path);
+      const std::optional<ObjectId> old =
+          change.oldBytes ? std::optional<ObjectId>(git::IdOf(git::Kind::Blob, *change.oldBytes)) : std::nullopt;
+      if ((kept ? std::optional<ObjectId>(kept->id) : std::nullopt) != old) {
+        tree.Put(path, change.oldBytes, change.oldMode && (*change.oldMode & 0100), &objects);
+        foundList += "Kade-Found: " + change.dosPath + "\n";
+      }
     }
-  }
+    if (!foundList.empty())
+      commit("found: files as they were before kade wrote them (another program's changes)\n\n" + foundList, 0);
 
-  git::PackBytes pack = git::WritePack(objects);
-  for (std::size_t i = chain.links.size() - added; i < chain.links.size(); ++i) chain.links[i].pack = pack.name;
-  chain.drops = drops;
+    std::string message = now.command;
+    if (now.command == "configure")
+      message += now.result ? ": result " + std::to_string(*now.result) : ": before starting a program";
+    message += "\n\nKade-Entry: " + std::to_string(number) + "\nKade-Command: " + now.command +
+               "\nKade-Arguments: " + now.arguments + "\n";
+    if (now.result) message += "Kade-Result: " + std::to_string(*now.result) + "\n";
+    for (const kernel::FileChange& change : changes.files) {
+      message += std::string("Kade-File: ") + ActionWord(change.action) + " " + ModeText(change.oldMode) + " " +
+                 ModeText(change.newMode) + " " + change.dosPath + "\n";
+      tree.Put(TreePath(change.dosPath), change.newBytes, change.newMode && (*change.newMode & 0100), &objects);
+    }
+    commit(message, number);
+    const std::size_t added = !foundList.empty() ? 2 : 1;
 
-  auto stage = [&](const fs::path& target, std::string_view bytes) {
-    staged.push_back({git::StageFile(target, bytes).string(), target.string()});
-  };
-  try {
-    // In this order: a git that reads the folder meanwhile finds a pack
-    // only once its index is there, and the branch last.
-    stage(repo.PackFolder() / (pack.name + ".pack"), pack.pack);
-    stage(repo.PackFolder() / (pack.name + ".idx"), pack.index);
-    stage(directory_ / "kade-entries", git::Repository::ChainText(chain));
-    if (shallow) stage(directory_ / "shallow", *shallow);
-    stage(directory_ / "refs" / "heads" / "main", git::Hex(*parent) + "\n");
-  } catch (...) {
-    for (const kernel::StagedFile& file : staged) ::unlink(file.newFile.c_str());
-    throw;
-  }
-  return staged;
+    // The bound: the oldest entries beyond the limit are cut off by git's
+    // shallow file, so that no kept commit is written again (their ids stay).
+    // The base (the commit before the oldest kept entry) stays for its files.
+    std::optional<std::string> shallow;
+    std::vector<std::string> drops;
+    for (const std::string& pack : chain.drops)
+      if (::access((repo.PackFolder() / (pack + ".idx")).c_str(), F_OK) == 0 ||
+          ::access((repo.PackFolder() / (pack + ".pack")).c_str(), F_OK) == 0)
+        drops.push_back(pack);
+    {
+      const std::vector<ObjectId> cut = repo.Shallow();
+      const bool based = !chain.links.empty() &&
+                         std::find(cut.begin(), cut.end(), chain.links.front().commit) != cut.end();
+      std::size_t entries = 0, oldestKept = chain.links.size();
+      for (std::size_t i = chain.links.size(); i-- > (based ? 1 : 0);)
+        if (chain.links[i].entry != 0 && ++entries <= limit) oldestKept = i;
+      if (entries > limit && oldestKept > 0) {
+        const std::size_t base = oldestKept - 1;
+        std::set<std::string> keptPacks;
+        for (std::size_t i = base; i < chain.links.size(); ++i) keptPacks.insert(chain.links[i].pack);
+        std::vector<std::string> dropped;
+        for (std::size_t i = 0; i < base; ++i) {
+          const std::string& pack = chain.links[i].pack;
+          if (!pack.empty() && !keptPacks.count(pack) &&
+              std::find(dropped.begin(), dropped.end(), pack) == dropped.end())
+            dropped.push_back(pack);
+        }
+        // What the base's files still need from the packs that go is packed
+        // again with this save.
+        std::set<ObjectId> needed;
+        TreeObjects(repo, ReadCommit(repo, chain.links[base].commit).tree, &needed);
+        for (const ObjectId& id : needed)
+          if (repo.InPacks(id, dropped)) objects.push_back({id, repo.Read(id)});
+        chain.links.erase(chain.links.begin(), chain.links.begin() + static_cast<std::ptrdiff_t>(base));
+        drops.insert(drops.end(), dropped.begin(), dropped.end());
+        shallow = git::Hex(chain.links.front().commit) + "\n";
+      }
+    }
+
+    git::PackBytes pack = git::WritePack(objects);
+    for (std::size_t i = chain.links.size() - added; i < chain.links.size(); ++i) chain.links[i].pack = pack.name;
+    chain.drops = drops;
+
+    auto stage = [&](const fs::path& target, std::string_view bytes) {
+      staged.push_back({git::StageFile(target, bytes).string(), target.string()});
+    };
+    try {
+      // In this order: a git that reads the folder meanwhile finds a pack
+      // only once its index is there, and the branch last.
+      stage(repo.PackFolder() / (pack.name + ".pack"), pack.pack);
+      stage(repo.PackFolder() / (pack.name + ".idx"), pack.index);
+      stage(directory_ / "kade-entries", git::Repository::ChainText(chain));
+      if (shallow) stage(directory_ / "shallow", *shallow);
+      stage(directory_ / "refs" / "heads" / "main", git::Hex(*parent) + "\n");
+    } catch (...) {
+      for (const kernel::StagedFile& file : staged) ::unlink(file.newFile.c_str());
+      throw;
+    }
+    return staged;
+  });
 }
 
 namespace {
@@ -488,6 +507,9 @@ std::vector<HistoryEntry> History::Entries(std::string* error) const {
       }
       entries.push_back(std::move(entry));
     }
+  } catch (const git::Damaged& damaged) {
+    *error = DamagedHistory(machine_, damaged.what());
+    entries.clear();
   } catch (const std::exception& e) {
     *error = e.what();
     entries.clear();
@@ -496,13 +518,15 @@ std::vector<HistoryEntry> History::Entries(std::string* error) const {
 }
 
 std::optional<std::string> History::LastWritten(const std::string& dosPath, bool* known) const {
-  *known = false;
-  git::Repository& repo = Repo();
-  if (!repo.Exists()) return std::nullopt;
-  const std::optional<ObjectId> head = repo.Branch();
-  if (!head) return std::nullopt;
-  *known = true;
-  return BytesAt(repo, ReadCommit(repo, *head).tree, TreePath(dosPath));
+  return Guarded(machine_, [&]() -> std::optional<std::string> {
+    *known = false;
+    git::Repository& repo = Repo();
+    if (!repo.Exists()) return std::nullopt;
+    const std::optional<ObjectId> head = repo.Branch();
+    if (!head) return std::nullopt;
+    *known = true;
+    return BytesAt(repo, ReadCommit(repo, *head).tree, TreePath(dosPath));
+  });
 }
 
 void History::DropUnreachable() {

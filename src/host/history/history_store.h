@@ -70,6 +70,10 @@ class HistoryStore {
   virtual void DropUnreachable() = 0;
 };
 
+// The one line that says a machine's history cannot be read (what: why)
+// and how to set it aside.
+std::string DamagedHistory(const std::filesystem::path& machine, const std::string& what);
+
 // Removes the files that recorders which were killed left in the history
 // (staged files of a commit that never began, objects half written).
 void RemoveHistoryLeftovers(const std::filesystem::path& machine);

@@ -21,13 +21,8 @@ struct CallOutcome {
   USHORT result = 0;
   std::optional<USHORT> touched;  // none when argument 9 was not written
   std::optional<ULONG> handoff;   // 4102 or 4144 when the module handed control back
-  bool startUpFailed = false;     // the result says so (see StartUpFailed)
+  bool startUpFailed = false;     // see StartUpFailed (configure/run_diagnosis.h)
 };
-
-// Whether a call's result means that the run failed at start-up: 1 in mode 1;
-// in the other modes 2 with nothing shown (Cancel, also 2, needs the main
-// dialog).
-bool StartUpFailed(USHORT mode, USHORT result, bool anythingShown);
 
 // What the JSON report says of the run as a whole.
 struct RunFacts {

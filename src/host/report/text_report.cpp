@@ -36,12 +36,6 @@ class TextReport : public RunReport {
 
 }  // namespace
 
-bool StartUpFailed(USHORT mode, USHORT result, bool anythingShown) {
-  constexpr USHORT kBatchMode = 1;
-  if (mode == kBatchMode) return result == 1;
-  return result == 2 && !anythingShown;
-}
-
 std::unique_ptr<RunReport> MakeTextReport(std::ostream& out, std::ostream& err) {
   return std::make_unique<TextReport>(out, err);
 }
