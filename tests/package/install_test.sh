@@ -34,7 +34,7 @@ dpkg_root() {
 # What the package declares: the libraries it links, found by shlibdeps.
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
-for library in libc6 libstdc++6 libtomlplusplus3 libssl3; do
+for library in libc6 libstdc++6 libtomlplusplus3 libnettle8 zlib1g; do
   echo "$depends" | grep -q "$library" || fail "Depends lacks $library"
 done
 

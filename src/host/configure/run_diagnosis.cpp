@@ -38,6 +38,11 @@ std::vector<std::string> MissingResourceFiles(const ConfigureOptions& options) {
   return lines;
 }
 
+bool DirectoryRefused(const ConfigureOptions& options) {
+  return options.installDir.size() > module_abi::kDirectoryMaxLength ||
+         options.productDir.size() > module_abi::kDirectoryMaxLength;
+}
+
 bool StartUpFailed(USHORT mode, USHORT result, bool anythingShown) {
   if (result != module_abi::StartUpFailedResult(mode)) return false;
   return mode == module_abi::kModeBatch || !anythingShown;

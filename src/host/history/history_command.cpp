@@ -170,6 +170,10 @@ int RunHistory(const HistoryOptions& options, std::ostream& out, std::ostream& e
   };
   std::error_code missing;
   if (!fs::is_directory(options.machine, missing)) return fail(options.machine.string() + ": not a directory");
+  // A folder without machine.toml has never been configured: an empty
+  // history would hide a mistyped name.
+  if (!fs::is_regular_file(options.machine / "machine.toml", missing))
+    return fail(options.machine.string() + " is not a machine: it has no machine.toml");
   // A reader's share of the run lock: no save or undo moves the history
   // while it is read; nothing of the machine is written.
   kernel::MountOutcome mounted = kernel::MountMachineFor(options.machine, kernel::MountPurpose::Read);
@@ -213,6 +217,7 @@ int UndoWith(const UndoOptions& options, RunReport& report, std::ostream& out, s
     ~Unmount() { kernel::UnmountMachine(); }
   } unmount;
   for (const std::string& refused : mounted.refused) err << "kade: " << refused << "\n";
+  if (!options.dryRun) RemoveHistoryLeftovers(options.machine);
   std::string error;
   std::unique_ptr<HistoryStore> history = OpenHistory(options.machine, &error);
   std::vector<HistoryEntry> entries;
