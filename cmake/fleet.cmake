@@ -29,7 +29,7 @@ set(KADE_PACKAGE_MAINTAINER "kade developers <kade-developers@lists.kade.example
 # front end goes into a package of its own, so that a host without a display
 # installs no Qt.
 set(kade_package_libraries "")
-foreach(library kadeplatform FENUVORN kade_terminal kade_history)
+foreach(library kadeplatform FENUVORN kade_terminal)
   if(TARGET ${library})
     list(APPEND kade_package_libraries ${library})
   endif()
@@ -128,9 +128,10 @@ set(CPACK_COMPONENT_DESKTOP_DESCRIPTION "desktop front end of kade
 The dialogs of kade's configuration runs as windows on the desktop, on
 Qt 6 Widgets. kade loads it when a run shows its dialogs where DISPLAY or
 WAYLAND_DISPLAY is set, or with --frontend desktop.")
-# kade loads libcrypto.so.3 with dlopen when a --json report first needs it
-# (src/host/report/sha256.cpp), so dpkg-shlibdeps does not see it.
-set(CPACK_DEBIAN_KADE_PACKAGE_DEPENDS "libssl3 (>= 3.0.0)")
+# kade loads libnettle.so.8 with dlopen when it first records or reads the
+# history or prints a hash (src/host/history/nettle_library.cpp), so
+# dpkg-shlibdeps does not see it.
+set(CPACK_DEBIAN_KADE_PACKAGE_DEPENDS "libnettle8 (>= 3.8)")
 set(CPACK_DEBIAN_DESKTOP_PACKAGE_DEPENDS "kade (= ${KADE_VERSION})")
 set(CPACK_DEBIAN_KADE_PACKAGE_SUGGESTS "kade-desktop, bash-completion")
 # kade's own libraries are found by dpkg-shlibdeps in the staging folder
