@@ -20,7 +20,7 @@ set(KADE_PACKAGE_DATADIR share/kade)
 
 # The libraries kade loads or links, whichever this build has.
 set(kade_package_libraries "")
-foreach(library kadeplatform FENUVORN kade_terminal kade_desktop kade_history)
+foreach(library kadeplatform FENUVORN FENUREAD kade_terminal kade_desktop kade_history)
   if(TARGET ${library})
     list(APPEND kade_package_libraries ${library})
   endif()

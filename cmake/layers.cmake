@@ -10,7 +10,7 @@
 
 set(KADE_LAYERS
   platform
-  run config sysfiles startup dialogs entry
+  run config sysfiles startup dialogs entry readers
   frontends/common frontends/script frontends/tui frontends/desktop
   host)
 
@@ -24,6 +24,9 @@ set(KADE_LAYER_USES_sysfiles run platform)
 set(KADE_LAYER_USES_startup sysfiles config run platform)
 set(KADE_LAYER_USES_dialogs startup sysfiles config run platform)
 set(KADE_LAYER_USES_entry dialogs startup sysfiles config run platform)
+# The module's readers for kade's `show`, a library of their own beside the
+# module (src/readers/settings_reader.h).
+set(KADE_LAYER_USES_readers sysfiles config run platform)
 # Front ends know the platform's window system and their common contract;
 # kade knows the front ends, never the module (it loads it at run time).
 set(KADE_LAYER_USES_frontends/common platform)

@@ -11,6 +11,7 @@
 #include "host/options.h"
 #include "host/resources_command.h"
 #include "host/run_report.h"
+#include "host/settings/show_command.h"
 
 int main(int argc, char** argv) {
   std::vector<std::string> arguments(argv + 1, argv + argc);
@@ -22,6 +23,13 @@ int main(int argc, char** argv) {
       return host::kExitUsage;
     }
     return host::RunResourcesInstall(*options, std::cout, std::cerr);
+  }
+  if (!arguments.empty() && arguments[0] == "show") {
+    std::string error;
+    if (auto options = host::settings::ParseShowCommand({arguments.begin() + 1, arguments.end()}, &error))
+      return host::settings::RunShow(*options, std::cout, std::cerr);
+    std::cerr << "kade: " << error << " (see kade --help)\n";
+    return host::kExitUsage;
   }
   if (!arguments.empty() && (arguments[0] == "history" || arguments[0] == "undo")) {
     std::string error;
