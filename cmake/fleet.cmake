@@ -10,7 +10,7 @@
 #                       for them without further set-up
 #   /usr/share/doc/kade/  the READMEs
 # The installed kade finds its libraries through its RUNPATH and its resources
-# beside its own folder (src/host/install_layout.h); nothing points into the
+# beside its own folder (src/host/configure/install_layout.h); nothing points into the
 # build tree.
 include(GNUInstallDirs)
 
@@ -73,7 +73,7 @@ set(CPACK_DEBIAN_PACKAGE_SECTION admin)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # kade loads libcrypto.so.3 with dlopen when a --json report first needs it
-# (src/host/sha256.cpp), so dpkg-shlibdeps does not see it.
+# (src/host/report/sha256.cpp), so dpkg-shlibdeps does not see it.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libssl3 (>= 3.0.0)")
 # CPack adds maintainer scripts that run ldconfig for libraries below
 # /usr/lib; kade's are private (found through RUNPATH), so ldconfig finds

@@ -9,31 +9,34 @@
 # both hold the same rules. Needs KADE_SOURCE_DIR.
 
 set(KADE_LAYERS
-  platform
+  platform abi
   run config sysfiles startup dialogs entry readers
   frontends/common frontends/script frontends/tui frontends/desktop
   host)
 
 # The module, from the bottom up: run is shared by every layer above it,
 # config knows only the platform, dialogs and entry sit over startup,
-# sysfiles and config.
+# sysfiles and config. abi is the interface between the module and kade
+# (one header, no code), below both.
 set(KADE_LAYER_USES_platform "")
-set(KADE_LAYER_USES_run platform)
+set(KADE_LAYER_USES_abi platform)
+set(KADE_LAYER_USES_run abi platform)
 set(KADE_LAYER_USES_config platform)
-set(KADE_LAYER_USES_sysfiles run platform)
-set(KADE_LAYER_USES_startup sysfiles config run platform)
-set(KADE_LAYER_USES_dialogs startup sysfiles config run platform)
-set(KADE_LAYER_USES_entry dialogs startup sysfiles config run platform)
-# The module's readers for kade's `show`, a library of their own beside the
-# module (src/readers/settings_reader.h).
-set(KADE_LAYER_USES_readers sysfiles config run platform)
+set(KADE_LAYER_USES_sysfiles run abi platform)
+set(KADE_LAYER_USES_startup sysfiles config run abi platform)
+set(KADE_LAYER_USES_dialogs startup sysfiles config run abi platform)
+set(KADE_LAYER_USES_entry dialogs startup sysfiles config run abi platform)
+# The module's readers for kade's `show` and `apply`, a library of their own
+# beside the module (src/readers/settings_reader.h).
+set(KADE_LAYER_USES_readers sysfiles config run abi platform)
 # Front ends know the platform's window system and their common contract;
-# kade knows the front ends, never the module (it loads it at run time).
+# kade knows the front ends and the module's interface, never the module (it
+# loads it at run time).
 set(KADE_LAYER_USES_frontends/common platform)
 set(KADE_LAYER_USES_frontends/script frontends/common platform)
 set(KADE_LAYER_USES_frontends/tui frontends/common platform)
 set(KADE_LAYER_USES_frontends/desktop frontends/common platform)
-set(KADE_LAYER_USES_host frontends/script frontends/common platform)
+set(KADE_LAYER_USES_host frontends/script frontends/common abi platform)
 
 # kade_layer_include_dir(<layer> <var>): the folder through which the
 # headers of <layer> are included, made on first use.

@@ -42,6 +42,9 @@ void ReadCompiledModule(std::span<const unsigned char> bytes, ULONG extraId) {
   image->String(extraId);
   image->Dialog(extraId);
   image->HelpTable(extraId);
+  // Ids are 16 bits: one above that is not found under its low 16 bits.
+  const ULONG above = extraId + 0x10000;
+  FUZZ_CHECK(!image->String(above) && !image->Dialog(above) && image->HelpTable(above).empty());
 }
 
 void ReadCompiledHelp(std::span<const unsigned char> bytes, ULONG extraId) {

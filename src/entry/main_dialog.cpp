@@ -1,5 +1,6 @@
 #include "entry/main_dialog.h"
 
+#include "abi/module_interface.h"
 #include "config/config_file.h"
 #include "config/model.h"
 #include "dialogs/common/dialog_controls.h"
@@ -17,8 +18,6 @@
 using namespace entry_ids;
 
 namespace {
-
-constexpr USHORT kResumeMode = 2;
 
 // The pending text while TCP/IP is expected, else the not-configured text.
 const BoundedText<60>& TcpipOffText() {
@@ -61,7 +60,7 @@ void InitialiseWithTransports(HWND dialog, USHORT mode) {
     SetItemText(dialog, kStatusNetbios, run.Texts.NotConfigured.view());
   }
 
-  const bool addressing = mode == kResumeMode
+  const bool addressing = mode == module_abi::kModeResume
                               ? model.AddressingActive == 1
                               : model.Netbios.ProtocolList.Entries[0].InUse == 1;
   SetItemText(dialog, kStatusAddressing,
@@ -103,7 +102,7 @@ MRESULT Initialise(HWND dialog, MPARAM mp2) {
   EnableItem(dialog, kChoiceAddressing, false);
   if (run.Item212Configured != 1) SetItemText(dialog, kStatusItem212,
               run.Texts.NotConfigured.view());
-  if (mode != kResumeMode) {
+  if (mode != module_abi::kModeResume) {
     run.ReaderResult = ReadConfigFile(Below(run.ProductDir.view(), kConfigFile));
     Model().Control.LocalIPC = 1;
   }
@@ -217,10 +216,10 @@ void ContinueWithAddressing(HWND dialog) {
 
 void Continue(HWND dialog) {
   RunState& run = Run();
-  run.ExitCode = kExitHandedOff;
+  run.ExitCode = module_abi::kResultHandedOff;
   const MainSelection& s = Model().Main;
-  if (s.HandOffA == 1) return HandOff(dialog, kHandOffA, MPFROMSHORT(0), MPFROMSHORT(2));
-  if (s.HandOffB == 1) return HandOff(dialog, kHandOffB, MPFROMSHORT(0), MPFROMSHORT(0));
+  if (s.HandOffA == 1) return HandOff(dialog, module_abi::kHandOffA, MPFROMSHORT(0), MPFROMSHORT(2));
+  if (s.HandOffB == 1) return HandOff(dialog, module_abi::kHandOffB, MPFROMSHORT(0), MPFROMSHORT(0));
   if (run.ReaderResult > 0) {
     ShowErrorBox(dialog, kTextFileInconsistent);
     WinDismissDlg(dialog, DID_CANCEL);

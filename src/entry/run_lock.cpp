@@ -7,10 +7,11 @@
 #include <cerrno>
 #include <system_error>
 
+#include "abi/module_interface.h"
 #include "platform/kernel/machine.h"
 
 std::filesystem::path RunLockFile() {
-  return kernel::MachineDirectory() / ".kade" / "configuration-run.lock";
+  return kernel::MachineDirectory() / module_abi::kRunLockFile;
 }
 
 namespace {

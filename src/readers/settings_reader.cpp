@@ -1,6 +1,9 @@
 #include "readers/settings_reader.h"
 
+static_assert(std::is_same_v<decltype(READVORN), module_abi::SettingsReaderEntry>);
+
 #include <algorithm>
+#include <type_traits>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -17,7 +20,6 @@
 
 namespace {
 
-constexpr std::size_t kDirectoryMaxLength = 19;
 constexpr int kAdapterSlots = 4;  // the interface dialog looks at slots 0 to 3 only
 
 class Lines {
@@ -159,7 +161,7 @@ void AddResolver(std::string_view productDir, Lines& lines) {
 }  // namespace
 
 extern "C" USHORT READVORN(const char* productDir, char* buffer, ULONG capacity, ULONG* length) {
-  if (productDir == nullptr || length == nullptr || strnlen(productDir, kDirectoryMaxLength + 1) > kDirectoryMaxLength)
+  if (productDir == nullptr || length == nullptr || strnlen(productDir, module_abi::kDirectoryMaxLength + 1) > module_abi::kDirectoryMaxLength)
     return 1;
   nls::LoadLeadByteRanges();
   ClearModel();

@@ -19,11 +19,11 @@
 // written as "\\" and "\n".
 #pragma once
 
+#include "abi/module_interface.h"
 #include "platform/os2def.h"
 
-// Reads the settings below productDir ("C:\VORN") of the mounted machine.
-// Writes at most capacity bytes of the text to buffer and its whole length
-// to *length; a caller whose buffer was too small calls again with a larger
-// one. Returns 0, or 1 when the arguments are unusable.
+// Reads the settings below productDir ("C:\VORN") of the mounted machine
+// (module_abi::SettingsReaderEntry); a caller whose buffer was too small
+// calls again with a larger one.
 extern "C" __attribute__((visibility("default"))) USHORT READVORN(const char* productDir, char* buffer,
                                                                   ULONG capacity, ULONG* length);

@@ -365,17 +365,23 @@ const FileVariant kFileVariants[] = {
 
 class ReaderFileVariants : public ::testing::TestWithParam<std::tuple<std::string, FileVariant>> {
  protected:
-  void SetUp() override { nls::LoadLeadByteRanges(850); }
+  void TearDown() override { nls::LoadLeadByteRanges(850); }
 };
 
+// On a double-byte code page as well: its reader takes every byte on its own
+// path, which must end lines and texts the same way.
 TEST_P(ReaderFileVariants, ReadAsTheirCrLfTwin) {
   const auto& [fixture, variant] = GetParam();
   const std::string original = Fixture(fixture);
-  ConfigModel expected{};
-  const USHORT expectedResult = ParseConfigText(original, expected);
-  ConfigModel read{};
-  EXPECT_EQ(ParseConfigText(variant.change(original), read), expectedResult);
-  EXPECT_TRUE(SameModel(read, expected));
+  for (const USHORT codepage : {850, 932}) {
+    SCOPED_TRACE(codepage);
+    nls::LoadLeadByteRanges(codepage);
+    ConfigModel expected{};
+    const USHORT expectedResult = ParseConfigText(original, expected);
+    ConfigModel read{};
+    EXPECT_EQ(ParseConfigText(variant.change(original), read), expectedResult);
+    EXPECT_TRUE(SameModel(read, expected));
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Examples, ReaderFileVariants,
@@ -389,22 +395,28 @@ INSTANTIATE_TEST_SUITE_P(Examples, ReaderFileVariants,
 
 TEST_F(ConfigReader, LongValuesAreCutToTheirFields) {
   // A value is scanned for 20 characters and the next one is passed over;
-  // the rest of it becomes the next slot's value.
-  const std::string text =
-      kControl + Interfaces("  Interface      = 0,1,2", "  Address        = 1234567890123456789012345,b") +
-      Lines({"[QELPADDR]", "  Af             = nb", "  Paddr          = 3.SERVER1", "  Bcast          = ",
-             "  Agn            = YES", "  Aaf            = inet", "[QELUADDR]", "  Af             = internetwork",
-             "  Uaddr          = 10.1.1.9", "  Bcast          = ", "  Smask          = ",
-             "  Comments       = " + std::string(100, 'c')});
-  ConfigModel m{};
-  EXPECT_EQ(ParseConfigText(text, m), 0);
-  const auto& slots = m.Interfaces.Entries;
-  EXPECT_EQ(slots[0].Address, "1234567890123456789");
-  EXPECT_EQ(slots[1].Address, "2345");
-  EXPECT_EQ(slots[2].Address, "b");
-  const auto& entry = m.Netbios.Addresses.Entries[0];
-  EXPECT_EQ(entry.UaddrAf, "internetw");
-  EXPECT_EQ(entry.Comments, std::string(63, 'c'));
+  // the rest of it becomes the next slot's value. A double-byte code page
+  // scans on its own path, with the same limits.
+  for (const USHORT codepage : {850, 932}) {
+    SCOPED_TRACE(codepage);
+    nls::LoadLeadByteRanges(codepage);
+    const std::string text =
+        kControl + Interfaces("  Interface      = 0,1,2", "  Address        = 1234567890123456789012345,b") +
+        Lines({"[QELPADDR]", "  Af             = nb", "  Paddr          = 3.SERVER1", "  Bcast          = ",
+               "  Agn            = YES", "  Aaf            = inet", "[QELUADDR]", "  Af             = internetwork",
+               "  Uaddr          = 10.1.1.9", "  Bcast          = ", "  Smask          = ",
+               "  Comments       = " + std::string(100, 'c')});
+    ConfigModel m{};
+    EXPECT_EQ(ParseConfigText(text, m), 0);
+    const auto& slots = m.Interfaces.Entries;
+    EXPECT_EQ(slots[0].Address, "1234567890123456789");
+    EXPECT_EQ(slots[1].Address, "2345");
+    EXPECT_EQ(slots[2].Address, "b");
+    const auto& entry = m.Netbios.Addresses.Entries[0];
+    EXPECT_EQ(entry.UaddrAf, "internetw");
+    EXPECT_EQ(entry.Comments, std::string(63, 'c'));
+  }
+  nls::LoadLeadByteRanges(850);
 }
 
 TEST_F(ConfigReader, ShortFieldsTakeTheirCapacity) {

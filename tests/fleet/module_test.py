@@ -82,6 +82,11 @@ def main():
         preview = run_module(work, {'machine': u}, check=True, diff=True, module='kade_undo')
         expect('undo in check mode', not preview.get('failed') and preview['changed'] and preview['dry_run']
                and open(qelconfg_file, 'rb').read() == saved and preview['diff'], preview)
+        # Check mode alone, without diff mode, is a dry run just the same.
+        checked = run_module(work, {'machine': u}, check=True, module='kade_undo')
+        expect('undo in check mode without diff', not checked.get('failed') and checked['changed']
+               and checked['dry_run'] and '--dry-run' in checked['cmd']
+               and open(qelconfg_file, 'rb').read() == saved, checked)
         undo = run_module(work, {'machine': u}, module='kade_undo')
         expect('undo puts the files back', not undo.get('failed') and undo['changed']
                and not os.path.exists(qelconfg_file), undo)

@@ -1,6 +1,6 @@
 // The text kade prints for a transaction's changes: unified diffs with DOS
 // paths as headers, and header lines for what a plain diff hides.
-#include "host/change_diff.h"
+#include "host/report/change_diff.h"
 
 #include <gtest/gtest.h>
 

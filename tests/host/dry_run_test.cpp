@@ -12,7 +12,7 @@
 #include <sstream>
 #include <string>
 
-#include "host/change_diff.h"
+#include "host/report/change_diff.h"
 #include "kade_session.h"
 
 namespace {

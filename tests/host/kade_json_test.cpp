@@ -138,6 +138,30 @@ TEST_F(KadeJson, SaveReportsCallsMessagesAndEveryFileWritten) {
   EXPECT_EQ(again["files"], json::array());
 }
 
+// A file rewritten with other bytes of the same length is a change all the
+// same: one letter of QELSTART.CMD changed case by hand, and the batch save
+// writes it back.
+TEST_F(KadeJson, ASameLengthChangeIsReported) {
+  const fs::path machine = session.Machine("sample-tcpip");
+  ASSERT_EQ(Run({"configure", machine.string(), "--mode", "batch", "--json"})["exit_status"], 0);
+  const fs::path startFile = machine / "C/VORN/BIN/QELSTART.CMD";
+  const std::string saved = ReadFile(startFile);
+  std::string edited = saved;
+  const std::size_t letter = edited.find_first_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ");
+  ASSERT_NE(letter, std::string::npos) << saved;
+  edited[letter] = static_cast<char>(edited[letter] - 'A' + 'a');
+  std::ofstream(startFile, std::ios::binary | std::ios::trunc) << edited;
+
+  const json report = Run({"configure", machine.string(), "--mode", "batch", "--json"});
+  ASSERT_EQ(ReadFile(startFile), saved);
+  EXPECT_EQ(report["changed"], true);
+  ASSERT_EQ(report["files"].size(), 1u) << report["files"];
+  EXPECT_EQ(report["files"][0]["path"], "C:\\VORN\\BIN\\QELSTART.CMD");
+  EXPECT_EQ(report["files"][0]["action"], "changed");
+  EXPECT_EQ(FromBase64(report["files"][0]["before"]["base64"]), edited);
+  EXPECT_EQ(report["files"][0]["after"]["size"], saved.size());
+}
+
 TEST_F(KadeJson, AHandOffIsReportedWithItsCall) {
   const fs::path machine = session.Machine("sample");
   const json report = Run({"configure", machine.string(), "--json", "--on-handoff", "resume", "--script",

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "host/error_frontend.h"
+#include "host/configure/error_frontend.h"
 #include "kade_session.h"
 #include "platform/pm/pmwin.h"
 
@@ -58,14 +58,17 @@ TEST_F(KadeSaysWhy, MissingResourceFilesAreNamed) {
     const char* name;
     const char* removed;
     const char* says;
+    bool startUpFails;  // the main dialog cannot be made
   };
   const Case cases[] = {
       {"resource module", "C/KADE/DLL/FENUMRES.DLL",
        "kade: the install directory has no resource module C:\\KADE\\DLL\\FENUMRES.DLL: the module has no "
-       "dialogs or texts to show (kade resources install puts it there)"},
+       "dialogs or texts to show (kade resources install puts it there)",
+       true},
       {"help library", "C/KADE/KADEHELP.HLP",
-       "kade: the install directory has no help library C:\\KADE\\KADEHELP.HLP: help shows nothing"},
+       "kade: the install directory has no help library C:\\KADE\\KADEHELP.HLP: help shows nothing", false},
   };
+  const std::string failed = "kade: the module's start-up failed: without its resource module";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const fs::path machine = session.Machine("sample");
@@ -76,6 +79,8 @@ TEST_F(KadeSaysWhy, MissingResourceFilesAreNamed) {
     const KadeOutcome scripted =
         session.Kade({"configure", machine.string(), "--script", Script("dialog 200\npress 2\n").string()});
     EXPECT_THAT(scripted.err, HasSubstr(std::string(c.says)));
+    EXPECT_EQ(alone.err.find(failed) != std::string::npos, c.startUpFails) << alone.err;
+    EXPECT_EQ(scripted.err.find(failed) != std::string::npos, c.startUpFails) << scripted.err;
     for (const std::string& line : Lines(scripted.err)) EXPECT_THAT(line, testing::StartsWith("kade: "));
   }
   // Both there: nothing is said.

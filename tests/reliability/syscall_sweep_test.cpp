@@ -31,7 +31,7 @@
 #include <thread>
 #include <vector>
 
-#include "host/history_git.h"
+#include "host/history/history_git.h"
 #include "platform/kernel/machine.h"
 #include "reliability/file_expectations.h"
 #include "reliability/sweep_scenarios.h"

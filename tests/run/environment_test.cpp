@@ -56,7 +56,7 @@ TEST(BootDrive, ReportedFromVersionTwoOn) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.boot) + " " + std::to_string(c.osMajor));
     kadetest::TempMachine machine(Toml(c.boot, "C:\\OS2", "", c.osMajor));
-    machine.Dir("E:\\");
+    machine.Dir("E:\\").Dir("A:\\");
     machine.Mount();
     char buffer[3] = {'Q', ':', '\0'};
     GetBootDrive(buffer);
@@ -130,7 +130,7 @@ class Locate : public testing::TestWithParam<LocateCase> {};
 TEST_P(Locate, FindsTheProduct) {
   const LocateCase& c = GetParam();
   kadetest::TempMachine machine(c.toml);
-  machine.Dir("D:\\").Dir("E:\\").Dir("B:\\");
+  machine.Dir("D:\\").Dir("E:\\").Dir("B:\\").Dir("A:\\");
   for (const std::string& file : c.files) machine.File(file, "x");
   machine.Mount();
   BuildDriveTable(kDriveSlots);

@@ -6,14 +6,14 @@
 #include <map>
 #include <string_view>
 
-#include "host/install_layout.h"
-#include "platform/os2def.h"
+#include "host/configure/install_layout.h"
+#include "abi/module_interface.h"
 
 namespace host::settings {
 
 namespace {
 
-using ReaderEntry = USHORT (*)(const char* productDir, char* buffer, ULONG capacity, ULONG* length);
+using ReaderEntry = module_abi::SettingsReaderEntry*;
 
 // The reader library, loaded once for the life of the process.
 ReaderEntry LoadReader(std::string* error) {
@@ -27,8 +27,8 @@ ReaderEntry LoadReader(std::string* error) {
     *error = "cannot load the module's readers " + file + ": " + (why ? why : "unknown error");
     return nullptr;
   }
-  entry = reinterpret_cast<ReaderEntry>(dlsym(handle, "READVORN"));
-  if (entry == nullptr) *error = "the module's readers " + file + " have no entry READVORN";
+  entry = reinterpret_cast<ReaderEntry>(dlsym(handle, module_abi::kSettingsReaderName));
+  if (entry == nullptr) *error = "the module's readers " + file + " have no entry " + std::string(module_abi::kSettingsReaderName);
   return entry;
 }
 
@@ -175,7 +175,7 @@ void ReadNetbios(const Fields& f, Settings& s) {
 
 }  // namespace
 
-std::string DefaultReaderFile() { return (LibraryFolder() / "libFENUREAD.so").string(); }
+std::string DefaultReaderFile() { return (LibraryFolder() / module_abi::kSettingsReaderFile).string(); }
 
 MachineSettings ReadMachineSettings(const std::string& productDir) {
   MachineSettings machine;

@@ -1,6 +1,6 @@
 #include "host/settings/settings_changes.h"
 
-#include "host/code_page_text.h"
+#include "host/report/code_page_text.h"
 
 namespace host::settings {
 

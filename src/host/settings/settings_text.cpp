@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "host/code_page_text.h"
+#include "host/report/code_page_text.h"
 
 namespace host::settings {
 

@@ -1,6 +1,6 @@
 #include "host/settings/show_command.h"
 
-#include "host/exit_status.h"
+#include "host/commands/exit_status.h"
 #include "host/settings/machine_settings.h"
 #include "host/settings/settings_text.h"
 #include "platform/kernel/machine.h"

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -26,14 +27,17 @@ struct MachineDescription {
 };
 
 // Reads MACHINE/machine.toml. On failure returns an error message naming the
-// file, line and column.
+// file, line and column. The boot drive and every drive listed must have
+// their folders (MACHINE/C/); the parse alone checks them only when given a
+// way to look.
 struct MachineLoadResult {
   std::optional<MachineDescription> description;
   std::string error;
 };
+using DriveFolderCheck = std::function<bool(char letter)>;
 MachineLoadResult ReadMachineDescription(const std::filesystem::path& machineDir);
-MachineLoadResult ParseMachineDescription(std::string_view tomlText,
-                                          const std::string& sourceName);
+MachineLoadResult ParseMachineDescription(std::string_view tomlText, const std::string& sourceName,
+                                          const DriveFolderCheck& hasDriveFolder = {});
 
 // Makes the machine current for every kernel service of this process.
 // Returns an error message, empty on success.

@@ -1,5 +1,6 @@
 // machine.toml: boot drive, version, PATH, code page, country and the kinds
-// of the drives. Every refusal names the file, line and column.
+// of the drives. Every refusal names the file, line and column, a drive
+// without its folder too: a run would otherwise write to another drive.
 #include <cctype>
 #include <fstream>
 #include <sstream>
@@ -54,8 +55,17 @@ std::optional<DriveKind> KindNamed(std::string_view name) {
   return std::nullopt;
 }
 
+// Refuses a drive named at `where` whose folder `hasFolder` does not find.
+void RequireFolder(const std::string& sourceName, const toml::source_region& where, char letter,
+                   std::string_view role, const DriveFolderCheck& hasFolder) {
+  if (!hasFolder || hasFolder(letter)) return;
+  throw DescriptionError{Where(sourceName, where) + ": " + std::string(role) + " " +
+                         std::string(1, letter) + " has no folder " + std::string(1, letter) +
+                         "/ beside machine.toml"};
+}
+
 void ReadDrives(const std::string& sourceName, const toml::node& node,
-                MachineDescription& description) {
+                MachineDescription& description, const DriveFolderCheck& hasFolder) {
   const auto* table = node.as_table();
   if (table == nullptr) Refuse(sourceName, node, "drives", "a table");
   for (const auto& [key, value] : *table) {
@@ -68,12 +78,15 @@ void ReadDrives(const std::string& sourceName, const toml::node& node,
     std::optional<DriveKind> kind = kindName ? KindNamed(kindName->get()) : std::nullopt;
     if (!kind) Refuse(sourceName, value, "drive " + std::string(1, *letter),
                       "\"fixed\", \"remote\" or \"removable\"");
+    RequireFolder(sourceName, key.source(), *letter, "drive", hasFolder);
     description.drives[*letter] = *kind;
   }
 }
 
-MachineDescription Describe(const toml::table& table, const std::string& sourceName) {
+MachineDescription Describe(const toml::table& table, const std::string& sourceName,
+                            const DriveFolderCheck& hasFolder) {
   MachineDescription description;
+  toml::source_region bootWhere{{1, 1}, {1, 1}, nullptr};  // no boot key: the default, at the top
   for (const auto& [key, value] : table) {
     std::string_view name = key.str();
     if (name == "boot") {
@@ -81,6 +94,7 @@ MachineDescription Describe(const toml::table& table, const std::string& sourceN
       std::optional<char> letter = text ? DriveLetter(text->get()) : std::nullopt;
       if (!letter) Refuse(sourceName, value, "boot", "a drive letter A-Z");
       description.bootDrive = *letter;
+      bootWhere = value.source();
     } else if (name == "os-major") {
       description.osMajor = IntegerIn(sourceName, value, name, 0, 255);
     } else if (name == "path") {
@@ -94,12 +108,13 @@ MachineDescription Describe(const toml::table& table, const std::string& sourceN
     } else if (name == "history-limit") {
       description.historyLimit = static_cast<unsigned>(IntegerIn(sourceName, value, name, 0, 100000));
     } else if (name == "drives") {
-      ReadDrives(sourceName, value, description);
+      ReadDrives(sourceName, value, description, hasFolder);
     } else {
       throw DescriptionError{Where(sourceName, key.source()) + ": unknown key \"" +
                              std::string(name) + "\""};
     }
   }
+  RequireFolder(sourceName, bootWhere, description.bootDrive, "the boot drive", hasFolder);
   return description;
 }
 
@@ -140,12 +155,12 @@ std::string SyntaxProblem(std::string_view description) {
 
 }  // namespace
 
-MachineLoadResult ParseMachineDescription(std::string_view tomlText,
-                                          const std::string& sourceName) {
+MachineLoadResult ParseMachineDescription(std::string_view tomlText, const std::string& sourceName,
+                                          const DriveFolderCheck& hasDriveFolder) {
   MachineLoadResult result;
   try {
     toml::table table = toml::parse(tomlText, sourceName);
-    result.description = Describe(table, sourceName);
+    result.description = Describe(table, sourceName, hasDriveFolder);
   } catch (const toml::parse_error& error) {
     result.error = Where(sourceName, error.source()) + ": " + SyntaxProblem(error.description());
   } catch (const DescriptionError& error) {
@@ -164,7 +179,10 @@ MachineLoadResult ReadMachineDescription(const std::filesystem::path& machineDir
     result.error = file.string() + ": cannot be read";
     return result;
   }
-  return ParseMachineDescription(text.str(), file.string());
+  return ParseMachineDescription(text.str(), file.string(), [&machineDir](char letter) {
+    std::error_code error;
+    return std::filesystem::is_directory(machineDir / std::string(1, letter), error);
+  });
 }
 
 }  // namespace kernel

@@ -203,6 +203,21 @@ TEST(ListEntry, OkNeedsAnAddressForOtherTypesAndAtLeastOneProtocolAddress) {
   EXPECT_EQ(std::memcmp(&Model().Netbios, &before, sizeof before), 0);
 }
 
+// The user address field holds 19 characters, and leading zeros make a
+// valid address that long: it is taken whole.
+TEST(ListEntry, ANineteenCharacterUserAddressIsTakenWhole) {
+  kadetest::DialogHarness harness("dialog 600\nclick 605\ntype 608 001.002.003.0000004\n" + AddNbAddress(0) +
+                                  "press 1\n");
+  PutAddress(0, "0.A");
+  Summary() = EntrySummary{};
+  Summary().Slot = 0;
+  EXPECT_EQ(harness.RunDialog(ListEntryAddProc, kEntry), DID_OK);
+  EXPECT_FALSE(harness.StepsRemain());
+  EXPECT_THAT(Messages(harness.transcript()), IsEmpty());
+  EXPECT_EQ(List().Entries[0].Uaddr.str(), "001.002.003.0000004");
+  EXPECT_EQ(List().Entries[0].TypeH, 1);
+}
+
 // A refused OK in the change variant, then Cancel: the entry keeps its
 // address and its protocol addresses exactly.
 TEST(ListEntry, ChangeCancelledAfterARefusedOkGivesTheEntryBack) {

@@ -13,8 +13,8 @@ constexpr USHORT kDeviceOpen = OPEN_FLAGS_DASD | OPEN_FLAGS_FAIL_ON_ERROR | OPEN
 
 TEST(Drives, MapAndDeviceTypes) {
   kadetest::TempMachine machine(
-      "boot = \"D\"\nos-major = 3\n[drives]\nD = \"remote\"\nE = \"removable\"\nF = \"fixed\"\n");
-  machine.Dir("D:\\").Dir("E:\\").Dir("G:\\").Dir("A:\\");  // F is listed but has no folder
+      "boot = \"D\"\nos-major = 3\n[drives]\nD = \"remote\"\nE = \"removable\"\n");
+  machine.Dir("D:\\").Dir("E:\\").Dir("G:\\").Dir("A:\\");  // F and H have no folder
   machine.Mount();
   USHORT current = 0;
   ULONG map = 0;
@@ -71,6 +71,7 @@ TEST(Drives, InformationSegmentCarriesVersionAndBootDrive) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.toml);
     kadetest::TempMachine machine(c.toml);
+    machine.Dir("A:\\").Dir("Z:\\");
     machine.Mount();
     SEL global = 0;
     SEL local = 0;

@@ -107,4 +107,39 @@ TEST(MachineDescription, MountRefusesAMissingOrBadFile) {
   EXPECT_FALSE(kernel::MachineMounted());
 }
 
+// A boot drive or a listed drive needs its folder: without it a run would
+// quietly save to another drive.
+TEST(MachineDescription, MountRefusesADriveWithoutItsFolder) {
+  struct Case {
+    const char* toml;
+    const char* folders;  // drive folders besides the machine's C/
+    bool keepC;
+    const char* says;     // after FILE: ; empty when the mount succeeds
+  };
+  const Case cases[] = {
+      {"boot = \"Q\"\n", "", true, ":1:8: the boot drive Q has no folder Q/"},
+      {"boot = \"q\"\n", "Q", true, ""},
+      {"os-major = 2\n", "D", false, ":1:1: the boot drive C has no folder C/"},
+      {"boot = \"C\"\n[drives]\nC = \"fixed\"\nD = \"remote\"\n", "", true,
+       ":4:1: drive D has no folder D/"},
+      {"boot = \"A\"\n[drives]\nA = \"removable\"\n", "A", false, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.toml);
+    kadetest::TempMachine machine(c.toml);
+    if (!c.keepC) std::filesystem::remove(machine.root() / "C");
+    for (const char* letter = c.folders; *letter != 0; ++letter)
+      std::filesystem::create_directory(machine.root() / std::string(1, *letter));
+    const std::string error = kernel::MountMachine(machine.root());
+    if (*c.says == 0) {
+      EXPECT_EQ(error, "");
+      EXPECT_TRUE(kernel::MachineMounted());
+      kernel::UnmountMachine();
+    } else {
+      EXPECT_EQ(error.rfind((machine.root() / "machine.toml").string() + c.says, 0), 0u) << error;
+      EXPECT_FALSE(kernel::MachineMounted());
+    }
+  }
+}
+
 }  // namespace

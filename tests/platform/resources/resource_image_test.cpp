@@ -103,6 +103,7 @@ TEST(ResourceImage, ReadsBackEveryValueAsCompiled) {
   EXPECT_EQ(spin.spinMin, -2147483647L);
   EXPECT_EQ(spin.spinMax, 2147483647L);
   EXPECT_FALSE(image->Dialog(100));
+  EXPECT_FALSE(image->Dialog(0x10000 + 200));
 
   std::vector<pm::HelpSubtableEntry> table = image->HelpTable(4960);
   ASSERT_EQ(table.size(), 2u);
@@ -110,6 +111,7 @@ TEST(ResourceImage, ReadsBackEveryValueAsCompiled) {
   EXPECT_EQ(table[0].panelId, 10000u);
   EXPECT_EQ(table[1].dialogId, 300u);
   EXPECT_TRUE(image->HelpTable(4961).empty());
+  EXPECT_TRUE(image->HelpTable(0x10000 + 4960).empty());
 }
 
 // A help library of one panel, written out by hand from the layout that
@@ -192,6 +194,7 @@ INSTANTIATE_TEST_SUITE_P(
         Damage{"Empty", [](std::string& b) { b.clear(); }, "too short"},
         Damage{"CutInTheHeader", [](std::string& b) { b.resize(20); }, "too short"},
         Damage{"CutShort", [](std::string& b) { b.resize(b.size() - 1); }, "size does not match"},
+        Damage{"OneByteLongerThanItsHeader", [](std::string& b) { b.push_back('\0'); }, "size does not match"},
         Damage{"OtherMagic", [](std::string& b) { b[3] = 'X'; }, "not a file of this kind"},
         Damage{"HelpLibraryInstead", [](std::string& b) { b = pm::EncodeHelpLibrary({}); }, "not a file of this kind"},
         Damage{"OtherByteOrder", [](std::string& b) { std::swap(b[10], b[11]); }, "byte order"},
@@ -207,6 +210,31 @@ INSTANTIATE_TEST_SUITE_P(
         Damage{"ControlTextPastTheEnd", [](std::string& b) { Put32(b, Get32(b, Get32(b, kDialogRecordAt) + 20) + 28, 0x7FFFFFFFu); }, ""},
         Damage{"HelpTablePastTheEnd", [](std::string& b) { Put32(b, kTableIndex + 4, 0x20000000u); }, ""}),
     [](const testing::TestParamInfo<Damage>& info) { return std::string(info.param.name); });
+
+// A dialog record whose last byte lies one past the end of the file. The
+// byte is there in memory after the file's bytes, so that reading it would
+// give a whole dialog back instead of going unnoticed.
+TEST(ResourceImage, ADialogRecordOneByteShortIsMissing) {
+  std::string bytes = pm::EncodeResourceModule(SampleModule());
+  const std::size_t record = Get32(bytes, kDialogRecordAt);
+  const std::size_t moved = bytes.size();
+  bytes += bytes.substr(record, pm::image::kDialogRecordSize);
+  Put32(bytes, kDialogRecordAt, static_cast<std::uint32_t>(moved));
+  Put32(bytes, 12, static_cast<std::uint32_t>(bytes.size() - 1));  // the file ends before the record's last byte
+  const std::span<const unsigned char> file(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size() - 1);
+  std::string fault;
+  std::optional<pm::ResourceImage> image = pm::ResourceImage::Open(file, &fault);
+  ASSERT_TRUE(image) << fault;
+  EXPECT_EQ(image->String(4096), "Not configured");
+  EXPECT_FALSE(image->Dialog(200));
+
+  Put32(bytes, 12, static_cast<std::uint32_t>(bytes.size()));  // the same record whole is read
+  image = pm::ResourceImage::Open(std::span<const unsigned char>(
+      reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()));
+  ASSERT_TRUE(image);
+  ASSERT_TRUE(image->Dialog(200));
+  EXPECT_EQ(image->Dialog(200)->title, "Socket Access");
+}
 
 TEST(HelpImage, ADamagedPanelIsMissingAndATitleOutsideTheFileRefusesIt) {
   pm::HelpLibrary library;

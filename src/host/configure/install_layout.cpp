@@ -1,0 +1,31 @@
+#include "host/configure/install_layout.h"
+
+#include <system_error>
+
+namespace host {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// BASE/kade when it is a folder (the installed layout), else BASE.
+fs::path KadeFolderIn(const fs::path& base) {
+  std::error_code error;
+  fs::path own = base / "kade";
+  return fs::is_directory(own, error) ? own : base;
+}
+
+}  // namespace
+
+fs::path ProgramFolder() {
+  std::error_code error;
+  fs::path self = fs::read_symlink("/proc/self/exe", error);
+  if (error) return fs::path(".");
+  return self.parent_path();
+}
+
+fs::path LibraryFolder() { return KadeFolderIn(ProgramFolder().parent_path() / "lib"); }
+
+fs::path ResourceFolder() { return KadeFolderIn(ProgramFolder().parent_path() / "share"); }
+
+}  // namespace host

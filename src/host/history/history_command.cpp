@@ -1,0 +1,297 @@
+#include "host/history/history_command.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+
+#include <charconv>
+#include <ctime>
+#include <ostream>
+
+#include "abi/module_interface.h"
+#include "host/report/change_diff.h"
+#include "host/configure/configure_run.h"
+#include "host/report/dry_run_report.h"
+#include "host/history/history_json.h"
+#include "host/history/history_store.h"
+#include "host/report/run_report.h"
+#include "platform/kernel/doscalls.h"
+#include "platform/kernel/machine.h"
+#include "platform/kernel/transaction.h"
+#include "platform/kernel/unique_fd.h"
+
+namespace host {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The exit status of an undo that refused.
+constexpr int kExitRefused = 1;
+
+std::optional<unsigned> ParseNumber(const std::string& text) {
+  unsigned value = 0;
+  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (text.empty() || error != std::errc() || end != text.data() + text.size() || value == 0) return std::nullopt;
+  return value;
+}
+
+std::string TimeText(std::time_t time) {
+  std::tm local{};
+  localtime_r(&time, &local);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
+  return text;
+}
+
+std::string ModeOf(const std::string& arguments) {
+  std::size_t at = arguments.find("mode=");
+  if (at == std::string::npos) return "";
+  std::string mode = arguments.substr(at + 5, arguments.find(' ', at) - at - 5);
+  const char* name = mode == "0" ? "normal" : mode == "1" ? "batch" : mode == "2" ? "resume" : nullptr;
+  return "mode " + mode + (name ? std::string(" (") + name + ")" : "");
+}
+
+std::string Summary(const HistoryEntry& entry) {
+  std::string line = std::to_string(entry.number) + "  " + TimeText(entry.time) + "  " + entry.command;
+  if (entry.command == "configure") {
+    line += " " + ModeOf(entry.arguments);
+    line += entry.result ? " result " + std::to_string(*entry.result) : " (before starting a program)";
+  }
+  line += " ";
+  for (const kernel::FileChange& file : entry.files) line += " " + file.dosPath;
+  return line;
+}
+
+// The module's one-run-at-a-time lock, held for the undo: an open-file lock
+// on the same file, dropped by the system when kade ends.
+class RunLockHold {
+ public:
+  bool Take() {
+    const fs::path file = kernel::MachineDirectory() / module_abi::kRunLockFile;
+    fd_.Reset(::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644));
+    if (!fd_.valid()) return true;
+    struct flock request {};
+    request.l_type = F_WRLCK;
+    request.l_whence = SEEK_SET;
+    if (::fcntl(fd_.get(), F_OFD_SETLK, &request) == 0) return true;
+    if (errno == EINVAL) return ::flock(fd_.get(), LOCK_EX | LOCK_NB) == 0;
+    return false;
+  }
+
+ private:
+  kernel::UniqueFd fd_;
+};
+
+// The bytes of a machine file now; nothing when it does not exist.
+std::optional<std::string> CurrentBytes(const std::string& dosPath) {
+  HFILE handle = 0;
+  USHORT action = 0;
+  if (DosOpen(dosPath.c_str(), &handle, &action, 0, FILE_NORMAL,
+              OPEN_ACTION_OPEN_IF_EXISTS | OPEN_ACTION_FAIL_IF_NEW, OPEN_ACCESS_READONLY | OPEN_SHARE_DENYNONE,
+              0) != NO_ERROR)
+    return std::nullopt;
+  std::string bytes;
+  char buffer[32768];
+  USHORT got = 0;
+  while (DosRead(handle, buffer, sizeof buffer, &got) == NO_ERROR && got > 0) bytes.append(buffer, got);
+  DosClose(handle);
+  return bytes;
+}
+
+// Writes (or, for nothing, deletes) a machine file through the kernel, so
+// that the transaction holds it.
+USHORT PutBack(const std::string& dosPath, const std::optional<std::string>& bytes) {
+  if (!bytes) return DosDelete(dosPath.c_str(), 0);
+  HFILE handle = 0;
+  USHORT action = 0;
+  USHORT rc = DosOpen(dosPath.c_str(), &handle, &action, 0, FILE_NORMAL,
+                      OPEN_ACTION_REPLACE_IF_EXISTS | OPEN_ACTION_CREATE_IF_NEW,
+                      OPEN_ACCESS_WRITEONLY | OPEN_SHARE_DENYREADWRITE, 0);
+  if (rc != NO_ERROR) return rc;
+  for (std::size_t done = 0; rc == NO_ERROR && done < bytes->size();) {
+    USHORT length = static_cast<USHORT>(std::min<std::size_t>(bytes->size() - done, 32768));
+    USHORT written = 0;
+    rc = DosWrite(handle, bytes->data() + done, length, &written);
+    done += written;
+  }
+  USHORT closed = DosClose(handle);
+  return rc != NO_ERROR ? rc : closed;
+}
+
+}  // namespace
+
+std::optional<HistoryOptions> ParseHistoryCommand(const std::vector<std::string>& arguments,
+                                                  std::string* error) {
+  HistoryOptions options;
+  bool machineGiven = false;
+  for (const std::string& argument : arguments) {
+    if (argument == "--patch") {
+      options.patch = true;
+    } else if (argument == "--json") {
+      options.json = true;
+    } else if (argument.rfind("-", 0) == 0) {
+      *error = "unknown option '" + argument + "' of history";
+      return std::nullopt;
+    } else if (machineGiven) {
+      *error = "history takes one MACHINE ('" + argument + "' is one too many)";
+      return std::nullopt;
+    } else {
+      options.machine = argument;
+      machineGiven = true;
+    }
+  }
+  if (!machineGiven) {
+    *error = "history needs a MACHINE directory";
+    return std::nullopt;
+  }
+  return options;
+}
+
+std::optional<UndoOptions> ParseUndoCommand(const std::vector<std::string>& arguments, std::string* error) {
+  UndoOptions options;
+  bool machineGiven = false;
+  for (const std::string& argument : arguments) {
+    if (argument == "--force") {
+      options.force = true;
+    } else if (argument == "--dry-run") {
+      options.dryRun = true;
+    } else if (argument == "--json") {
+      options.json = true;
+    } else if (argument.rfind("-", 0) == 0) {
+      *error = "unknown option '" + argument + "' of undo";
+      return std::nullopt;
+    } else if (!machineGiven) {
+      options.machine = argument;
+      machineGiven = true;
+    } else if (!options.entry) {
+      options.entry = ParseNumber(argument);
+      if (!options.entry) {
+        *error = "undo needs the number of a save (as kade history lists it), not '" + argument + "'";
+        return std::nullopt;
+      }
+    } else {
+      *error = "undo takes one MACHINE and one number ('" + argument + "' is one too many)";
+      return std::nullopt;
+    }
+  }
+  if (!machineGiven) {
+    *error = "undo needs a MACHINE directory";
+    return std::nullopt;
+  }
+  return options;
+}
+
+int RunHistory(const HistoryOptions& options, std::ostream& out, std::ostream& err) {
+  HistoryJson json(options.machine.string(), options.patch);
+  auto fail = [&](const std::string& message) {
+    err << "kade: " << message << "\n";
+    if (options.json) json.Print(kExitUsage, message, out);
+    return kExitUsage;
+  };
+  std::error_code missing;
+  if (!fs::is_directory(options.machine, missing)) return fail(options.machine.string() + ": not a directory");
+  std::string error;
+  std::unique_ptr<HistoryStore> history = OpenHistory(options.machine, &error);
+  std::vector<HistoryEntry> entries;
+  if (history) entries = history->Entries(&error);
+  if (!error.empty()) return fail(error);
+  if (options.json) {
+    for (const HistoryEntry& entry : entries) json.Add(entry);
+    json.Print(kExitDone, "", out);
+    return kExitDone;
+  }
+  for (const HistoryEntry& entry : entries) {
+    out << Summary(entry) << "\n";
+    if (!options.patch) continue;
+    for (const kernel::FileChange& file : entry.files) PrintFileChange(file, out);
+    out << "\n";
+  }
+  return kExitDone;
+}
+
+namespace {
+
+int UndoWith(const UndoOptions& options, RunReport& report, std::ostream& out, std::ostream& err) {
+  if (std::string problem = kernel::MountMachine(options.machine); !problem.empty())
+    return report.Fail(kExitUsage, problem);
+  struct Unmount {
+    ~Unmount() { kernel::UnmountMachine(); }
+  } unmount;
+  RunLockHold lock;
+  if (!lock.Take())
+    return report.Fail(kExitRefused,
+                       "another run is configuring " + options.machine.string() + "; try again when it has ended");
+  std::string error;
+  std::unique_ptr<HistoryStore> history = OpenHistory(options.machine, &error);
+  std::vector<HistoryEntry> entries;
+  if (history) entries = history->Entries(&error);
+  if (!error.empty()) return report.Fail(kExitUsage, error);
+  const HistoryEntry* undone = nullptr;
+  for (const HistoryEntry& entry : entries)
+    if (!options.entry || entry.number == *options.entry) {
+      undone = &entry;
+      break;
+    }
+  if (undone == nullptr)
+    return report.Fail(kExitUsage, (options.entry ? "no save " + std::to_string(*options.entry) + " in the history"
+                                                  : std::string("the history has no saves")) +
+                                       " of " + options.machine.string() + " (kade history lists them)");
+
+  // Nothing is put back over a change that kade did not make; the refusal
+  // names every such file in its one line.
+  std::string changedByOthers;
+  for (const kernel::FileChange& file : undone->files) {
+    bool known = false;
+    std::optional<std::string> last = history->LastWritten(file.dosPath, &known);
+    if (!known || CurrentBytes(file.dosPath) == last) continue;
+    const std::string what = file.dosPath + " was changed by another program since kade last wrote it";
+    if (options.force) {
+      err << "kade: " << what << "; --force puts it back all the same\n";
+      continue;
+    }
+    changedByOthers += what + "; ";
+  }
+  if (!changedByOthers.empty())
+    return report.Fail(kExitRefused, changedByOthers + "undo of save " + std::to_string(undone->number) +
+                                         " changed nothing (--force overwrites such files)");
+
+  const unsigned number = undone->number;
+  kernel::TransactionOptions transaction;
+  transaction.dryRun = options.dryRun;
+  const EntryFacts facts{"undo " + std::to_string(number), "entry=" + std::to_string(number), std::nullopt};
+  const unsigned limit = kernel::CurrentMachine().historyLimit;
+  transaction.recorder = [&](const kernel::TransactionChanges& changes) {
+    return limit == 0 ? std::vector<kernel::StagedFile>() : history->Record(changes, facts, limit);
+  };
+  kernel::BeginTransaction(transaction);
+  for (const kernel::FileChange& file : undone->files) {
+    if (USHORT rc = PutBack(file.dosPath, file.oldBytes); rc != NO_ERROR) {
+      kernel::AbandonTransaction();
+      return report.Fail(kExitRefused, file.dosPath + " cannot be put back (error " + std::to_string(rc) +
+                                           "); undo changed nothing");
+    }
+  }
+  kernel::TransactionEnd end = kernel::EndTransaction();
+  if (!end.error.empty()) return report.Fail(kExitRefused, "the changes could not be saved: " + end.error);
+  history->DropUnreachable();
+  if (options.json) {
+    report.Files(ReportedFileChanges(end.changes.files, options.dryRun));
+  } else if (options.dryRun) {
+    PrintChanges(end.changes, out);
+  } else {
+    out << "undo of save " << number << ": " << end.changes.files.size() << " file"
+        << (end.changes.files.size() == 1 ? "" : "s") << " put back\n";
+  }
+  return kExitDone;
+}
+
+}  // namespace
+
+int RunUndo(const UndoOptions& options, std::ostream& out, std::ostream& err) {
+  std::unique_ptr<RunReport> report =
+      options.json ? MakeJsonReport({"undo", options.machine.string(), options.dryRun}, out, err)
+                   : MakeTextReport(out, err);
+  return report->Finish(UndoWith(options, *report, out, err));
+}
+
+}  // namespace host

@@ -1,0 +1,91 @@
+// The report for programs (--json): one JSON object on standard output at
+// the end of the run. The README's "kade --json" section lists its fields;
+// every field is always there, null where it does not apply.
+#include <ostream>
+
+#include "host/report/code_page_text.h"
+#include "host/report/json_fields.h"
+#include "host/report/run_report.h"
+
+namespace host {
+
+namespace {
+
+using json = Json;
+
+template <typename T>
+json OrNull(const std::optional<T>& value) {
+  if (!value) return nullptr;
+  return *value;
+}
+
+class JsonReport : public RunReport {
+ public:
+  JsonReport(RunFacts facts, std::ostream& out, std::ostream& err)
+      : facts_(std::move(facts)), out_(out), err_(err) {}
+
+  void Call(const CallOutcome& call) override {
+    calls_.push_back({{"mode", call.mode},
+                      {"result", call.result},
+                      {"touched", OrNull(call.touched)},
+                      {"handoff", OrNull(call.handoff)},
+                      {"start_up_failed", call.startUpFailed}});
+  }
+
+  void Messages(std::vector<ShownMessage> messages) override {
+    for (const ShownMessage& m : messages) {
+      messages_.push_back({{"dialog", m.ownerDialogId == 0 ? json(nullptr) : json(m.ownerDialogId)},
+                           {"caption_id", OrNull(m.captionId)},
+                           {"caption", MachineTextToUtf8(m.caption)},
+                           {"text_id", OrNull(m.textId)},
+                           {"text", MachineTextToUtf8(m.text)},
+                           {"icon", IconName(m.style).empty() ? json(nullptr) : json(IconName(m.style))},
+                           {"answer", m.answer.empty() ? json(nullptr) : json(m.answer)},
+                           {"answered_by_kade", m.answeredByKade}});
+    }
+  }
+
+  void Files(std::vector<FileChange> files) override {
+    for (const FileChange& f : files) files_.push_back(FileEntryJson(f));
+  }
+
+  int Fail(int status, const std::string& message) override {
+    err_ << "kade: " << message << "\n";
+    if (error_.is_null()) error_ = {{"message", message}};
+    return status;
+  }
+
+  int Finish(int status) override {
+    const json report = {{"kade", kJsonLayoutVersion},
+                         {"command", facts_.command},
+                         {"machine", facts_.machine},
+                         {"dry_run", facts_.dryRun},
+                         {"exit_status", status},
+                         {"calls", calls_},
+                         {"messages", messages_},
+                         {"files", files_},
+                         {"changed", !files_.empty()},
+                         {"error", error_}};
+    PrintJsonLine(report, out_);
+    return status;
+  }
+
+  bool WantsDetails() const override { return true; }
+
+ private:
+  RunFacts facts_;
+  std::ostream& out_;
+  std::ostream& err_;
+  json calls_ = json::array();
+  json messages_ = json::array();
+  json files_ = json::array();
+  json error_ = nullptr;
+};
+
+}  // namespace
+
+std::unique_ptr<RunReport> MakeJsonReport(RunFacts facts, std::ostream& out, std::ostream& err) {
+  return std::make_unique<JsonReport>(std::move(facts), out, err);
+}
+
+}  // namespace host
