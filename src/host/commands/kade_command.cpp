@@ -8,6 +8,7 @@
 #include "host/commands/options.h"
 #include "host/commands/resources_command.h"
 #include "host/report/run_report.h"
+#include "host/settings/apply_command.h"
 #include "host/settings/show_command.h"
 
 namespace host {
@@ -26,6 +27,13 @@ int RunKadeCommand(const std::vector<std::string>& arguments, std::ostream& out,
     std::string error;
     if (auto options = settings::ParseShowCommand({arguments.begin() + 1, arguments.end()}, &error))
       return settings::RunShow(*options, out, err);
+    err << "kade: " << error << " (see kade --help)\n";
+    return kExitUsage;
+  }
+  if (!arguments.empty() && arguments[0] == "apply") {
+    std::string error;
+    if (auto options = settings::ParseApplyCommand({arguments.begin() + 1, arguments.end()}, &error))
+      return settings::RunApply(*options, out, err);
     err << "kade: " << error << " (see kade --help)\n";
     return kExitUsage;
   }

@@ -1,5 +1,6 @@
 #include "host/settings/settings_document.h"
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <set>
@@ -72,9 +73,16 @@ class SchemaReader {
  public:
   SchemaReader(const std::string& fileName, DocumentResult& result) : fileName_(fileName), result_(result) {}
 
-  void Error(const Place& place, const std::string& what) {
-    result_.errors.push_back(fileName_ + ":" + std::to_string(place.line) + ":" + std::to_string(place.column) +
-                             ": " + what);
+  void Error(const Place& place, const std::string& what) { errors_.push_back({place, what}); }
+
+  // The errors in the order of the document (tables are read in the order of their names).
+  void Finish() {
+    std::stable_sort(errors_.begin(), errors_.end(), [](const auto& a, const auto& b) {
+      return std::pair(a.first.line, a.first.column) < std::pair(b.first.line, b.first.column);
+    });
+    for (const auto& [place, what] : errors_)
+      result_.errors.push_back(fileName_ + ":" + std::to_string(place.line) + ":" + std::to_string(place.column) +
+                               ": " + what);
   }
 
   // Calls read for each member; a key it does not know is an error that
@@ -145,6 +153,7 @@ class SchemaReader {
  private:
   const std::string& fileName_;
   DocumentResult& result_;
+  std::vector<std::pair<Place, std::string>> errors_;
 };
 
 void ReadSockets(SchemaReader& r, const DocumentNode& node, Settings& s) {
@@ -392,9 +401,9 @@ DocumentResult ParseSettingsDocument(std::string_view text, DocumentFormat forma
   TreeResult tree = ParseDocumentTree(text, format);
   if (!tree.error.empty()) {
     reader.Error(tree.errorPlace, tree.error);
+    reader.Finish();
     return result;
   }
-  if (!reader.Expect(tree.root, Kind::Table, "the document", "a table")) return result;
   Settings& s = result.settings;
   // "read-only" is what `show --json` lists as such; a document may hand it back.
   reader.Members(tree.root, "", {"sockets", "interfaces", "routes", "names", "netbios", "read-only"},
@@ -405,6 +414,7 @@ DocumentResult ParseSettingsDocument(std::string_view text, DocumentFormat forma
                    if (key == "names") ReadNames(reader, value, s);
                    if (key == "netbios") ReadNetbios(reader, value, s);
                  });
+  reader.Finish();
   if (!result.ok()) result.settings = Settings{};
   return result;
 }
