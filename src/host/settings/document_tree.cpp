@@ -22,8 +22,9 @@ DocumentNode FromToml(const toml::node& node) {
     out.kind = DocumentNode::Kind::Table;
     for (const auto& [key, value] : *table) {
       DocumentNode member = FromToml(value);
-      // A table header's own place is its first key's; the key's place is better.
-      if (key.source().begin.line != 0) member.place = PlaceOf(key.source());
+      member.keyPlace = key.source().begin.line != 0 ? PlaceOf(key.source()) : member.place;
+      // A table's own place may be its first key's: its name's place says more.
+      if (member.kind == DocumentNode::Kind::Table) member.place = member.keyPlace;
       out.members.emplace_back(std::string(key.str()), std::move(member));
     }
   } else if (const toml::array* array = node.as_array()) {
@@ -64,7 +65,11 @@ DocumentNode FromJson(const Json::Value& value, std::string_view text) {
   switch (value.type()) {
     case Json::objectValue:
       out.kind = DocumentNode::Kind::Table;
-      for (auto it = value.begin(); it != value.end(); ++it) out.members.emplace_back(it.name(), FromJson(*it, text));
+      for (auto it = value.begin(); it != value.end(); ++it) {
+        DocumentNode member = FromJson(*it, text);
+        member.keyPlace = member.place;
+        out.members.emplace_back(it.name(), std::move(member));
+      }
       break;
     case Json::arrayValue:
       out.kind = DocumentNode::Kind::Array;

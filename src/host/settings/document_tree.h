@@ -16,6 +16,7 @@ struct DocumentNode {
   enum class Kind { Table, Array, String, Integer, Boolean, Other };
   Kind kind = Kind::Other;
   Place place;
+  Place keyPlace;  // a member's: where its key is written (JSON: where its value is)
   std::vector<std::pair<std::string, DocumentNode>> members;  // a table's keys
   std::vector<DocumentNode> items;                              // an array's values
   std::string text;        // a string (UTF-8)

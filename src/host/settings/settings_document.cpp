@@ -95,7 +95,7 @@ class SchemaReader {
       if (!isKnown) {
         std::string list;
         for (const std::string& k : known) list += (list.empty() ? "" : ", ") + k;
-        Error(value.place, "unknown key \"" + key + "\"" + (where.empty() ? "" : " in " + where) +
+        Error(value.keyPlace, "unknown key \"" + key + "\"" + (where.empty() ? "" : " in " + where) +
                                " (the keys here are " + list + ")");
         continue;
       }
@@ -175,7 +175,7 @@ void ReadInterfaces(SchemaReader& r, const DocumentNode& node, Settings& s) {
   for (const DocumentNode& item : node.items) {
     if (!r.Expect(item, Kind::Table, "an interface", "a table")) continue;
     InterfaceSettings entry;
-    bool hasAdapter = false;
+    bool hasAdapter = false, adapterGiven = false;
     const std::string prefix = "interfaces." + std::to_string(s.interfaces.size()) + ".";
     r.Members(item, "an interface",
               {"adapter", "enabled", "address", "netmask", "broadcast", "destination", "mtu", "metric", "bridge",
@@ -183,6 +183,7 @@ void ReadInterfaces(SchemaReader& r, const DocumentNode& node, Settings& s) {
               [&](const std::string& key, const DocumentNode& value) {
                 r.Note(prefix + key, value.place);
                 if (key == "adapter") {
+                  adapterGiven = true;
                   if (std::optional<std::string> n = r.Number(value, key, 0, kAdapters - 1)) {
                     entry.adapter = std::stoi(*n);
                     hasAdapter = true;
@@ -216,7 +217,7 @@ void ReadInterfaces(SchemaReader& r, const DocumentNode& node, Settings& s) {
                 }
               });
     if (!hasAdapter) {
-      r.Error(item.place, "an interface needs its adapter (adapter = 0 to 3)");
+      if (!adapterGiven) r.Error(item.place, "an interface needs its adapter (adapter = 0 to 3)");
       continue;
     }
     s.interfaces.push_back(entry);
@@ -229,12 +230,13 @@ void ReadRoutes(SchemaReader& r, const DocumentNode& node, Settings& s) {
   for (const DocumentNode& item : node.items) {
     if (!r.Expect(item, Kind::Table, "a route", "a table")) continue;
     RouteSettings route;
-    bool hasKind = false;
+    bool hasKind = false, kindGiven = false;
     const std::string prefix = "routes." + std::to_string(s.routes.size()) + ".";
     r.Members(item, "a route", {"kind", "destination", "router", "metric", "state"},
               [&](const std::string& key, const DocumentNode& value) {
                 r.Note(prefix + key, value.place);
                 if (key == "kind") {
+                  kindGiven = true;
                   if (std::optional<std::string> kind = r.Text(value, key, kRouteKindLimit)) {
                     route.kind = *kind;
                     hasKind = true;
@@ -250,7 +252,7 @@ void ReadRoutes(SchemaReader& r, const DocumentNode& node, Settings& s) {
                 }
               });
     if (!hasKind) {
-      r.Error(item.place, "a route needs its kind (default, net, subnet or host)");
+      if (!kindGiven) r.Error(item.place, "a route needs its kind (default, net, subnet or host)");
       continue;
     }
     if (route.kind == "default" && !route.destination.empty())
@@ -286,7 +288,7 @@ void ReadAddresses(SchemaReader& r, const DocumentNode& node, Settings& s) {
   for (const DocumentNode& item : node.items) {
     if (!r.Expect(item, Kind::Table, "an address entry", "a table")) continue;
     NetbiosAddressSettings entry;
-    bool hasNumber = false, hasName = false;
+    bool hasNumber = false, hasName = false, identityGiven = true;
     const std::string prefix = "netbios.addresses." + std::to_string(s.netbiosAddresses.size()) + ".";
     r.Members(item, "an address entry",
               {"name-number", "name", "broadcast-name", "ip-address", "ip-broadcast", "subnet-mask", "comment",
@@ -316,7 +318,13 @@ void ReadAddresses(SchemaReader& r, const DocumentNode& node, Settings& s) {
                   if (key == "subnet-mask") entry.subnetMask = text;
                 }
               });
+    for (const char* key : {"name-number", "name"}) {
+      bool given = false;
+      for (const auto& member : item.members) given = given || member.first == key;
+      identityGiven = identityGiven && given;
+    }
     if (!hasNumber || !hasName) {
+      if (identityGiven) continue;  // given, and wrong: said already
       r.Error(item.place, "an address entry needs its name-number (0 to 15) and its name");
       continue;
     }
@@ -332,12 +340,13 @@ void ReadProtocolList(SchemaReader& r, const DocumentNode& node, Settings& s) {
   for (const DocumentNode& item : node.items) {
     if (!r.Expect(item, Kind::Table, "a protocol-list entry", "a table")) continue;
     ProtocolListSettings entry;
-    bool hasType = false;
+    bool hasType = false, typeGiven = false;
     const std::string prefix = "netbios.protocol-list." + std::to_string(s.protocolList.size()) + ".";
     r.Members(item, "a protocol-list entry", {"type", "address", "protocols", "state"},
               [&](const std::string& key, const DocumentNode& value) {
                 r.Note(prefix + key, value.place);
                 if (key == "type") {
+                  typeGiven = true;
                   if (!r.Expect(value, Kind::String, key, "a text")) return;
                   if (value.text != "default" && value.text != "network" && value.text != "subnet" &&
                       value.text != "host") {
@@ -373,7 +382,7 @@ void ReadProtocolList(SchemaReader& r, const DocumentNode& node, Settings& s) {
                 }
               });
     if (!hasType) {
-      r.Error(item.place, "a protocol-list entry needs its type (default, network, subnet or host)");
+      if (!typeGiven) r.Error(item.place, "a protocol-list entry needs its type (default, network, subnet or host)");
       continue;
     }
     if (entry.type == "default" && !entry.address.empty())
@@ -446,42 +455,34 @@ std::vector<std::string> CheckAgainstMachine(const Settings& desired, const Sett
     auto it = desired.places.find(key);
     return PlaceText(fileName, it == desired.places.end() ? Place{} : it->second);
   };
-  // Routes: those kept, those changed and the new ones, in at most 15 lines.
-  {
-    std::set<std::pair<std::string, std::string>> kept;
-    for (const RouteSettings& route : current.routes) kept.insert({route.kind, route.destination});
-    for (std::size_t i = 0; i < desired.routes.size(); ++i) {
-      const RouteSettings& route = desired.routes[i];
-      if (route.absent) kept.erase({route.kind, route.destination});
-      else if (kept.insert({route.kind, route.destination}).second && kept.size() > kTableSlots)
-        errors.push_back(place("routes." + std::to_string(i) + ".kind") +
-                         "one route more than the 15 the table holds (the route dialog would drop it)");
+  // A table keeps the machine's entries that the document does not remove,
+  // then takes the document's new ones: the one that would be the 16th is
+  // the error.
+  auto check = [&](const auto& machineEntries, const auto& documentEntries, auto identity, const std::string& table,
+                   const char* key, const char* what) {
+    std::set<decltype(identity(documentEntries.front()))> kept;
+    for (const auto& entry : machineEntries) kept.insert(identity(entry));
+    for (const auto& entry : documentEntries)
+      if (entry.absent) kept.erase(identity(entry));
+    for (std::size_t i = 0; i < documentEntries.size(); ++i) {
+      const auto& entry = documentEntries[i];
+      if (!entry.absent && kept.insert(identity(entry)).second && kept.size() > kTableSlots)
+        errors.push_back(place(table + "." + std::to_string(i) + "." + key) + what);
     }
-  }
-  {
-    std::set<std::string> kept;
-    for (const NetbiosAddressSettings& entry : current.netbiosAddresses) kept.insert(entry.protocolAddress());
-    for (std::size_t i = 0; i < desired.netbiosAddresses.size(); ++i) {
-      const NetbiosAddressSettings& entry = desired.netbiosAddresses[i];
-      if (entry.absent) kept.erase(entry.protocolAddress());
-      else if (kept.insert(entry.protocolAddress()).second && kept.size() > kTableSlots)
-        errors.push_back(place("netbios.addresses." + std::to_string(i) + ".name") +
-                         "one address entry more than the 15 the table holds");
-    }
-  }
-  {
-    std::set<std::pair<std::string, std::string>> kept;
-    for (const ProtocolListSettings& entry : current.protocolList) kept.insert({entry.type, entry.address});
-    for (std::size_t i = 0; i < desired.protocolList.size(); ++i) {
-      const ProtocolListSettings& entry = desired.protocolList[i];
-      if (entry.absent) kept.erase({entry.type, entry.address});
-      else if (kept.insert({entry.type, entry.address}).second && kept.size() > kTableSlots)
-        errors.push_back(place("netbios.protocol-list." + std::to_string(i) + ".type") +
-                         "one protocol-list entry more than the 15 the table holds");
-    }
-  }
-  if (desired.localSockets && current.localSockets && *desired.localSockets != *current.localSockets &&
-      !*desired.localSockets)
+  };
+  if (!desired.routes.empty())
+    check(current.routes, desired.routes,
+          [](const RouteSettings& r) { return std::pair(r.kind, r.destination); }, "routes", "kind",
+          "one route more than the 15 the table holds (the route dialog would drop it)");
+  if (!desired.netbiosAddresses.empty())
+    check(current.netbiosAddresses, desired.netbiosAddresses,
+          [](const NetbiosAddressSettings& a) { return a.protocolAddress(); }, "netbios.addresses", "name",
+          "one address entry more than the 15 the table holds");
+  if (!desired.protocolList.empty())
+    check(current.protocolList, desired.protocolList,
+          [](const ProtocolListSettings& p) { return std::pair(p.type, p.address); }, "netbios.protocol-list", "type",
+          "one protocol-list entry more than the 15 the table holds");
+  if (desired.localSockets == false && current.localSockets == true)
     errors.push_back(place("sockets.local") +
                      "local is read-only: every interactive run of the module switches local sockets on");
   return errors;
