@@ -195,11 +195,12 @@ ApplyFrontEnd::Agenda ApplyFrontEnd::InterfaceAgenda() const {
     InterfaceSettings fieldsOnly = d;
     fieldsOnly.enabled.reset();
     const bool fieldsChange = EntryChanges(fieldsOnly, current_, &Settings::interfaces);
-    if (fieldsChange || (wantActive && !active)) {
+    const bool activated = fieldsChange || (wantActive && !active);
+    if (activated) {
       a.insert(a.end(), {ev(Kind::Select, ids::kAdapterList, d.adapter), ev(Kind::Press, ids::kActivate),
                          Step{Step::Kind::FillInterface, {}, d.adapter}});
     }
-    if (!wantActive && cur)
+    if (!wantActive && (cur || activated))
       a.insert(a.end(), {ev(Kind::Select, ids::kAdapterList, d.adapter), ev(Kind::Press, ids::kDeactivate),
                          ev(Kind::Press, ids::kSet)});
   }
