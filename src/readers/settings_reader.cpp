@@ -164,12 +164,13 @@ extern "C" USHORT READVORN(const char* productDir, char* buffer, ULONG capacity,
   if (productDir == nullptr || length == nullptr || strnlen(productDir, module_abi::kDirectoryMaxLength + 1) > module_abi::kDirectoryMaxLength)
     return 1;
   nls::LoadLeadByteRanges();
-  ClearModel();
+  // A model of its own, cleared as a run clears it before it reads the file.
+  static ConfigModel model;
+  model = ConfigModel{};
   const std::string configFile = Below(productDir, kConfigFile);
   Lines lines;
-  lines.Add("reader", ReadConfigFile(configFile));
+  lines.Add("reader", ReadConfigFile(configFile, model));
   lines.Add("config-file", FilePresent(configFile) ? 1u : 0u);
-  const ConfigModel& model = Model();
   lines.Add("control.local", model.Control.LocalIPC);
   lines.Add("control.inet", model.Control.INETAccess);
   lines.Add("control.netbios", model.Control.NETBIOSAccess);
@@ -179,7 +180,6 @@ extern "C" USHORT READVORN(const char* productDir, char* buffer, ULONG capacity,
   AddNetbios(model, lines);
   AddHostName(lines);
   AddResolver(productDir, lines);
-  ClearModel();
 
   const std::string& text = lines.text();
   *length = static_cast<ULONG>(text.size());

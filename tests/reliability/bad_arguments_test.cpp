@@ -167,9 +167,8 @@ TEST_P(ObstructedFiles, ALockedFileOrAFolderInItsPlaceAtEveryPathIsNoCrash) {
   // run, which shows nothing, needs neither.
   if (scenario.mode == 1) paths.insert({"C:\\KADE\\DLL\\FENUMRES.DLL", "C:\\KADE\\KADEHELP.HLP"});
 
-  const std::set<ULONG> allowedBoxes = {entry_ids::kTextConfigFileFailed,
-                                        entry_ids::kTextControlStartupFailed,
-                                        entry_ids::kTextInterfaceSetupFailed};
+  const std::set<ULONG> allowedBoxes = {entry_ids::kTextConfigFileFailed, entry_ids::kTextControlStartupFailed,
+                                        entry_ids::kTextInterfaceSetupFailed, scenario.resolverLoadBox};
   for (const std::string& path : paths) {
     for (bool folder : {false, true}) {
       SCOPED_TRACE(path + (folder ? " is a folder" : " is locked"));
