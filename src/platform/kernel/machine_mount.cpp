@@ -179,6 +179,9 @@ MountOutcome Mount(const fs::path& machineDir, MountPurpose purpose) {
   // New files of writes that a crash interrupted: the targets are whole.
   // A file a journal step still names is kept for the next mount.
   RemoveStrayReplacements(mounted.stateDirectory / "staging", kept);
+  // What a history entry staged with a commit that never began.
+  for (const char* folder : {"history", "history/objects/pack", "history/refs/heads"})
+    RemoveStrayReplacementsIn(mounted.stateDirectory / folder, kept);
   std::vector<FolderEntry> entries;
   ListMachineFolder(mounted.root, &entries);
   for (const FolderEntry& entry : entries)
