@@ -61,7 +61,7 @@ dpkg-query --admindir="$root/var/lib/dpkg" -W -f='${Status}\n' kade | grep -q "i
 
 kade=$root/usr/bin/kade
 libdir=usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/kade
-for file in usr/bin/kade $libdir/libFENUVORN.so $libdir/libkadeplatform.so $libdir/libkade_terminal.so \
+for file in usr/bin/kade $libdir/libFENUVORN.so $libdir/libFENUREAD.so $libdir/libkadeplatform.so $libdir/libkade_terminal.so \
             usr/share/kade/FENUMRES.DLL usr/share/kade/KADEHELP.HLP usr/share/doc/kade/README.md \
             usr/share/doc/kade/copyright usr/share/doc/kade/changelog.gz usr/share/man/man1/kade.1.gz \
             usr/share/bash-completion/completions/kade usr/share/kade/examples/typical-run.script \
@@ -111,6 +111,9 @@ out=$("$kade" configure "$work/installed" --script "$examples/typical-run.script
 "$build/bin/kade" configure "$work/built" --script "$source/scripts/typical-run.script" > /dev/null
 diff -r -x .kade "$work/installed" "$work/built" || fail "the installed kade wrote other files than the built one"
 [ -f "$work/installed/C/VORN/BIN/QELCONFG.INI" ] || fail "no QELCONFG.INI written"
+# The installed kade reads the settings through the installed readers, as the built one does.
+[ "$("$kade" show "$work/installed")" = "$("$build/bin/kade" show "$work/built")" ] ||
+  fail "the installed kade shows other settings than the built one"
 # The same run again changes no byte.
 again=$("$kade" configure "$work/installed" --script "$examples/typical-run.script" --json)
 echo "$again" | grep -q '"exit_status":0,.*"changed":false' || fail "second run: $again"
