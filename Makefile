@@ -5,8 +5,8 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 PACKAGES = cmake g++ make pkg-config libgtest-dev libgmock-dev libtomlplusplus-dev \
            libfinal-dev libgpm-dev tmux strace nlohmann-json3-dev libssl-dev \
-           dpkg-dev fakeroot ansible-core qt6-base-dev libxcb1-dev xvfb libdtl-dev libgit2-dev \
-           $(IMAGE_PACKAGES)
+           dpkg-dev fakeroot lintian bash-completion ansible-core qt6-base-dev libxcb1-dev xvfb libdtl-dev libgit2-dev \
+           nettle-dev zlib1g-dev libjsoncpp-dev $(IMAGE_PACKAGES)
 # Disk images as machines: libguestfs and its appliance (qemu, a kernel to
 # boot it with, JFS's tools in it), and what the image tests make images with.
 IMAGE_PACKAGES = libguestfs-dev libguestfs0 libguestfs-jfs qemu-system-x86 qemu-utils linux-image-amd64 \

@@ -30,8 +30,8 @@ bool UsableDirectory(const char* directory) {
 USHORT RunBatch() {
   RunState& run = Run();
   ConfigModel& model = Model();
-  run.ReaderResult = ReadConfigFile(Below(run.ProductDir.view(), kConfigFile));
-  BuildDriveTable(kDriveSlots);
+  run.ReaderResult = ReadConfigFile(Below(run.ProductDir.view(), kConfigFile), model);
+  BuildDriveTable(Drives(), kDriveSlots);
   if (FindTcpipOnPath(run.TcpipProductDrive, run.TcpipProductDir) == 1) {
     model.Control.INETAccess = 1;
   } else {
@@ -51,7 +51,7 @@ USHORT RunInteractive(USHORT netbios, USHORT tcpip, USHORT tcpipExpected, USHORT
   run.TcpipAvailable = FlagOf(tcpip);
   run.TcpipExpected = FlagOf(tcpipExpected);
   run.Item212Configured = FlagOf(item212);
-  BuildDriveTable(kDriveSlots);
+  BuildDriveTable(Drives(), kDriveSlots);
 
   USHORT dialogMode = mode;
   ULONG result = WinDlgBox(HWND_DESKTOP, run.OwnerWindow, MainDialogProc, run.ResourceModule,

@@ -70,8 +70,8 @@ void InitialiseWithTransports(HWND dialog, USHORT mode) {
 void InitialiseWithoutTransports(HWND dialog) {
   RunState& run = Run();
   ConfigModel& model = Model();
-  if (LocateTcpipProduct(run.TcpipProductDrive, run.TcpipProductDir) == 1 &&
-      TcpipSetupPresent() == 1) {
+  if (LocateTcpipProduct(Drives(), run.TcpipProductDrive, run.TcpipProductDir) == 1 &&
+      TcpipSetupPresent(Drives()) == 1) {
     run.TcpipProductUsable = 1;
     if (model.Control.LocalIPC != 0) run.LocalStartFlag = 1;
     EnableItem(dialog, kChoiceTcpip, true);
@@ -90,7 +90,7 @@ void InitialiseWithoutTransports(HWND dialog) {
   EnableItem(dialog, kChoiceAddressing, false);
   model.Control.NETBIOSAccess = 0;
   model.AddressingActive = 0;
-  ClearNetbiosPart();
+  model.Netbios = NetbiosPart{};
 }
 
 MRESULT Initialise(HWND dialog, MPARAM mp2) {
@@ -103,7 +103,7 @@ MRESULT Initialise(HWND dialog, MPARAM mp2) {
   if (run.Item212Configured != 1) SetItemText(dialog, kStatusItem212,
               run.Texts.NotConfigured.view());
   if (mode != module_abi::kModeResume) {
-    run.ReaderResult = ReadConfigFile(Below(run.ProductDir.view(), kConfigFile));
+    run.ReaderResult = ReadConfigFile(Below(run.ProductDir.view(), kConfigFile), Model());
     Model().Control.LocalIPC = 1;
   }
   if (run.NetbiosAvailable == 1 || run.TcpipAvailable == 1) {
@@ -155,8 +155,8 @@ void ContinueWithTcpip(HWND dialog) {
     ClickItem(dialog, kChoiceHandOffA);
   } else {
     run.SettingsTouched = 1;
-    if (LocateTcpipProduct(run.TcpipProductDrive, run.TcpipProductDir) == 1) {
-      if (TcpipSetupPresent() == 1) {
+    if (LocateTcpipProduct(Drives(), run.TcpipProductDrive, run.TcpipProductDir) == 1) {
+      if (TcpipSetupPresent(Drives()) == 1) {
         model.Control.INETAccess = 1;
         SetItemText(dialog, kStatusTcpip, run.Texts.Configured.view());
       } else {
@@ -298,7 +298,7 @@ bool IsChoice(ULONG id) {
 
 void RunTcpipStep(HWND window, bool hideWindow) {
   RunState& run = Run();
-  if (LocateTcpipProduct(run.TcpipProductDrive, run.TcpipProductDir) == 1) {
+  if (LocateTcpipProduct(Drives(), run.TcpipProductDrive, run.TcpipProductDir) == 1) {
     IntegrateTcpipProduct();
   } else {
     if (hideWindow) WinShowWindow(window, FALSE);
