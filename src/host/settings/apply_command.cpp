@@ -12,6 +12,8 @@
 #include "host/history/history_store.h"
 #include "host/report/change_diff.h"
 #include "host/report/code_page_text.h"
+#include "host/report/dry_run_report.h"
+#include "host/report/json_fields.h"
 #include "host/settings/apply_frontend.h"
 #include "host/settings/machine_settings.h"
 #include "host/settings/settings_changes.h"
@@ -33,6 +35,14 @@ const char* ActionWord(kernel::ChangeAction action) {
     case kernel::ChangeAction::Changed: break;
   }
   return "changed";
+}
+
+// What a transaction changed that a person would see: bytes or permissions.
+std::vector<kernel::FileChange> ChangedFiles(const kernel::TransactionChanges& changes) {
+  std::vector<kernel::FileChange> changed;
+  for (const kernel::FileChange& f : changes.files)
+    if (f.oldBytes != f.newBytes || f.oldMode != f.newMode) changed.push_back(f);
+  return changed;
 }
 
 struct SessionOutcome {
@@ -153,12 +163,14 @@ class ApplyReport {
     json_["changes"] = list;
   }
   void Plan(const std::string& script) { json_["plan"] = script; }
-  void Files(const kernel::TransactionChanges& changes) {
-    nlohmann::json files = nlohmann::json::array();
-    for (const kernel::FileChange& f : changes.files)
-      files.push_back({{"path", MachineTextToUtf8(f.dosPath)}, {"action", ActionWord(f.action)}});
+  // The files whose bytes or permissions changed, as kade's other reports
+  // give them (bytes before and after; the diff in a dry run).
+  void Files(const std::vector<kernel::FileChange>& changed) {
+    Json files = Json::array();
+    for (const FileChange& f : ReportedFileChanges(changed, options_.configure.dryRun || options_.plan))
+      files.push_back(FileEntryJson(f));
     json_["files"] = files;
-    json_["changed"] = !changes.files.empty();
+    json_["changed"] = !changed.empty();
   }
   int Finish(int status) {
     json_["exit"] = status;
@@ -171,7 +183,7 @@ class ApplyReport {
   const ApplyOptions& options_;
   std::ostream& out_;
   std::ostream& err_;
-  nlohmann::ordered_json json_;
+  Json json_;
 };
 
 struct Unmount {
@@ -220,7 +232,11 @@ std::optional<ApplyOptions> ParseApplyCommand(const std::vector<std::string>& ar
 int RunApply(const ApplyOptions& options, std::ostream& out, std::ostream& err) {
   ApplyReport report(options, out, err);
   const ConfigureOptions& o = options.configure;
-  if (std::string problem = kernel::MountMachine(o.machine); !problem.empty()) return report.Fail(kExitUsage, problem);
+  // A plan or a dry run writes nothing of the machine; a real apply holds the
+  // machine alone from its first read to its commit.
+  kernel::MountOutcome mounted = kernel::MountMachineFor(
+      o.machine, options.plan || o.dryRun ? kernel::MountPurpose::Preview : kernel::MountPurpose::Run);
+  if (!mounted.error.empty()) return report.Fail(mounted.busy ? kExitBusy : kExitUsage, mounted.error);
   Unmount unmount;
 
   // The document is read once the machine's code page is known.
@@ -255,7 +271,7 @@ int RunApply(const ApplyOptions& options, std::ostream& out, std::ostream& err) 
   if (planned.refusal) return report.Refused(*planned.refusal);
   if (!planned.notKept.empty()) return report.NotKept(planned.notKept);
   if (options.plan || o.dryRun) {
-    report.Files(planned.changes);
+    report.Files(ChangedFiles(planned.changes));
     if (!report.json()) {
       if (options.plan) out << planned.script;
       else PrintChanges(planned.changes, out);
@@ -278,9 +294,9 @@ int RunApply(const ApplyOptions& options, std::ostream& out, std::ostream& err) 
   if (!applied.commitError.empty())
     return report.Fail(kExitSaveFailed, "the changes could not be saved: " + applied.commitError);
   if (history) history->DropUnreachable();
-  report.Files(applied.changes);
+  report.Files(ChangedFiles(applied.changes));
   if (!report.json())
-    for (const kernel::FileChange& f : applied.changes.files) out << ActionWord(f.action) << " " << f.dosPath << "\n";
+    for (const kernel::FileChange& f : ChangedFiles(applied.changes)) out << ActionWord(f.action) << " " << f.dosPath << "\n";
   return report.Finish(kExitDone);
 }
 
