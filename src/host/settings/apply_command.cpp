@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "abi/module_interface.h"
+#include "host/commands/command_help.h"
 #include "host/commands/exit_status.h"
 #include "host/configure/module_library.h"
 #include "host/configure/run_diagnosis.h"
@@ -115,66 +116,76 @@ SessionOutcome PlaySession(const ApplyOptions& options, const Settings& desired,
   return outcome;
 }
 
+// The report of `apply --json`, in the layout of kade's other reports (one
+// line; README "Settings").
 class ApplyReport {
  public:
   ApplyReport(const ApplyOptions& options, std::ostream& out, std::ostream& err)
-      : options_(options), out_(out), err_(err) {
-    json_["command"] = "apply";
-    json_["machine"] = options.configure.machine.string();
-    json_["settings"] = options.settingsFile;
-    json_["dry-run"] = options.configure.dryRun;
-    json_["changed"] = false;
-  }
+      : options_(options), out_(out), err_(err) {}
 
   int Fail(int status, const std::string& what) {
     err_ << "kade: " << what << "\n";
-    json_["error"] = what;
+    error_ = {{"message", what}};
     return Finish(status);
   }
   int Errors(const std::vector<std::string>& errors) {
     for (const std::string& e : errors) err_ << e << "\n";
-    json_["errors"] = errors;
-    json_["error"] = "the settings document has errors";
+    errors_ = errors;
+    error_ = {{"message", "the settings document has errors"}};
     return Finish(kExitUsage);
   }
   int Refused(const Refusal& refusal) {
     const std::string text = MachineTextToUtf8(refusal.text);
-    if (refusal.textId) err_ << "kade: message " << *refusal.textId << ": " << text << "\n";
-    else err_ << "kade: " << text << "\n";
+    const std::string said = refusal.textId ? "message " + std::to_string(*refusal.textId) + ": " + text : text;
+    err_ << "kade: " << said << "\n";
     err_ << "kade: nothing was changed\n";
-    json_["refused"] = {{"dialog", refusal.dialogId}, {"text", text}};
-    if (refusal.textId) json_["refused"]["message"] = *refusal.textId;
+    refused_ = {{"dialog", refusal.dialogId},
+                {"text_id", refusal.textId ? Json(*refusal.textId) : Json(nullptr)},
+                {"text", text}};
+    error_ = {{"message", said}};
     return Finish(kExitValueRefused);
   }
   int NotKept(const std::vector<SettingChange>& notKept) {
-    nlohmann::json list = nlohmann::json::array();
+    std::string said;
     for (const SettingChange& c : notKept) {
-      err_ << "kade: the module does not keep " << c.key << " = " << c.desired << " on this machine (it holds "
-           << c.current << " after the session)\n";
-      list.push_back({{"key", c.key}, {"holds", c.current}, {"desired", c.desired}});
+      const std::string line = "the module does not keep " + c.key + " = " + c.desired +
+                               " on this machine (it holds " + c.current + " after the session)";
+      err_ << "kade: " << line << "\n";
+      said += (said.empty() ? "" : "; ") + line;
+      notKept_.push_back({{"key", c.key}, {"holds", c.current}, {"desired", c.desired}});
     }
     err_ << "kade: nothing was changed\n";
-    json_["not-kept"] = list;
+    error_ = {{"message", said}};
     return Finish(kExitValueRefused);
   }
   void Changes(const std::vector<SettingChange>& changes) {
-    nlohmann::json list = nlohmann::json::array();
-    for (const SettingChange& c : changes) list.push_back({{"key", c.key}, {"current", c.current}, {"desired", c.desired}});
-    json_["changes"] = list;
+    for (const SettingChange& c : changes) changes_.push_back({{"key", c.key}, {"current", c.current}, {"desired", c.desired}});
   }
-  void Plan(const std::string& script) { json_["plan"] = script; }
+  void Plan(const std::string& script) { plan_ = script; }
   // The files whose bytes or permissions changed, as kade's other reports
   // give them (bytes before and after; the diff in a dry run).
   void Files(const std::vector<kernel::FileChange>& changed) {
-    Json files = Json::array();
     for (const FileChange& f : ReportedFileChanges(changed, options_.configure.dryRun || options_.plan))
-      files.push_back(FileEntryJson(f));
-    json_["files"] = files;
-    json_["changed"] = !changed.empty();
+      files_.push_back(FileEntryJson(f));
   }
   int Finish(int status) {
-    json_["exit"] = status;
-    if (options_.configure.json) out_ << json_.dump(2) << "\n";
+    if (!options_.configure.json) return status;
+    const Json report = {{"kade", kJsonLayoutVersion},
+                         {"version", KadeVersion()},
+                         {"command", "apply"},
+                         {"machine", options_.configure.machine.string()},
+                         {"settings", options_.settingsFile},
+                         {"dry_run", options_.configure.dryRun || options_.plan},
+                         {"exit_status", status},
+                         {"changes", changes_},
+                         {"plan", plan_},
+                         {"files", files_},
+                         {"changed", !files_.empty()},
+                         {"errors", errors_},
+                         {"refused", refused_},
+                         {"not_kept", notKept_},
+                         {"error", error_}};
+    PrintJsonLine(report, out_);
     return status;
   }
   bool json() const { return options_.configure.json; }
@@ -183,7 +194,13 @@ class ApplyReport {
   const ApplyOptions& options_;
   std::ostream& out_;
   std::ostream& err_;
-  Json json_;
+  Json changes_ = Json::array();
+  Json plan_ = nullptr;
+  Json files_ = Json::array();
+  Json errors_ = Json::array();
+  Json refused_ = nullptr;
+  Json notKept_ = Json::array();
+  Json error_ = nullptr;
 };
 
 struct Unmount {
