@@ -11,6 +11,7 @@
 #include <set>
 #include <string_view>
 
+#include "platform/kernel/machine_state.h"
 #include "platform/kernel/replace_step.h"
 
 namespace kernel {
@@ -203,7 +204,7 @@ std::vector<FailedStep> ApplySteps(const std::vector<JournalStep>& steps, Links 
     int rc = step.remove ? UnlinkMachineFile(step.target, links)
                          : RenameMachineFile(step.newFile, step.target, 0, links);
     if (rc != 0 && !(step.remove && errno == ENOENT))
-      failures.push_back({step, std::strerror(errno)});
+      failures.push_back({step, MachineFileError(errno)});
     folders.insert(step.target.parent_path());
   }
   for (const fs::path& folder : folders) FlushMachineFolder(folder, links);
@@ -224,7 +225,13 @@ std::vector<JournalStep> RecoverCommit(const fs::path& machineRoot, const fs::pa
     // finds nothing; a step kade would not have written is no step.
     std::vector<JournalStep> left;
     for (JournalStep& step : *steps) {
-      if (!OneOfOurs(machineRoot, step)) continue;
+      ParentFolder folder;
+      if (!OneOfOurs(machineRoot, step) || !OpenParentFolder(step.target, &folder, Links::None)) {
+        NoticeRefusal("the commit journal names " + step.target.string() +
+                      (OneOfOurs(machineRoot, step) ? ", reached through a link" : ", which no commit of kade writes") +
+                      ": that step was not made");
+        continue;
+      }
       if (step.remove || StatMachineFile(step.newFile, &facts, false, Links::None) == 0)
         left.push_back(std::move(step));
     }

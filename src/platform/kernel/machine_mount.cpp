@@ -184,17 +184,25 @@ MountOutcome Mount(const fs::path& machineDir, MountPurpose purpose) {
     RemoveStrayReplacementsIn(mounted.stateDirectory / folder, kept);
   std::vector<FolderEntry> entries;
   ListMachineFolder(mounted.root, &entries);
-  for (const FolderEntry& entry : entries)
-    if (entry.name.size() == 1 && entry.name[0] >= 'A' && entry.name[0] <= 'Z' && entry.type == DT_DIR)
-      RemoveStrayReplacements(mounted.root / entry.name, kept);
+  for (const FolderEntry& entry : entries) {
+    if (entry.name.size() != 1 || entry.name[0] < 'A' || entry.name[0] > 'Z') continue;
+    if (entry.type == DT_DIR) RemoveStrayReplacements(mounted.root / entry.name, kept);
+    if (entry.type == DT_LNK)
+      NoticeRefusal((mounted.root / entry.name).string() + " is a link, not a drive folder: nothing in it was touched");
+  }
   // Files created by processes that ended before they closed them.
   UndoStrayCreations(mounted.stateDirectory);
-  return {};
+  outcome.refused = mounted.notices;
+  return outcome;
 }
 
 }  // namespace
 
 const MountedMachine* Mounted() { return Current().get(); }
+
+void NoticeRefusal(std::string line) {
+  if (Current()) Current()->notices.push_back(std::move(line));
+}
 MountedMachine* MutableMounted() { return Current().get(); }
 
 fs::path StateDirectory(const MountedMachine& machine) { return machine.stateDirectory; }
