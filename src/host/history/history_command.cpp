@@ -68,8 +68,11 @@ std::optional<std::string> CurrentBytes(const std::string& dosPath, USHORT* rc) 
   USHORT action = 0;
   *rc = DosOpen(dosPath.c_str(), &handle, &action, 0, FILE_NORMAL, OPEN_ACTION_OPEN_IF_EXISTS | OPEN_ACTION_FAIL_IF_NEW,
                 OPEN_ACCESS_READONLY | OPEN_SHARE_DENYNONE, 0);
-  if (*rc == ERROR_FILE_NOT_FOUND || *rc == ERROR_PATH_NOT_FOUND) *rc = NO_ERROR;
-  if (*rc != NO_ERROR) return std::nullopt;
+  if (*rc != NO_ERROR) {
+    // A file that is not there fails the open with 110 (fail if new).
+    if (*rc == ERROR_FILE_NOT_FOUND || *rc == ERROR_PATH_NOT_FOUND || *rc == ERROR_OPEN_FAILED) *rc = NO_ERROR;
+    return std::nullopt;
+  }
   std::string bytes;
   char buffer[32768];
   for (;;) {
