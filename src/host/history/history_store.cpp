@@ -109,6 +109,8 @@ std::optional<std::string> BytesAt(git_repository* repo, git_tree* tree, const s
                      static_cast<std::size_t>(git_blob_rawsize(blob.get())));
 }
 
+const std::string kStagedRefPrefix = "kade-main.new-";
+
 void FlushFile(const fs::path& file) {
   int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return;
@@ -146,6 +148,13 @@ git_repository* OpenRepository(const fs::path& directory, bool create) {
   options.initial_head = "main";
   options.description = "The saves of this machine, one commit each (kade history lists them).";
   Check(git_repository_init_ext(&repo, directory.c_str(), &options), "cannot make the history");
+  // libgit2 writes a new repository's files without flushing them: a power
+  // loss after the first save could leave HEAD empty or gone, and git could
+  // not read the history at all.
+  for (const char* file : {"HEAD", "config"}) FlushFile(directory / file);
+  for (const fs::path& folder : {directory / "refs" / "heads", directory / "refs", directory / "objects", directory,
+                                 directory.parent_path()})
+    FlushFile(folder);
   return repo;
 }
 
@@ -341,8 +350,17 @@ std::vector<kernel::StagedFile> History::Record(const kernel::TransactionChanges
     git_oid entry = MakeCommit(repo, who.get(), message, tree, parent.get());
     entry = Bounded(repo, entry, limit, who.get(), &rewritten_);
 
-    // The branch moves with the commit's files: its new ref file is staged.
-    const fs::path refFile = directory_ / "kade-main.new";
+    // The branch moves with the commit's files: its new ref file is staged,
+    // under a name no other commit uses: a journal emptied without a flush
+    // can come back after a power loss, and must not then find this
+    // commit's ref file under the name it gave an earlier one. What a
+    // commit that never came to its journal staged goes first.
+    static unsigned staging = 0;
+    std::error_code ignored;
+    for (const fs::directory_entry& file : fs::directory_iterator(directory_, ignored))
+      if (file.path().filename().string().rfind(kStagedRefPrefix, 0) == 0) fs::remove(file.path(), ignored);
+    const fs::path refFile =
+        directory_ / (kStagedRefPrefix + std::to_string(::getpid()) + "-" + std::to_string(++staging));
     {
       std::ofstream out(refFile, std::ios::binary | std::ios::trunc);
       char text[GIT_OID_HEXSZ + 1];
