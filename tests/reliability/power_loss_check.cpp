@@ -220,13 +220,13 @@ std::vector<std::string> SaveStates::Check(const fs::path& machine) const {
   if (expected == states_.end()) {
     faults.push_back(head.commit.empty() ? "the history has lost its saves"
                                          : "the history is at " + head.commit.substr(0, 12) +
-                                               ", none of the run's saves");
+                                               ", none of the run's commits");
     return faults;
   }
   const DriveFiles files = DriveFilesOf(tree);
   const std::size_t save = static_cast<std::size_t>(
       std::find(order_.begin(), order_.end(), head.commit) - order_.begin());
-  const std::string which = save == 0 ? "before the run" : "of save " + std::to_string(save);
+  const std::string which = save == 0 ? "as before the run" : "at the run's commit " + std::to_string(save);
   std::set<std::string> paths;
   for (const auto& [path, bytes] : files) paths.insert(path);
   for (const auto& [path, bytes] : expected->second) paths.insert(path);
@@ -241,7 +241,7 @@ std::vector<std::string> SaveStates::Check(const fs::path& machine) const {
       auto there = state.find(path);
       const bool same = there == state.end() ? is == files.end() : is != files.end() && is->second == there->second;
       if (same) {
-        instead = other == 0 ? "as before the run" : "as of save " + std::to_string(other);
+        instead = other == 0 ? "as before the run" : "as after the run's commit " + std::to_string(other);
         break;
       }
     }
@@ -250,7 +250,7 @@ std::vector<std::string> SaveStates::Check(const fs::path& machine) const {
     else if (is->second.empty()) fault += " is empty";
     else if (instead.empty()) fault += " is torn";
     else fault += " is " + instead;
-    faults.push_back(fault + " (the history is at the state " + which + ")");
+    faults.push_back(fault + " (the history is " + which + ")");
   }
   return faults;
 }
