@@ -84,10 +84,11 @@ class ConfigOnMachine {
 
 void ReaderFile(benchmark::State& state) {
   ConfigOnMachine machine;
-  ClearModel();
-  if (ReadConfigFile(kConfigPath) != 0 || Model().InterfaceCount != kTableSlots)
+  static ConfigModel model{};
+  model = ConfigModel{};
+  if (ReadConfigFile(kConfigPath, model) != 0 || model.InterfaceCount != kTableSlots)
     state.SkipWithError("the reader did not read the full-table file");
-  for (auto _ : state) benchmark::DoNotOptimize(ReadConfigFile(kConfigPath));
+  for (auto _ : state) benchmark::DoNotOptimize(ReadConfigFile(kConfigPath, model));
 }
 
 void InihFile(benchmark::State& state) {
@@ -104,9 +105,10 @@ void InihFile(benchmark::State& state) {
 
 void WriterFile(benchmark::State& state) {
   ConfigOnMachine machine;
-  Model() = bench::FullTableModel();
+  static ConfigModel model{};
+  model = bench::FullTableModel();
   for (auto _ : state) {
-    if (WriteConfigFile(kConfigPath) != 0) {
+    if (WriteConfigFile(model, kConfigPath) != 0) {
       state.SkipWithError("the writer refused the full-table model");
       break;
     }

@@ -57,7 +57,7 @@ int main() {
     return ini_parse_string(text.c_str(), StoreValue, &store) == 0 ? 0 : -1;
   });
   Count("reader-file", [&] {
-    return ReadConfigFile(kConfigPath) == 0 && Model().InterfaceCount == kTableSlots ? 0 : -1;
+    return ReadConfigFile(kConfigPath, model) == 0 && model.InterfaceCount == kTableSlots ? 0 : -1;
   });
   // ini_parse_file on a file the caller opened; ini_parse opens and closes it.
   std::FILE* file = std::fopen(hostFile.c_str(), "r");

@@ -40,10 +40,13 @@ void InterfaceSetupTextAtCapacity(benchmark::State& state) { InterfaceSetupOf(st
 void CommandFilesOnMachine(benchmark::State& state) {
   bench::BenchMachine machine;
   machine.Write("\\VORN\\BIN\\.keep", "");
-  Model() = bench::FullTableModel();
-  RemovedRoute() = bench::RemovedRouteOf(Model());
+  static ConfigModel model{};
+  model = bench::FullTableModel();
+  const RouteRecord removed = bench::RemovedRouteOf(model);
+  const DriveTable drives{};
   for (auto _ : state) {
-    if (WriteInterfaceSetupFile("C:\\VORN") != 0 || WriteControlStartupFile("C:\\VORN", "C:", 1, 0, "", "") != 0) {
+    if (WriteInterfaceSetupFile(model, removed, "C:\\VORN").code != 0 ||
+        WriteControlStartupFile(model, drives, {"C:\\VORN", "C:", 1, 0, "", ""}).code != 0) {
       state.SkipWithError("a command file could not be written");
       break;
     }

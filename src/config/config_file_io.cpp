@@ -6,7 +6,7 @@
 #include "config/config_file.h"
 #include "platform/kernel/doscalls.h"
 
-USHORT ReadConfigFile(std::string_view path) {
+USHORT ReadConfigFile(std::string_view path, ConfigModel& model) {
   const std::string name(path);
   HFILE file = 0;
   USHORT action = 0;
@@ -25,11 +25,11 @@ USHORT ReadConfigFile(std::string_view path) {
     total += got;
   }
   DosClose(file);
-  return ParseConfigText(std::string_view(buffer, total), Model());
+  return ParseConfigText(std::string_view(buffer, total), model);
 }
 
-USHORT WriteConfigFile(std::string_view path) {
-  const std::string text = FormatConfigFile(Model());
+USHORT WriteConfigFile(const ConfigModel& model, std::string_view path) {
+  const std::string text = FormatConfigFile(model);
   // A longer text would not be read back whole; the old file is kept.
   if (text.size() > kConfigFileMaxText) return 100;
 

@@ -9,8 +9,6 @@ ConfigModel& Model() {
 
 void ClearModel() { Model() = ConfigModel{}; }
 
-void ClearNetbiosPart() { Model().Netbios = NetbiosPart{}; }
-
 RouteRecord& RemovedRoute() {
   static RouteRecord removed{};
   return removed;

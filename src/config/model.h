@@ -153,8 +153,6 @@ ConfigModel& Model();
 
 // Everything to zero: flags 0, texts empty, counts 0.
 void ClearModel();
-// The NetBIOS block to zero; DefaultListPresent keeps its value.
-void ClearNetbiosPart();
 
 // The first interface and the first route are in use and filled in: what
 // the TCP/IP hub and the main dialog show as configured.

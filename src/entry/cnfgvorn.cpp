@@ -19,24 +19,19 @@ using namespace entry_ids;
 
 namespace {
 
-constexpr USHORT kBatchMode = 1;
-constexpr USHORT kBatchStartupFailed = 1;
-constexpr USHORT kInteractiveStartupFailed = 2;
-constexpr std::size_t kDirectoryMaxLength = 19;
-
 USHORT FlagOf(USHORT argument) { return argument == 1 ? 1 : 0; }
 
 // A directory the run state cannot hold whole is refused: a cut path would
 // put files in the wrong place.
 bool UsableDirectory(const char* directory) {
-  return directory != nullptr && strnlen(directory, kDirectoryMaxLength + 1) <= kDirectoryMaxLength;
+  return directory != nullptr && strnlen(directory, module_abi::kDirectoryMaxLength + 1) <= module_abi::kDirectoryMaxLength;
 }
 
 USHORT RunBatch() {
   RunState& run = Run();
   ConfigModel& model = Model();
-  run.ReaderResult = ReadConfigFile(Below(run.ProductDir.view(), kConfigFile));
-  BuildDriveTable(kDriveSlots);
+  run.ReaderResult = ReadConfigFile(Below(run.ProductDir.view(), kConfigFile), model);
+  BuildDriveTable(Drives(), kDriveSlots);
   if (FindTcpipOnPath(run.TcpipProductDrive, run.TcpipProductDir) == 1) {
     model.Control.INETAccess = 1;
   } else {
@@ -56,17 +51,17 @@ USHORT RunInteractive(USHORT netbios, USHORT tcpip, USHORT tcpipExpected, USHORT
   run.TcpipAvailable = FlagOf(tcpip);
   run.TcpipExpected = FlagOf(tcpipExpected);
   run.Item212Configured = FlagOf(item212);
-  BuildDriveTable(kDriveSlots);
+  BuildDriveTable(Drives(), kDriveSlots);
 
   USHORT dialogMode = mode;
   ULONG result = WinDlgBox(HWND_DESKTOP, run.OwnerWindow, MainDialogProc, run.ResourceModule,
                            kMainDialog, &dialogMode);
   // A main dialog that could not be made showed nothing: report it as a
   // start-up failure rather than whatever an earlier run left in ExitCode.
-  if (result == DID_ERROR) run.ExitCode = kInteractiveStartupFailed;
+  if (result == DID_ERROR) run.ExitCode = module_abi::kInteractiveStartUpFailed;
 
   DestroyRunHelp();
-  if (result != kHandOffA && result != kHandOffB) ReleaseWorkSegments();
+  if (result != module_abi::kHandOffA && result != module_abi::kHandOffB) ReleaseWorkSegments();
   if (settingsTouched != nullptr) *settingsTouched = run.SettingsTouched;
   run.SettingsTouched = 0;
   return run.ExitCode;
@@ -78,7 +73,7 @@ extern "C" USHORT CNFGVORN(ULONG anchorBlock, HWND owner, const char* installDir
                            const char* productDir, USHORT netbios, USHORT tcpip,
                            USHORT tcpipExpected, USHORT item212, USHORT* settingsTouched,
                            USHORT mode) {
-  const USHORT startupFailed = mode == kBatchMode ? kBatchStartupFailed : kInteractiveStartupFailed;
+  const USHORT startupFailed = module_abi::StartUpFailedResult(mode);
   if (!UsableDirectory(installDir) || !UsableDirectory(productDir)) return startupFailed;
 
   RunLock lock;
@@ -90,6 +85,6 @@ extern "C" USHORT CNFGVORN(ULONG anchorBlock, HWND owner, const char* installDir
     ReleaseWorkSegments();
     return startupFailed;
   }
-  if (mode == kBatchMode) return RunBatch();
+  if (mode == module_abi::kModeBatch) return RunBatch();
   return RunInteractive(netbios, tcpip, tcpipExpected, item212, settingsTouched, mode);
 }

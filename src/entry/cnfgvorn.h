@@ -2,14 +2,8 @@
 // program.
 #pragma once
 
-#include "platform/os2def.h"
+#include "abi/module_interface.h"
 
-// mode 1: non-interactive (0 done, 1 start-up failed); 2: resume after a
-// hand-off; anything else: a normal interactive run. Interactive runs return
-// the main dialog's last command (1 OK, 2 Cancel, 41 closed, 208 handed back
-// to the host, 0 inconsistent configuration file) or 2 when start-up failed,
-// and store whether settings were touched through settingsTouched.
-extern "C" __attribute__((visibility("default"))) USHORT CNFGVORN(
-    ULONG anchorBlock, HWND owner, const char* installDir, const char* productDir,
-    USHORT netbios, USHORT tcpip, USHORT tcpipExpected, USHORT item212,
-    USHORT* settingsTouched, USHORT mode);
+// Its arguments, modes and results are the interface's (abi/module_interface.h).
+// Interactive runs store whether settings were touched through settingsTouched.
+extern "C" __attribute__((visibility("default"))) module_abi::ConfigurationEntry CNFGVORN;

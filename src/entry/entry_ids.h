@@ -25,11 +25,6 @@ constexpr ULONG kButtonRemove = 120;
 constexpr ULONG kButtonOk = 1;
 constexpr ULONG kButtonCancel = 2;
 
-// Hand-off messages to the host and the dialog results that go with them.
-constexpr ULONG kHandOffA = 4102;
-constexpr ULONG kHandOffB = 4144;
-constexpr USHORT kExitHandedOff = 208;
-
 // Strings.
 constexpr ULONG kStringNotConfigured = 4096;
 constexpr ULONG kStringConfigured = 4097;

@@ -1,5 +1,6 @@
 #include "entry/main_dialog.h"
 
+#include "abi/module_interface.h"
 #include "config/config_file.h"
 #include "config/model.h"
 #include "dialogs/common/dialog_controls.h"
@@ -17,8 +18,6 @@
 using namespace entry_ids;
 
 namespace {
-
-constexpr USHORT kResumeMode = 2;
 
 // The pending text while TCP/IP is expected, else the not-configured text.
 const BoundedText<60>& TcpipOffText() {
@@ -61,7 +60,7 @@ void InitialiseWithTransports(HWND dialog, USHORT mode) {
     SetItemText(dialog, kStatusNetbios, run.Texts.NotConfigured.view());
   }
 
-  const bool addressing = mode == kResumeMode
+  const bool addressing = mode == module_abi::kModeResume
                               ? model.AddressingActive == 1
                               : model.Netbios.ProtocolList.Entries[0].InUse == 1;
   SetItemText(dialog, kStatusAddressing,
@@ -71,8 +70,8 @@ void InitialiseWithTransports(HWND dialog, USHORT mode) {
 void InitialiseWithoutTransports(HWND dialog) {
   RunState& run = Run();
   ConfigModel& model = Model();
-  if (LocateTcpipProduct(run.TcpipProductDrive, run.TcpipProductDir) == 1 &&
-      TcpipSetupPresent() == 1) {
+  if (LocateTcpipProduct(Drives(), run.TcpipProductDrive, run.TcpipProductDir) == 1 &&
+      TcpipSetupPresent(Drives()) == 1) {
     run.TcpipProductUsable = 1;
     if (model.Control.LocalIPC != 0) run.LocalStartFlag = 1;
     EnableItem(dialog, kChoiceTcpip, true);
@@ -91,7 +90,7 @@ void InitialiseWithoutTransports(HWND dialog) {
   EnableItem(dialog, kChoiceAddressing, false);
   model.Control.NETBIOSAccess = 0;
   model.AddressingActive = 0;
-  ClearNetbiosPart();
+  model.Netbios = NetbiosPart{};
 }
 
 MRESULT Initialise(HWND dialog, MPARAM mp2) {
@@ -103,8 +102,8 @@ MRESULT Initialise(HWND dialog, MPARAM mp2) {
   EnableItem(dialog, kChoiceAddressing, false);
   if (run.Item212Configured != 1) SetItemText(dialog, kStatusItem212,
               run.Texts.NotConfigured.view());
-  if (mode != kResumeMode) {
-    run.ReaderResult = ReadConfigFile(Below(run.ProductDir.view(), kConfigFile));
+  if (mode != module_abi::kModeResume) {
+    run.ReaderResult = ReadConfigFile(Below(run.ProductDir.view(), kConfigFile), Model());
     Model().Control.LocalIPC = 1;
   }
   if (run.NetbiosAvailable == 1 || run.TcpipAvailable == 1) {
@@ -156,8 +155,8 @@ void ContinueWithTcpip(HWND dialog) {
     ClickItem(dialog, kChoiceHandOffA);
   } else {
     run.SettingsTouched = 1;
-    if (LocateTcpipProduct(run.TcpipProductDrive, run.TcpipProductDir) == 1) {
-      if (TcpipSetupPresent() == 1) {
+    if (LocateTcpipProduct(Drives(), run.TcpipProductDrive, run.TcpipProductDir) == 1) {
+      if (TcpipSetupPresent(Drives()) == 1) {
         model.Control.INETAccess = 1;
         SetItemText(dialog, kStatusTcpip, run.Texts.Configured.view());
       } else {
@@ -217,10 +216,10 @@ void ContinueWithAddressing(HWND dialog) {
 
 void Continue(HWND dialog) {
   RunState& run = Run();
-  run.ExitCode = kExitHandedOff;
+  run.ExitCode = module_abi::kResultHandedOff;
   const MainSelection& s = Model().Main;
-  if (s.HandOffA == 1) return HandOff(dialog, kHandOffA, MPFROMSHORT(0), MPFROMSHORT(2));
-  if (s.HandOffB == 1) return HandOff(dialog, kHandOffB, MPFROMSHORT(0), MPFROMSHORT(0));
+  if (s.HandOffA == 1) return HandOff(dialog, module_abi::kHandOffA, MPFROMSHORT(0), MPFROMSHORT(2));
+  if (s.HandOffB == 1) return HandOff(dialog, module_abi::kHandOffB, MPFROMSHORT(0), MPFROMSHORT(0));
   if (run.ReaderResult > 0) {
     ShowErrorBox(dialog, kTextFileInconsistent);
     WinDismissDlg(dialog, DID_CANCEL);
@@ -299,7 +298,7 @@ bool IsChoice(ULONG id) {
 
 void RunTcpipStep(HWND window, bool hideWindow) {
   RunState& run = Run();
-  if (LocateTcpipProduct(run.TcpipProductDrive, run.TcpipProductDir) == 1) {
+  if (LocateTcpipProduct(Drives(), run.TcpipProductDrive, run.TcpipProductDir) == 1) {
     IntegrateTcpipProduct();
   } else {
     if (hideWindow) WinShowWindow(window, FALSE);

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "abi/module_interface.h"
 #include "config/model.h"
 #include "entry/entry_ids.h"
 #include "platform/kernel/doscalls.h"
@@ -14,7 +15,6 @@ using namespace entry_ids;
 
 namespace {
 
-constexpr USHORT kResumeMode = 2;
 constexpr USHORT kSegmentSize = 65535;
 constexpr USHORT kFailNameLength = 100;
 constexpr LONG kStatusTextLength = 60;
@@ -116,7 +116,7 @@ USHORT PrepareRun(HAB anchorBlock, HWND owner, USHORT mode) {
   RunState& run = Run();
   run.AnchorBlock = anchorBlock;
   run.OwnerWindow = owner == NULLHANDLE ? HWND_DESKTOP : owner;
-  if (mode != kResumeMode) {
+  if (mode != module_abi::kModeResume) {
     char failName[kFailNameLength] = {};
     run.ResourceModule = 0;
     DosLoadModule(failName, kFailNameLength, run.ResourcePath.c_str(), &run.ResourceModule);

@@ -2,6 +2,7 @@
 
 #include "config/config_file.h"
 #include "config/model.h"
+#include "config/route_record.h"
 #include "entry/entry_ids.h"
 #include "platform/pm/pmwin.h"
 #include "run/environment.h"
@@ -44,7 +45,7 @@ void RunProductIntegration() {
 }  // namespace
 
 void IntegrateTcpipProduct() {
-  if (TcpipSetupPresent() != 1) return;
+  if (TcpipSetupPresent(Drives()) != 1) return;
   Run().StartFileMode = kProductSetupFile;
   RunProductIntegration();
 }
@@ -58,35 +59,39 @@ USHORT SaveConfiguration(HWND window, USHORT interactive) {
     return 0;
   }
 
-  const bool productFound = LocateTcpipProduct(run.TcpipProductDrive, run.TcpipProductDir) == 1;
+  DriveTable& drives = Drives();
+  const bool productFound = LocateTcpipProduct(drives, run.TcpipProductDrive, run.TcpipProductDir) == 1;
 
   if (model.Control.LocalIPC != 0) run.LocalStartFlag = run.TcpipProductUsable != 0 ? 1 : 0;
 
-  ResetStartupFilesLeftOutLines();
-  if (WriteConfigFile(Below(run.ProductDir.view(), kConfigFile)) != 0)
+  if (WriteConfigFile(model, Below(run.ProductDir.view(), kConfigFile)) != 0)
     ShowErrorBox(window, kTextConfigFileFailed);
 
+  unsigned linesLeftOut = 0;
   if (!productFound) {
     if (model.Control.INETAccess == 1) {
       run.StartFileMode = kOwnSetupFile;
-      if (WriteInterfaceSetupFile(run.ProductDir.view()) != 0) {
+      const CommandFileWrite setup = WriteInterfaceSetupFile(model, RemovedRoute(), run.ProductDir.view());
+      linesLeftOut += setup.leftOut;
+      if (setup.code != 0) {
         ShowErrorBox(window, kTextInterfaceSetupFailed);
         run.StartFileMode = kNoSetupFile;
       }
     }
     AddStartupCall(run.ProductDrive.view(), nullptr, nullptr);
   } else {
-    run.StartFileMode = TcpipSetupPresent() == 1 ? kProductSetupFile : kNoSetupFile;
+    run.StartFileMode = TcpipSetupPresent(drives) == 1 ? kProductSetupFile : kNoSetupFile;
     RunProductIntegration();
   }
 
-  if (WriteControlStartupFile(run.ProductDir.view(), run.ProductDrive.view(), run.StartFileMode,
-                              run.LocalStartFlag, run.TcpipProductDrive.view(),
-                              run.TcpipProductDir.view()) != 0) {
-    ShowErrorBox(window, kTextControlStartupFailed);
-  }
+  const CommandFileWrite control =
+      WriteControlStartupFile(model, drives,
+                              {run.ProductDir.view(), run.ProductDrive.view(), run.StartFileMode, run.LocalStartFlag,
+                               run.TcpipProductDrive.view(), run.TcpipProductDir.view()});
+  linesLeftOut += control.leftOut;
+  if (control.code != 0) ShowErrorBox(window, kTextControlStartupFailed);
   // One box for all the lines the writers refused, after every file is written.
-  if (StartupFilesLeftOutLines()) ShowErrorBox(window, kTextLinesLeftOut, kCaptionLinesLeftOut);
+  if (linesLeftOut != 0) ShowErrorBox(window, kTextLinesLeftOut, kCaptionLinesLeftOut);
 
   EnsureProtocolManagerFile(run.InstallDir.view());
   run.StartFileMode = kNoSetupFile;

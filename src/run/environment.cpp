@@ -59,9 +59,9 @@ bool SameDrive(std::string_view a, std::string_view b) {
   return true;
 }
 
-DriveEntry* EntryNamed(std::string_view name) {
+DriveEntry* EntryNamed(DriveTable& drives, std::string_view name) {
   if (name.empty()) return nullptr;
-  for (DriveEntry& entry : Drives().Entries)
+  for (DriveEntry& entry : drives.Entries)
     if (!entry.Name.empty() && SameDrive(entry.Name.view(), name)) return &entry;
   return nullptr;
 }
@@ -73,19 +73,19 @@ DriveTable& Drives() {
   return table;
 }
 
-void BuildDriveTable(int drivesWanted) {
+void BuildDriveTable(DriveTable& drives, int drivesWanted) {
   if (drivesWanted > kDriveSlots) drivesWanted = kDriveSlots;
   if (drivesWanted < 0) drivesWanted = 0;
   // Slots past the drives wanted are emptied too, so no mark of an earlier
   // call survives.
-  Drives() = DriveTable{};
+  drives = DriveTable{};
 
   USHORT currentDrive = 0;
   ULONG logicalMap = 0;
   if (DosQCurDisk(&currentDrive, &logicalMap) != NO_ERROR) logicalMap = 0;
 
   for (int slot = 0; slot < drivesWanted; ++slot) {
-    DriveEntry& entry = Drives().Entries[slot];
+    DriveEntry& entry = drives.Entries[slot];
     const char name[3] = {static_cast<char>('C' + slot), ':', '\0'};
     entry.Name = name;
     entry.LocalFixed = 0;
@@ -151,10 +151,10 @@ USHORT FindTcpipOnPath(BoundedText<10>& drive, BoundedText<80>& directory) {
   return 1;
 }
 
-USHORT LocateTcpipProduct(BoundedText<10>& drive, BoundedText<80>& directory) {
+USHORT LocateTcpipProduct(DriveTable& drives, BoundedText<10>& drive, BoundedText<80>& directory) {
   char bootDrive[3] = {};
   GetBootDrive(bootDrive);
-  const DriveEntry* boot = EntryNamed(bootDrive);
+  const DriveEntry* boot = EntryNamed(drives, bootDrive);
 
   if (boot != nullptr && boot->LocalFixed == 1) {
     BoundedText<10> foundDrive;
@@ -162,7 +162,7 @@ USHORT LocateTcpipProduct(BoundedText<10>& drive, BoundedText<80>& directory) {
     if (FindTcpipOnPath(foundDrive, foundDirectory) != 1) return 0;
     // A product on a drive outside C: to Z: counts as found; there is no
     // entry to mark.
-    if (DriveEntry* entry = EntryNamed(foundDrive.view())) {
+    if (DriveEntry* entry = EntryNamed(drives, foundDrive.view())) {
       entry->TcpipBinFound = 1;
       if (PathIsKind(kKindFile, InDirectory(foundDrive.view(), foundDirectory.view(), kTcpipSetupFile)))
         entry->TcpipSetupFound = 1;
@@ -174,7 +174,7 @@ USHORT LocateTcpipProduct(BoundedText<10>& drive, BoundedText<80>& directory) {
 
   // Network or diskette boot: the search path is not the local system's, so
   // the local fixed disks are searched for the product's usual directory.
-  for (DriveEntry& entry : Drives().Entries) {
+  for (DriveEntry& entry : drives.Entries) {
     if (entry.LocalFixed != 1) continue;
     if (!PathIsKind(kKindDirectory, InDirectory(entry.Name.view(), kTcpipProductUsualDir, ""))) continue;
     entry.TcpipBinFound = 1;
@@ -188,8 +188,8 @@ USHORT LocateTcpipProduct(BoundedText<10>& drive, BoundedText<80>& directory) {
   return 0;
 }
 
-USHORT TcpipSetupPresent() {
-  for (const DriveEntry& entry : Drives().Entries)
+USHORT TcpipSetupPresent(const DriveTable& drives) {
+  for (const DriveEntry& entry : drives.Entries)
     if (entry.TcpipSetupFound == 1) return 1;
   return 0;
 }

@@ -21,7 +21,8 @@ struct DriveTable {
 
 DriveTable& Drives();
 
-void BuildDriveTable(int drivesWanted);
+// Fills drives with the first drivesWanted of C: to Z: (at most 24).
+void BuildDriveTable(DriveTable& drives, int drivesWanted);
 // Writes "X:" and a terminator into buffer (at least 3 bytes) when the system
 // reports the boot drive; leaves it unchanged otherwise.
 void GetBootDrive(char* buffer);
@@ -32,5 +33,7 @@ USHORT StartupFilePresent(char* buffer);
 // Returns 0 or the system's error code (2 and 3 are returned as 0).
 USHORT QueryPathKind(USHORT kind, const char* path, USHORT* exists);
 USHORT FindTcpipOnPath(BoundedText<10>& drive, BoundedText<80>& directory);
-USHORT LocateTcpipProduct(BoundedText<10>& drive, BoundedText<80>& directory);
-USHORT TcpipSetupPresent();
+// Marks in drives where the product and its set-up file were found.
+USHORT LocateTcpipProduct(DriveTable& drives, BoundedText<10>& drive, BoundedText<80>& directory);
+// 1 when drives has a drive marked with the product's set-up file.
+USHORT TcpipSetupPresent(const DriveTable& drives);

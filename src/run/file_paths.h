@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "abi/module_interface.h"
+
 // Below the product directory (C:\VORN).
 inline constexpr std::string_view kConfigFile = "\\BIN\\QELCONFG.INI";
 inline constexpr std::string_view kControlStartupFile = "\\BIN\\QELSTART.CMD";
@@ -24,9 +26,10 @@ inline constexpr std::string_view kProductStartupIcon = "\\VORN\\BIN\\QELSTART.I
 inline constexpr std::string_view kProtocolStackDir = "\\ZEKCOM";
 inline constexpr std::string_view kNetbiosOverTcpipProgram = "\\ZEKCOM\\PROTOCOL\\NBTCP.EXE";
 
-// Below the install directory (C:\KADE).
-inline constexpr std::string_view kResourceModuleFile = "\\DLL\\FENUMRES.DLL";
-inline constexpr std::string_view kHelpLibraryFile = "\\KADEHELP.HLP";
+// Below the install directory (C:\KADE); the module's own two are kade's
+// to check too.
+using module_abi::kHelpLibraryFile;
+using module_abi::kResourceModuleFile;
 inline constexpr std::string_view kObjectToolProgram = "\\FENUOBJ.EXE";
 inline constexpr std::string_view kStartupIconFile = "\\KADE.ICO";
 

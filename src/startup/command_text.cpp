@@ -1,11 +1,6 @@
 #include "startup/command_text.h"
 
 #include "platform/kernel/doscalls.h"
-#include "startup/startup_files.h"
-
-namespace {
-unsigned linesLeftOut = 0;
-}
 
 bool IsSafeCommandValue(std::string_view value) {
   for (char c : value) {
@@ -38,8 +33,3 @@ USHORT RebuildCommandFile(const std::string& path, std::string_view text) {
   DosClose(handle);
   return 0;
 }
-
-void NoteLinesLeftOut(USHORT count) { linesLeftOut += count; }
-
-bool StartupFilesLeftOutLines() { return linesLeftOut != 0; }
-void ResetStartupFilesLeftOutLines() { linesLeftOut = 0; }

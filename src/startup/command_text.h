@@ -65,7 +65,3 @@ struct CommandFileText {
 // whole until the new text is in place. 0, or 100 when the file cannot be
 // created; write and close errors are not examined.
 USHORT RebuildCommandFile(const std::string& path, std::string_view text);
-
-// Records lines left out by a writer of this save.
-void NoteLinesLeftOut(USHORT count);
-

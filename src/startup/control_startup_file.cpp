@@ -7,27 +7,23 @@
 #include "startup/control_startup_text.h"
 #include "startup/startup_files.h"
 
-USHORT WriteControlStartupFile(std::string_view productDir, std::string_view productDrive,
-                               USHORT startFileMode, USHORT localStartFlag,
-                               std::string_view tcpipProductDrive,
-                               std::string_view tcpipProductDir) {
-  const ConfigModel& model = Model();
-  const std::string path = Below(productDir, kControlStartupFile);
+CommandFileWrite WriteControlStartupFile(const ConfigModel& model, const DriveTable& drives,
+                                         const ControlStartupPlace& place) {
+  const std::string path = Below(place.productDir, kControlStartupFile);
   if (!ControlStartupWanted(model)) {
     DosDelete(path.c_str(), 0);
-    return 0;
+    return {};
   }
 
   ControlStartupValues values;
-  values.productDrive = productDrive;
-  values.startFileMode = startFileMode;
-  values.tcpipProductDrive = tcpipProductDrive;
-  values.tcpipProductDir = tcpipProductDir;
-  values.tcpipSetupPresent = TcpipSetupPresent();
-  values.localStartFlag = localStartFlag;
-  values.protocolIni = ProbeProtocolIni(Below(productDrive, kProtocolStackDir), kProtocolIniFile);
+  values.productDrive = place.productDrive;
+  values.startFileMode = place.startFileMode;
+  values.tcpipProductDrive = place.tcpipProductDrive;
+  values.tcpipProductDir = place.tcpipProductDir;
+  values.tcpipSetupPresent = TcpipSetupPresent(drives);
+  values.localStartFlag = place.localStartFlag;
+  values.protocolIni = ProbeProtocolIni(Below(place.productDrive, kProtocolStackDir), kProtocolIniFile);
 
-  CommandFileText file = BuildControlStartupText(model, values);
-  NoteLinesLeftOut(file.leftOut);
-  return RebuildCommandFile(path, file.text);
+  const CommandFileText file = BuildControlStartupText(model, values);
+  return {RebuildCommandFile(path, file.text), file.leftOut};
 }

@@ -6,9 +6,9 @@
 #include "startup/interface_setup_text.h"
 #include "startup/startup_files.h"
 
-USHORT WriteInterfaceSetupFile(std::string_view productDir) {
+CommandFileWrite WriteInterfaceSetupFile(const ConfigModel& model, const RouteRecord& removedRoute,
+                                         std::string_view productDir) {
   const std::string path = Below(productDir, kInterfaceSetupFile);
-  CommandFileText file = BuildInterfaceSetupText(Model(), RemovedRoute());
-  NoteLinesLeftOut(file.leftOut);
-  return RebuildCommandFile(path, file.text);
+  const CommandFileText file = BuildInterfaceSetupText(model, removedRoute);
+  return {RebuildCommandFile(path, file.text), file.leftOut};
 }

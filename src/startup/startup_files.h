@@ -5,17 +5,41 @@
 
 #include <string_view>
 
+#include "config/model.h"
+#include "config/route_record.h"
 #include "platform/os2def.h"
+#include "run/environment.h"
 
-// productDir\BIN\QELSTART.CMD. 0 when written or nothing to write, 100 when
-// it cannot be created.
-USHORT WriteControlStartupFile(std::string_view productDir, std::string_view productDrive,
-                               USHORT startFileMode, USHORT localStartFlag,
-                               std::string_view tcpipProductDrive,
-                               std::string_view tcpipProductDir);
+// What a writer of one of the module's command files did: code 0, or 100
+// when the file cannot be created; and how many lines it left out, because
+// a value from the configuration holds a character that the command
+// processor could take for a command of its own. The save sequence shows
+// one error box (text 4974, caption 4975) when any writer left one out.
+struct CommandFileWrite {
+  USHORT code = 0;
+  USHORT leftOut = 0;
+};
 
-// productDir\BIN\SETUP.CMD. 0 or 100.
-USHORT WriteInterfaceSetupFile(std::string_view productDir);
+// Where the control start-up file goes and what it calls: the product's
+// directory and drive, how it calls a set-up file, whether the local start
+// is wanted, and the TCP/IP product's place (empty when none was found).
+struct ControlStartupPlace {
+  std::string_view productDir;
+  std::string_view productDrive;
+  USHORT startFileMode = 0;
+  USHORT localStartFlag = 0;
+  std::string_view tcpipProductDrive;
+  std::string_view tcpipProductDir;
+};
+
+// productDir\BIN\QELSTART.CMD for model; drives tell whether the TCP/IP
+// product's set-up file was found. Nothing to write deletes the file.
+CommandFileWrite WriteControlStartupFile(const ConfigModel& model, const DriveTable& drives,
+                                         const ControlStartupPlace& place);
+
+// productDir\BIN\SETUP.CMD for model and the route the user last removed.
+CommandFileWrite WriteInterfaceSetupFile(const ConfigModel& model, const RouteRecord& removedRoute,
+                                         std::string_view productDir);
 
 // InstallDir\PROTOCOL.INI with a [PROT_MAN] section, when missing.
 void EnsureProtocolManagerFile(std::string_view installDir);
@@ -39,11 +63,3 @@ USHORT CopyStartupIcon(std::string_view productDrive, std::string_view installDi
 // location is given (both non-null) or not (both null). 0.
 USHORT AddStartupCall(std::string_view productDrive, const char* tcpipProductDrive,
                       const char* tcpipProductDir);
-
-// Whether WriteControlStartupFile or WriteInterfaceSetupFile left out a line
-// since the last reset, because a value from the configuration holds a
-// character that the command processor could take for a command of its own.
-// The save sequence resets the flag before the writers run and shows its one
-// error box (text 4974, caption 4975) after them when it is set.
-bool StartupFilesLeftOutLines();
-void ResetStartupFilesLeftOutLines();

@@ -18,7 +18,6 @@ class ConfigFileOnMachine : public ::testing::Test {
     machine_.Dir("C:\\VORN\\BIN");
     machine_.Mount();
     nls::LoadLeadByteRanges();
-    ClearModel();
     kernel::faults::Reset();
   }
   void TearDown() override { kernel::faults::Reset(); }
@@ -27,41 +26,42 @@ class ConfigFileOnMachine : public ::testing::Test {
   void WriteHost(const std::string& bytes) { machine_.File(kConfigPath, bytes); }
 
   kadetest::TempMachine machine_;
+  ConfigModel model_{};
 };
 
 TEST_F(ConfigFileOnMachine, WrittenFileIsTheFormattedText) {
-  Model() = TcpipExampleModel();
+  model_ = TcpipExampleModel();
   WriteHost("old text that is longer than nothing");
-  EXPECT_EQ(WriteConfigFile(kConfigPath), 0);
+  EXPECT_EQ(WriteConfigFile(model_, kConfigPath), 0);
   EXPECT_EQ(ReadHost(), Fixture("tcpip_one_interface.ini"));
 }
 
 TEST_F(ConfigFileOnMachine, ReadFillsTheModel) {
   WriteHost(Fixture("netbios_addressing.ini"));
-  EXPECT_EQ(ReadConfigFile(kConfigPath), 0);
-  EXPECT_EQ(Model().AddressingActive, 1);
-  EXPECT_EQ(Model().Netbios.Addresses.Entries[0].Uaddr, "10.1.1.9");
-  EXPECT_EQ(Model().Netbios.ProtocolList.Entries[0].Plist[0].Addr, "3.SERVER1");
+  EXPECT_EQ(ReadConfigFile(kConfigPath, model_), 0);
+  EXPECT_EQ(model_.AddressingActive, 1);
+  EXPECT_EQ(model_.Netbios.Addresses.Entries[0].Uaddr, "10.1.1.9");
+  EXPECT_EQ(model_.Netbios.ProtocolList.Entries[0].Plist[0].Addr, "3.SERVER1");
 }
 
 TEST_F(ConfigFileOnMachine, MissingFileLeavesTheModel) {
-  Model().Control.INETAccess = 1;
-  EXPECT_EQ(ReadConfigFile(kConfigPath), 0);
-  EXPECT_EQ(Model().Control.INETAccess, 1);
-  EXPECT_EQ(Model().Control.LocalIPC, 0);
+  model_.Control.INETAccess = 1;
+  EXPECT_EQ(ReadConfigFile(kConfigPath, model_), 0);
+  EXPECT_EQ(model_.Control.INETAccess, 1);
+  EXPECT_EQ(model_.Control.LocalIPC, 0);
 }
 
 TEST_F(ConfigFileOnMachine, FailedCreateReturns100AndKeepsTheOldFile) {
   WriteHost("[CONTROL]\r\n");
   kernel::faults::FailCall(1, ERROR_ACCESS_DENIED);
-  EXPECT_EQ(WriteConfigFile(kConfigPath), 100);
+  EXPECT_EQ(WriteConfigFile(model_, kConfigPath), 100);
   EXPECT_EQ(ReadHost(), "[CONTROL]\r\n");
 
-  EXPECT_EQ(WriteConfigFile("C:\\NOWHERE\\BIN\\QELCONFG.INI"), 100);
+  EXPECT_EQ(WriteConfigFile(model_, "C:\\NOWHERE\\BIN\\QELCONFG.INI"), 100);
 }
 
 TEST_F(ConfigFileOnMachine, TextTheReaderCannotReadWholeIsNotWritten) {
-  ConfigModel& m = Model();
+  ConfigModel& m = model_;
   m.Control.INETAccess = 1;
   m.AddressingActive = 1;
   for (int i = 0; i < kTableSlots; ++i) {
@@ -72,12 +72,12 @@ TEST_F(ConfigFileOnMachine, TextTheReaderCannotReadWholeIsNotWritten) {
   }
   ASSERT_GT(FormatConfigFile(m).size(), kConfigFileMaxText);
   WriteHost("[CONTROL]\r\n");
-  EXPECT_EQ(WriteConfigFile(kConfigPath), 100);
+  EXPECT_EQ(WriteConfigFile(model_, kConfigPath), 100);
   EXPECT_EQ(ReadHost(), "[CONTROL]\r\n");
 }
 
 TEST_F(ConfigFileOnMachine, WrittenModelReadsBack) {
-  ConfigModel& m = Model();
+  ConfigModel& m = model_;
   m = TcpipExampleModel();
   m.Control.NETBIOSAccess = 1;
   m.AddressingActive = 1;
@@ -94,14 +94,14 @@ TEST_F(ConfigFileOnMachine, WrittenModelReadsBack) {
   m.Netbios.ProtocolList.Entries[1].Af = "";  // a type-D entry keeps no Af in the file
   const ConfigModel written = m;
 
-  ASSERT_EQ(WriteConfigFile(kConfigPath), 0);
-  ClearModel();
-  EXPECT_EQ(ReadConfigFile(kConfigPath), 0);
-  EXPECT_TRUE(SameModel(Model(), written));
+  ASSERT_EQ(WriteConfigFile(model_, kConfigPath), 0);
+  model_ = ConfigModel{};
+  EXPECT_EQ(ReadConfigFile(kConfigPath, model_), 0);
+  EXPECT_TRUE(SameModel(model_, written));
 }
 
 TEST_F(ConfigFileOnMachine, DefaultEntryFirstKeepsEveryLaterEntrysValuesInTheirSlots) {
-  ConfigModel& m = Model();
+  ConfigModel& m = model_;
   m.Control.NETBIOSAccess = 1;
   m.AddressingActive = 1;
   AddAddress(m, 0, "3.SERVER1", "10.1.1.9");
@@ -112,24 +112,24 @@ TEST_F(ConfigFileOnMachine, DefaultEntryFirstKeepsEveryLaterEntrysValuesInTheirS
   m.DefaultListPresent = 1;
   const ConfigModel written = m;
 
-  ASSERT_EQ(WriteConfigFile(kConfigPath), 0);
+  ASSERT_EQ(WriteConfigFile(model_, kConfigPath), 0);
   // The default entry gives no value to the Af and Uaddr lines.
   const std::string text = ReadHost();
   EXPECT_NE(text.find("\r\n  Af             = inet,inet\r\n  Uaddr          = 10.3.0.0,10.3.3.3\r\n"),
             std::string::npos)
       << text;
-  ClearModel();
-  EXPECT_EQ(ReadConfigFile(kConfigPath), 0);
-  const auto& lists = Model().Netbios.ProtocolList.Entries;
+  model_ = ConfigModel{};
+  EXPECT_EQ(ReadConfigFile(kConfigPath, model_), 0);
+  const auto& lists = model_.Netbios.ProtocolList.Entries;
   EXPECT_EQ(lists[0].Uaddr, "");
   EXPECT_EQ(lists[1].Uaddr, "10.3.0.0");
   EXPECT_EQ(lists[2].Af, "inet");
   EXPECT_EQ(lists[2].Uaddr, "10.3.3.3");
-  EXPECT_TRUE(SameModel(Model(), written));
+  EXPECT_TRUE(SameModel(model_, written));
 }
 
 TEST_F(ConfigFileOnMachine, FullAddressTableAndProtocolListSurviveASaveAndARead) {
-  ConfigModel& m = Model();
+  ConfigModel& m = model_;
   m.Control.NETBIOSAccess = 1;
   m.AddressingActive = 1;
   for (int i = 0; i < kTableSlots; ++i) {
@@ -142,12 +142,12 @@ TEST_F(ConfigFileOnMachine, FullAddressTableAndProtocolListSurviveASaveAndARead)
   m.DefaultListPresent = 1;
   const ConfigModel written = m;
 
-  ASSERT_EQ(WriteConfigFile(kConfigPath), 0);
-  ClearModel();
-  EXPECT_EQ(ReadConfigFile(kConfigPath), 0);
-  EXPECT_EQ(Model().Netbios.Addresses.Entries[14].Uaddr, "10.2.0.15");
-  EXPECT_EQ(Model().Netbios.ProtocolList.Entries[14].Plist[0].Addr, "3.N15");
-  EXPECT_TRUE(SameModel(Model(), written));
+  ASSERT_EQ(WriteConfigFile(model_, kConfigPath), 0);
+  model_ = ConfigModel{};
+  EXPECT_EQ(ReadConfigFile(kConfigPath, model_), 0);
+  EXPECT_EQ(model_.Netbios.Addresses.Entries[14].Uaddr, "10.2.0.15");
+  EXPECT_EQ(model_.Netbios.ProtocolList.Entries[14].Plist[0].Addr, "3.N15");
+  EXPECT_TRUE(SameModel(model_, written));
 }
 
 }  // namespace

@@ -32,7 +32,7 @@ class MainDialog : public testing::Test {
     ::Run().NetbiosAvailable = 1;
     ::Run().TcpipAvailable = 1;
     ::Run().Item212Configured = 1;
-    BuildDriveTable(kDriveSlots);
+    BuildDriveTable(Drives(), kDriveSlots);
   }
 
   ULONG Open(USHORT mode, const std::string& script) {
@@ -55,7 +55,7 @@ class MainDialog : public testing::Test {
     harness.machine().Description(kProductToml).File("C:\\TCPIP\\BIN\\TN3270.EXE", "x");
     if (withSetup) harness.machine().File("C:\\TCPIP\\BIN\\SETUP.CMD", "x");
     harness.machine().Mount();
-    BuildDriveTable(kDriveSlots);
+    BuildDriveTable(Drives(), kDriveSlots);
   }
 
   kadetest::DialogHarness harness;
@@ -255,7 +255,7 @@ TEST_F(MainDialog, ContinueWithTcpipFindsAProduct) {
   EXPECT_EQ(Model().Control.INETAccess, 0);
 
   harness.machine().File("C:\\TCPIP\\BIN\\SETUP.CMD", "x");
-  BuildDriveTable(kDriveSlots);
+  BuildDriveTable(Drives(), kDriveSlots);
   Open(2, "dialog 200\nclick 215\npress 208\nexpect 120 enabled\npress 2\n");
   EXPECT_EQ(Model().Control.INETAccess, 1);
   EXPECT_EQ(TextAtEnd(218), Status('C'));

@@ -27,7 +27,7 @@ class SaveSequence : public testing::Test {
  protected:
   SaveSequence() {
     Model().Control.LocalIPC = 1;
-    BuildDriveTable(kDriveSlots);
+    BuildDriveTable(Drives(), kDriveSlots);
   }
 
   void InstallProduct(bool withSetup) {
@@ -40,7 +40,7 @@ class SaveSequence : public testing::Test {
     std::filesystem::permissions(m.HostPath("C:\\KADE\\FENUOBJ.EXE"), std::filesystem::perms::owner_all);
     if (withSetup) m.File("C:\\TCPIP\\BIN\\SETUP.CMD", "route -f\r\n");
     m.Mount();
-    BuildDriveTable(kDriveSlots);
+    BuildDriveTable(Drives(), kDriveSlots);
   }
 
   void Save(const std::string& script = "") {
@@ -155,14 +155,14 @@ TEST_F(SaveSequence, AnUnsafeValueIsReportedOnceAfterTheFiles) {
 
 TEST_F(SaveSequence, TheProductIntegrationOfTheTcpipStepNeedsTheSetupFile) {
   InstallProduct(false);
-  LocateTcpipProduct(::Run().TcpipProductDrive, ::Run().TcpipProductDir);
+  LocateTcpipProduct(Drives(), ::Run().TcpipProductDrive, ::Run().TcpipProductDir);
   IntegrateTcpipProduct();
   EXPECT_EQ(::Run().StartFileMode, 0);
   EXPECT_FALSE(Exists("C:\\VORN\\BIN\\QELSTART.ICO"));
 
   harness.machine().File("C:\\TCPIP\\BIN\\SETUP.CMD", "x");
-  BuildDriveTable(kDriveSlots);
-  LocateTcpipProduct(::Run().TcpipProductDrive, ::Run().TcpipProductDir);
+  BuildDriveTable(Drives(), kDriveSlots);
+  LocateTcpipProduct(Drives(), ::Run().TcpipProductDrive, ::Run().TcpipProductDir);
   IntegrateTcpipProduct();
   EXPECT_EQ(::Run().StartFileMode, 2);
   EXPECT_EQ(Read("C:\\TCPIP\\BIN\\TCPSTART.CMD"), "@ECHO OFF\r\nREM CALL C:\\TCPIP\\BIN\\SETUP.CMD\r\nEXIT\r\n");

@@ -108,7 +108,8 @@ class LockingProcess {
       ::close(ready[0]);
       ::close(release[1]);
       char answer = 'n';
-      if (kernel::MountMachine(machine.root()).empty()) {
+      // Another program of the machine, not a run: it takes no run lock.
+      if (kernel::MountMachineFor(machine.root(), kernel::MountPurpose::Calls).error.empty()) {
         HFILE handle = 0;
         USHORT action = 0;
         if (DosOpen(path.c_str(), &handle, &action, 0, FILE_NORMAL, OPEN_ACTION_OPEN_IF_EXISTS,
@@ -167,9 +168,8 @@ TEST_P(ObstructedFiles, ALockedFileOrAFolderInItsPlaceAtEveryPathIsNoCrash) {
   // run, which shows nothing, needs neither.
   if (scenario.mode == 1) paths.insert({"C:\\KADE\\DLL\\FENUMRES.DLL", "C:\\KADE\\KADEHELP.HLP"});
 
-  const std::set<ULONG> allowedBoxes = {entry_ids::kTextConfigFileFailed,
-                                        entry_ids::kTextControlStartupFailed,
-                                        entry_ids::kTextInterfaceSetupFailed};
+  const std::set<ULONG> allowedBoxes = {entry_ids::kTextConfigFileFailed, entry_ids::kTextControlStartupFailed,
+                                        entry_ids::kTextInterfaceSetupFailed, scenario.resolverLoadBox};
   for (const std::string& path : paths) {
     for (bool folder : {false, true}) {
       SCOPED_TRACE(path + (folder ? " is a folder" : " is locked"));

@@ -18,6 +18,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "dialogs/tcpip/dialog_ids.h"
 #include "entry/entry_ids.h"
 #include "platform/kernel/machine.h"
 #include "reliability/file_expectations.h"
@@ -41,11 +42,33 @@ bool EndsWith(const std::string& text, const std::string& end) {
   return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
 
+// Whether call index is part of the resolver file's load: its open (with
+// the open that found no file and the one that then created it), and the
+// size query and read on its handle before the first write.
+bool LoadsResolver(const std::vector<TracedCall>& trace, std::size_t index) {
+  const auto opensResolver = [&](std::size_t i) {
+    return trace[i].service == "DosOpen" && EndsWith(trace[i].subject, "\\VORN\\ETC\\RESOLV");
+  };
+  const auto reads = [&](std::size_t i) { return trace[i].service == "DosQFileInfo" || trace[i].service == "DosRead"; };
+  for (std::size_t open = 0; open + 1 < trace.size(); ++open) {
+    if (!opensResolver(open) || !reads(open + 1)) continue;
+    const std::size_t first = open > 0 && opensResolver(open - 1) ? open - 1 : open;
+    if (index >= first && index <= open) return true;
+    for (std::size_t i = open + 1; i < trace.size() && reads(i); ++i) {
+      if (i == index && trace[i].subject == trace[open + 1].subject) return true;
+    }
+    return false;
+  }
+  return false;
+}
+
 // The error box that a failure of this call must show: the creation of the
-// configuration file or of one of the two command files failed.
-std::multiset<ULONG> BoxesFor(const std::vector<TracedCall>& trace, std::size_t index) {
+// configuration file or of one of the two command files failed, or the
+// resolver file could not be loaded for names confirmed with values.
+std::multiset<ULONG> BoxesFor(const std::vector<TracedCall>& trace, std::size_t index, const Scenario& scenario) {
   const TracedCall& call = trace[index];
   std::multiset<ULONG> boxes;
+  if (scenario.resolverLoadBox != 0 && LoadsResolver(trace, index)) boxes.insert(scenario.resolverLoadBox);
   if (call.service != "DosOpen") return boxes;
   // The writer's open is the one that a write follows; the reader's is not.
   bool writes = index + 1 < trace.size() && trace[index + 1].service == "DosWrite";
@@ -118,7 +141,7 @@ class Sweep {
       if (outcome.result != scenario_.result)
         Problem("failing " + where + ": returned " + std::to_string(outcome.result));
       std::multiset<ULONG> shown(outcome.boxes.begin(), outcome.boxes.end());
-      if (shown != BoxesFor(trace_, number - 1)) Problem("failing " + where + ": boxes " + Boxes(outcome));
+      if (shown != BoxesFor(trace_, number - 1, scenario_)) Problem("failing " + where + ": boxes " + Boxes(outcome));
     }
     CheckFiles(*failed, "failing " + where, true, call.service == "DosDelete" ? call.subject : "");
     for (const std::string& stray : ReplacementFiles(*failed)) Problem("failing " + where + ": left " + stray);

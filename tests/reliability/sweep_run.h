@@ -38,6 +38,9 @@ struct Scenario {
   const char* installDir = "C:\\KADE";
   const char* productDir = "C:\\VORN";
   bool passTouched = true;
+  // The box that a failed load of the resolver file shows: the names are
+  // confirmed with a domain or name servers (0: not).
+  ULONG resolverLoadBox = 0;
 };
 
 enum class FaultKind { None, Fail, Crash };

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "dialogs/tcpip/dialog_ids.h"
 #include "support/sample_files.h"
 
 namespace reliability {
@@ -175,6 +176,7 @@ Scenario NameResolutionWrite() {
                       {300, {Click(304), Press(1), Press(303)}},
                       {6100, {Type(6103, "newhost"), Type(6104, "new.example"), Press(1)}}};
   scenario.result = 2;
+  scenario.resolverLoadBox = kMsgResolverNotWritten;
   return scenario;
 }
 
@@ -208,6 +210,7 @@ Scenario NameResolutionCancelled() {
   scenario.actions = {{200, {Click(215), Press(208), Press(2)}},
                       {300, {Click(304), Press(1), Press(303)}},
                       {6100, {Type(6104, "new.example"), Press(2)}}};
+  scenario.resolverLoadBox = 0;
   return scenario;
 }
 
@@ -222,6 +225,7 @@ Scenario NameResolutionCleared() {
   scenario.actions = {{200, {Click(215), Press(208), Press(2)}},
                       {300, {Click(304), Press(1), Press(303)}},
                       {6100, {Type(6104, ""), Press(1)}}};
+  scenario.resolverLoadBox = 0;
   return scenario;
 }
 

@@ -17,37 +17,39 @@ std::string Toml(const std::string& boot, const std::string& path, const std::st
          "'\ncodepage = 850\ncountry = 1\n[drives]\n" + drives;
 }
 
-const DriveEntry& Entry(char letter) { return Drives().Entries[letter - 'C']; }
+const DriveEntry& Entry(const DriveTable& drives, char letter) { return drives.Entries[letter - 'C']; }
 
 TEST(DriveTable, TypesComeFromTheDeviceParameters) {
   kadetest::TempMachine machine(Toml("C", "C:\\OS2", "C = \"fixed\"\nD = \"remote\"\nE = \"removable\"\n"));
   machine.Dir("D:\\").Dir("E:\\").Dir("F:\\");  // F: is unlisted, so fixed
   machine.Mount();
-  BuildDriveTable(kDriveSlots);
+  DriveTable drives{};
+  BuildDriveTable(drives, kDriveSlots);
 
   struct Expected { char letter; USHORT type; USHORT fixed; };
   const Expected table[] = {{'C', 5, 1}, {'D', 7, 0}, {'E', 7, 0}, {'F', 5, 1}, {'G', 7, 0}, {'Z', 7, 0}};
   for (const Expected& e : table) {
     SCOPED_TRACE(std::string(1, e.letter));
-    EXPECT_EQ(Entry(e.letter).Name, (std::string{e.letter, ':'}));
-    EXPECT_EQ(Entry(e.letter).DeviceType, e.type);
-    EXPECT_EQ(Entry(e.letter).LocalFixed, e.fixed);
-    EXPECT_EQ(Entry(e.letter).TcpipBinFound, 0);
-    EXPECT_EQ(Entry(e.letter).TcpipSetupFound, 0);
+    EXPECT_EQ(Entry(drives, e.letter).Name, (std::string{e.letter, ':'}));
+    EXPECT_EQ(Entry(drives, e.letter).DeviceType, e.type);
+    EXPECT_EQ(Entry(drives, e.letter).LocalFixed, e.fixed);
+    EXPECT_EQ(Entry(drives, e.letter).TcpipBinFound, 0);
+    EXPECT_EQ(Entry(drives, e.letter).TcpipSetupFound, 0);
   }
 }
 
 TEST(DriveTable, BuildsOnlyTheDrivesWantedAndForgetsEarlierMarks) {
   kadetest::TempMachine machine;
   machine.Mount();
-  BuildDriveTable(kDriveSlots);
-  Drives().Entries[5].TcpipSetupFound = 1;
-  BuildDriveTable(2);
-  EXPECT_EQ(Entry('D').Name, "D:");
-  EXPECT_TRUE(Entry('E').Name.empty());
-  EXPECT_EQ(TcpipSetupPresent(), 0);
-  BuildDriveTable(40);  // more than 24 counts as 24
-  EXPECT_EQ(Entry('Z').Name, "Z:");
+  DriveTable drives{};
+  BuildDriveTable(drives, kDriveSlots);
+  drives.Entries[5].TcpipSetupFound = 1;
+  BuildDriveTable(drives, 2);
+  EXPECT_EQ(Entry(drives, 'D').Name, "D:");
+  EXPECT_TRUE(Entry(drives, 'E').Name.empty());
+  EXPECT_EQ(TcpipSetupPresent(drives), 0);
+  BuildDriveTable(drives, 40);  // more than 24 counts as 24
+  EXPECT_EQ(Entry(drives, 'Z').Name, "Z:");
 }
 
 TEST(BootDrive, ReportedFromVersionTwoOn) {
@@ -133,17 +135,18 @@ TEST_P(Locate, FindsTheProduct) {
   machine.Dir("D:\\").Dir("E:\\").Dir("B:\\").Dir("A:\\");
   for (const std::string& file : c.files) machine.File(file, "x");
   machine.Mount();
-  BuildDriveTable(kDriveSlots);
+  DriveTable drives{};
+  BuildDriveTable(drives, kDriveSlots);
 
   BoundedText<10> drive;
   BoundedText<80> directory;
   drive = "?";
   directory = "?";
-  EXPECT_EQ(LocateTcpipProduct(drive, directory), c.result);
+  EXPECT_EQ(LocateTcpipProduct(drives, drive, directory), c.result);
   EXPECT_EQ(drive, c.drive);
   EXPECT_EQ(directory, c.directory);
-  EXPECT_EQ(TcpipSetupPresent(), c.setupPresent);
-  for (const DriveEntry& entry : Drives().Entries) {
+  EXPECT_EQ(TcpipSetupPresent(drives), c.setupPresent);
+  for (const DriveEntry& entry : drives.Entries) {
     const bool marked = c.markedDrive != 0 && entry.Name == std::string{c.markedDrive, ':'};
     EXPECT_EQ(entry.TcpipBinFound, marked ? 1 : 0) << entry.Name.c_str();
   }

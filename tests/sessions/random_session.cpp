@@ -27,7 +27,6 @@ std::string RelativePath(const std::string& dosPath) {
   for (std::size_t i = 2; i < dosPath.size(); ++i) path += dosPath[i] == '\\' ? '/' : dosPath[i];
   return path;
 }
-constexpr USHORT kResumeMode = 2;
 constexpr int kMostCalls = 50;
 
 bool HandedOff() {
@@ -125,7 +124,7 @@ SessionOutcome RunSession(const SessionPlan& plan, pm::FrontEnd& user) {
                                 plan.tcpipExpected, 1, &touched, outcome.mode);
       if (!plan.dryRun) endTransaction();
       if (!HandedOff() || !plan.resumeOnHandOff || outcome.calls == kMostCalls) break;
-      outcome.mode = kResumeMode;
+      outcome.mode = module_abi::kModeResume;
     }
     outcome.returned = true;
   } catch (const pm::RunAborted& aborted) {

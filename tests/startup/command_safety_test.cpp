@@ -123,35 +123,38 @@ TEST(CommandSafety, ControlStartupLeavesTheLineOut) {
   }
 }
 
-TEST(CommandSafety, WritersReportLeftOutLinesUntilReset) {
+TEST(CommandSafety, WritersReportTheLinesTheyLeftOut) {
   FileTestMachine machine;
   machine.Dir("C:\\VORN\\BIN");
-  ClearModel();
-  for (DriveEntry& d : Drives().Entries) d = DriveEntry{};
-  Model().Control = {0, 1, 0};
-  FillInterfacesAndRoutes(Model(), RemovedRoute());
+  ConfigModel model{};
+  RouteRecord removed{};
+  const DriveTable drives{};
+  const ControlStartupPlace place{"C:\\VORN", "C:", 1, 0, "", ""};
+  model.Control = {0, 1, 0};
+  FillInterfacesAndRoutes(model, removed);
 
-  ResetStartupFilesLeftOutLines();
-  EXPECT_EQ(WriteInterfaceSetupFile("C:\\VORN"), 0);
-  EXPECT_EQ(WriteControlStartupFile("C:\\VORN", "C:", 1, 0, "", ""), 0);
-  EXPECT_FALSE(StartupFilesLeftOutLines());
+  CommandFileWrite setup = WriteInterfaceSetupFile(model, removed, "C:\\VORN");
+  EXPECT_EQ(setup.code, 0);
+  EXPECT_EQ(setup.leftOut, 0);
+  CommandFileWrite control = WriteControlStartupFile(model, drives, place);
+  EXPECT_EQ(control.code, 0);
+  EXPECT_EQ(control.leftOut, 0);
 
-  Model().Routes.Entries[0].Router = "9.1.2.1&del";
-  EXPECT_EQ(WriteInterfaceSetupFile("C:\\VORN"), 0);  // the save still completes
+  model.Routes.Entries[0].Router = "9.1.2.1&del";
+  setup = WriteInterfaceSetupFile(model, removed, "C:\\VORN");
+  EXPECT_EQ(setup.code, 0);  // the save still completes
   EXPECT_EQ(machine.Read("C:\\VORN\\BIN\\SETUP.CMD"),
             Without(Fixture("setup_full.cmd"), "route add default 9.1.2.1 1\r\n"));
-  EXPECT_TRUE(StartupFilesLeftOutLines());
-  ResetStartupFilesLeftOutLines();
-  EXPECT_FALSE(StartupFilesLeftOutLines());
+  EXPECT_EQ(setup.leftOut, 1);
+  // Each write counts its own lines: nothing is carried over to the next.
+  model.Routes.Entries[0].Router = "9.1.2.1";
+  EXPECT_EQ(WriteInterfaceSetupFile(model, removed, "C:\\VORN").leftOut, 0);
 
-  Model().Routes.Entries[0].Router = "9.1.2.1";
-  FillAddressing(Model());
-  Model().Netbios.Addresses.Entries[0].Smask = "255.0.0.0|x";
-  EXPECT_EQ(WriteControlStartupFile("C:\\VORN", "C:", 1, 0, "", ""), 0);
-  EXPECT_TRUE(StartupFilesLeftOutLines());
-  ResetStartupFilesLeftOutLines();
-  ClearModel();
-  RemovedRoute() = RouteRecord{};
+  FillAddressing(model);
+  model.Netbios.Addresses.Entries[0].Smask = "255.0.0.0|x";
+  control = WriteControlStartupFile(model, drives, place);
+  EXPECT_EQ(control.code, 0);
+  EXPECT_EQ(control.leftOut, 1);
 }
 
 }  // namespace

@@ -138,11 +138,8 @@ TEST(ControlStartupText, LargestConfigurationIsWrittenWhole) {
   // no PROTOCOL.INI on this machine).
   FileTestMachine machine;
   machine.Dir("C:\\VORN\\BIN");
-  Model() = m;
-  for (DriveEntry& d : Drives().Entries) d = DriveEntry{};
-  ASSERT_EQ(WriteControlStartupFile("C:\\VORN", "C:", 1, 0, "D:", "\\TCPIP\\BIN"), 0);
+  ASSERT_EQ(WriteControlStartupFile(m, DriveTable{}, {"C:\\VORN", "C:", 1, 0, "D:", "\\TCPIP\\BIN"}).code, 0);
   EXPECT_EQ(machine.Read("C:\\VORN\\BIN\\QELSTART.CMD"), body + "\x1A");
-  ClearModel();
 }
 
 struct ProbeCase {
@@ -187,35 +184,32 @@ TEST(ProtocolIniProbe, File) {
 
 class ControlStartupFile : public ::testing::Test {
  protected:
-  void SetUp() override {
-    machine.Dir("C:\\VORN\\BIN");
-    ClearModel();
-      for (DriveEntry& d : Drives().Entries) d = DriveEntry{};
-  }
-  void TearDown() override { ClearModel(); }
+  void SetUp() override { machine.Dir("C:\\VORN\\BIN"); }
   FileTestMachine machine;
+  ConfigModel model{};
+  DriveTable drives{};
 };
 
 TEST_F(ControlStartupFile, AllSwitchesOffDeletesTheFile) {
   machine.File("C:\\VORN\\BIN\\QELSTART.CMD", "old");
-  EXPECT_EQ(WriteControlStartupFile("C:\\VORN", "C:", 1, 0, "D:", "\\TCPIP\\BIN"), 0);
+  EXPECT_EQ(WriteControlStartupFile(model, drives, {"C:\\VORN", "C:", 1, 0, "D:", "\\TCPIP\\BIN"}).code, 0);
   EXPECT_FALSE(machine.Exists("C:\\VORN\\BIN\\QELSTART.CMD"));
 }
 
 TEST_F(ControlStartupFile, RebuiltFromTheModelAndTheDrives) {
   machine.File("C:\\VORN\\BIN\\QELSTART.CMD", "old text that must go");
   machine.File("C:\\ZEKCOM\\PROTOCOL.INI", "ZEKLXCFG\r\nTCPBEUI$\r\n");
-  Model().Control = {1, 1, 1};
-  FillAddressing(Model());
-  Drives().Entries[1].Name = "D:";
-  Drives().Entries[1].TcpipSetupFound = 1;
-  EXPECT_EQ(WriteControlStartupFile("C:\\VORN", "C:", 1, 0, "D:", "\\TCPIP\\BIN"), 0);
+  model.Control = {1, 1, 1};
+  FillAddressing(model);
+  drives.Entries[1].Name = "D:";
+  drives.Entries[1].TcpipSetupFound = 1;
+  EXPECT_EQ(WriteControlStartupFile(model, drives, {"C:\\VORN", "C:", 1, 0, "D:", "\\TCPIP\\BIN"}).code, 0);
   EXPECT_EQ(machine.Read("C:\\VORN\\BIN\\QELSTART.CMD"), Fixture("qelstart_full.cmd"));
 }
 
 TEST_F(ControlStartupFile, NotCreatableGives100) {
-  Model().Control = {0, 1, 0};
-  EXPECT_EQ(WriteControlStartupFile("C:\\NOWHERE", "C:", 0, 0, "", ""), 100);
+  model.Control = {0, 1, 0};
+  EXPECT_EQ(WriteControlStartupFile(model, drives, {"C:\\NOWHERE", "C:", 0, 0, "", ""}).code, 100);
 }
 
 }  // namespace

@@ -63,16 +63,15 @@ TEST(InterfaceSetupText, Cases) {
 TEST(InterfaceSetupFile, WrittenFromTheModelAndTheRemovedRoute) {
   FileTestMachine machine;
   machine.File("C:\\VORN\\BIN\\SETUP.CMD", "old text that must go");
-  ClearModel();
-  FillInterfacesAndRoutes(Model(), RemovedRoute());
-  EXPECT_EQ(WriteInterfaceSetupFile("C:\\VORN"), 0);
+  ConfigModel model{};
+  RouteRecord removed{};
+  FillInterfacesAndRoutes(model, removed);
+  EXPECT_EQ(WriteInterfaceSetupFile(model, removed, "C:\\VORN").code, 0);
   EXPECT_EQ(machine.Read("C:\\VORN\\BIN\\SETUP.CMD"), Fixture("setup_full.cmd"));
   // Writing does not clear the removed route.
-  EXPECT_EQ(RemovedRoute().Type.str(), "host");
+  EXPECT_EQ(removed.Type.str(), "host");
 
-  EXPECT_EQ(WriteInterfaceSetupFile("C:\\NOWHERE"), 100);
-  ClearModel();
-  RemovedRoute() = RouteRecord{};
+  EXPECT_EQ(WriteInterfaceSetupFile(model, removed, "C:\\NOWHERE").code, 100);
 }
 
 }  // namespace

@@ -26,6 +26,9 @@ constexpr ULONG kTcpipHubPanel = 10060;
 
 // Texts.
 constexpr ULONG kMsgBadMetric = 4902;
+// The name resolution dialog was confirmed with a domain or name servers,
+// but the resolver file could not be loaded, so they are not written.
+constexpr ULONG kMsgResolverNotWritten = 4976;
 
 // Field limits of the address fields of the interface and route entries.
 constexpr USHORT kAddressLimit = 19;

@@ -180,6 +180,11 @@ void ConfirmNames(HWND dialog) {
     resolver.NameServers[i] = text;
     ++resolver.NameServerCount;
   }
+  // A resolver file that could not be loaded (its folder missing, the file
+  // locked) is not written: say so rather than drop what was typed unseen.
+  // The dialog still ends with OK, as the host name is saved.
+  if (!State().resolverLoaded && (!resolver.Domain.empty() || resolver.NameServerCount != 0))
+    ShowErrorBox(dialog, kMsgResolverNotWritten);
   WinDismissDlg(dialog, DID_OK);
 }
 

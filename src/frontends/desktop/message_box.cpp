@@ -1,9 +1,12 @@
 #include "frontends/desktop/message_box.h"
 
+#include <QCloseEvent>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QPushButton>
 #include <map>
 
+#include "frontends/common/message_box_escape.h"
 #include "frontends/desktop/qt_text.h"
 #include "platform/pm/window_system.h"
 
@@ -30,10 +33,31 @@ QMessageBox::StandardButton ButtonOf(ULONG answer) {
   }
 }
 
+// Qt would take No for Esc and the frame's close on a Yes/No box; a box of
+// ours has an answer for them only where the common rule gives one.
+class Box : public QMessageBox {
+ public:
+  using QMessageBox::QMessageBox;
+  bool answersEscape = false;
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override {
+    if (!answersEscape && event->matches(QKeySequence::Cancel)) return;
+    QMessageBox::keyPressEvent(event);
+  }
+  void closeEvent(QCloseEvent* event) override {
+    if (!answersEscape) {
+      event->ignore();
+      return;
+    }
+    QMessageBox::closeEvent(event);
+  }
+};
+
 }  // namespace
 
 ULONG RunMessageBox(const pm::MessageBoxRequest& request, QWidget* owner) {
-  QMessageBox box(IconOf(request.style), ToQt(request.caption), ToQt(request.text), QMessageBox::NoButton, owner);
+  Box box(IconOf(request.style), ToQt(request.caption), ToQt(request.text), QMessageBox::NoButton, owner);
   box.setObjectName("message-box");
   box.setTextFormat(Qt::PlainText);
   box.setWindowModality(owner ? Qt::WindowModal : Qt::ApplicationModal);
@@ -47,6 +71,10 @@ ULONG RunMessageBox(const pm::MessageBoxRequest& request, QWidget* owner) {
   }
   // The first button is the default one, as the window system's boxes have it.
   box.setDefaultButton(ButtonOf(offered.front()));
+  if (std::optional<ULONG> escape = frontends::EscapeAnswer(request.style)) {
+    box.answersEscape = true;
+    box.setEscapeButton(ButtonOf(*escape));
+  }
   for (;;) {
     box.exec();
     auto chosen = answers.find(box.clickedButton());

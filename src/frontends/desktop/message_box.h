@@ -11,8 +11,8 @@ namespace desktop {
 
 // Runs the box until the user answers; returns the MBID_* of the button,
 // one of pm::MessageBoxAnswers(request.style). Closing the box from its
-// frame or with Esc answers Cancel or No where the box has one, and OK
-// where OK is its only button; otherwise the box stays.
+// frame or with Esc answers as frontends::EscapeAnswer says; where it gives
+// nothing (a Yes/No box) the box stays.
 ULONG RunMessageBox(const pm::MessageBoxRequest& request, QWidget* owner);
 
 }  // namespace desktop

@@ -63,6 +63,10 @@ void ControlWidget::onMouseDown(finalcut::FMouseEvent* event) {
   Clicked(event->getX(), event->getY());
 }
 
+void ControlWidget::onMouseDoubleClick(finalcut::FMouseEvent* event) {
+  if (ActsOnEveryClick()) onMouseDown(event);
+}
+
 void ControlWidget::onWheel(finalcut::FWheelEvent* event) {
   if (!dialog_.takesInput() || !TakesFocus(state_)) return;
   Wheel(event->getWheel() == finalcut::MouseWheel::Up);

@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "frontends/tui/key.h"
 #include "platform/pm/window_system.h"
@@ -28,10 +29,12 @@ pm::UserEvent MakeEvent(pm::UserEvent::Kind kind, ULONG control = 0);
 struct KeyReply {
   bool handled = false;
   std::optional<pm::UserEvent> event;
+  std::wstring refusal;  // why the key did nothing, for the key line
 
   static KeyReply Unhandled() { return {}; }
-  static KeyReply Handled() { return {true, std::nullopt}; }
-  static KeyReply Send(pm::UserEvent event) { return {true, std::move(event)}; }
+  static KeyReply Handled() { return {true, std::nullopt, {}}; }
+  static KeyReply Send(pm::UserEvent event) { return {true, std::move(event), {}}; }
+  static KeyReply Refused(std::wstring why) { return {true, std::nullopt, std::move(why)}; }
 };
 
 class ControlWidget : public finalcut::FWidget {
@@ -67,9 +70,14 @@ class ControlWidget : public finalcut::FWidget {
   virtual void StateChanged() {}
   void onKeyPress(finalcut::FKeyEvent* event) override;
   void onMouseDown(finalcut::FMouseEvent* event) override;
+  void onMouseDoubleClick(finalcut::FMouseEvent* event) override;
   void onWheel(finalcut::FWheelEvent* event) override;
   // A left click at a cell of the control (from 1), while it takes input.
   virtual void Clicked(int /*x*/, int /*y*/) {}
+  // The terminal reports a second click soon after the first as a double
+  // click; a control where each click acts (a spin button's arrows) takes
+  // it as one more click.
+  virtual bool ActsOnEveryClick() const { return false; }
   virtual void Wheel(bool /*up*/) {}
 
   DialogWindow& dialog() { return dialog_; }

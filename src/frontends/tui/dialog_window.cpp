@@ -220,6 +220,10 @@ void DialogWindow::HandleKey(const Key& key) {
       Send(*reply.event);
       return;
     }
+    if (!reply.refusal.empty()) {
+      session_.status().SetNote(reply.refusal);
+      finalcut::FVTerm::getFOutput()->beep();
+    }
     if (reply.handled) {
       controls_[*focus]->redraw();
       return;

@@ -50,6 +50,12 @@ KeyReply EntryWidget::Refused() {
 }
 
 KeyReply EntryWidget::OnKey(const Key& key) {
+  // A character typed that the machine cannot store would vanish without a
+  // word, and the next check would find the field empty.
+  if (key.Is(KeyKind::Char) && key.ch >= 0x20 && key.ch != 0x7F && TypedBytes(key.ch).empty()) {
+    return KeyReply::Refused(L"\u201C" + std::wstring(1, static_cast<wchar_t>(key.ch)) +
+                             L"\u201D cannot be stored on this machine: its code page has no such character");
+  }
   LineEdit edited = edit_;
   switch (Edit(key, edited)) {
     case EditResult::Ignored: return KeyReply::Unhandled();

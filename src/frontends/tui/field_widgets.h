@@ -48,6 +48,7 @@ class SpinWidget : public EntryWidget {
   void Draw() override;
   void StateChanged() override;
   void Clicked(int x, int y) override;
+  bool ActsOnEveryClick() const override { return true; }
   std::size_t FieldWidth() const override { return Width() > 2 ? Width() - 2 : 1; }
 
  private:

@@ -92,12 +92,4 @@ void GrowMessageBox(MessageBoxLayout& layout, const CellRect& frame) {
   layout.height = frame.height;
 }
 
-ULONG EscapeAnswer(const MessageBoxLayout& layout) {
-  for (const MessageBoxButton& b : layout.buttons) {
-    if (b.answer == MBID_CANCEL) return MBID_CANCEL;
-  }
-  if (layout.buttons.size() == 1 && layout.buttons.front().answer == MBID_OK) return MBID_OK;
-  return 0;
-}
-
 }  // namespace tui

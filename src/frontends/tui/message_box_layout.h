@@ -38,8 +38,4 @@ void GrowMessageBox(MessageBoxLayout& layout, const CellRect& frame);
 // The width a button takes on screen: "[ Label ]".
 int ButtonWidth(const MessageBoxButton& button);
 
-// The answer Escape gives: Cancel where there is one, OK where it is the
-// only button; nothing (0) otherwise.
-ULONG EscapeAnswer(const MessageBoxLayout& layout);
-
 }  // namespace tui

@@ -2,6 +2,7 @@
 
 #include "frontends/tui/draw_text.h"
 #include "frontends/tui/key_translation.h"
+#include "frontends/common/message_box_escape.h"
 #include "frontends/common/mnemonic.h"
 #include "frontends/tui/terminal_session.h"
 
@@ -16,7 +17,7 @@ using finalcut::FString;
 
 MessageBoxWindow::MessageBoxWindow(TerminalSession& session, const pm::MessageBoxRequest& request,
                                    const std::vector<CellRect>& beneath)
-    : FWindow(session.root()), session_(session), layout_(LayOutMessageBox(request)) {
+    : FWindow(session.root()), session_(session), layout_(LayOutMessageBox(request)), style_(request.style) {
   unsetShadow();
   GrowMessageBox(layout_, CoverSlivers({layout_.x, layout_.y, layout_.width, layout_.height}, beneath));
   setGeometry(FPoint{layout_.x + 1, layout_.y + 1},
@@ -104,7 +105,8 @@ void MessageBoxWindow::HandleKey(const Key& key) {
       return;
     case KeyKind::Enter: Answer(layout_.buttons[layout_.focus].answer); return;
     case KeyKind::Escape:
-      if (ULONG answer = EscapeAnswer(layout_)) Answer(answer);
+    case KeyKind::Close:
+      if (std::optional<ULONG> answer = frontends::EscapeAnswer(style_)) Answer(*answer);
       return;
     case KeyKind::Char:
       if (key.ch == ' ') {

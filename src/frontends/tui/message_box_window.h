@@ -39,6 +39,7 @@ class MessageBoxWindow : public finalcut::FWindow, public InputWindow {
 
   TerminalSession& session_;
   MessageBoxLayout layout_;
+  ULONG style_ = 0;  // the request's MB_* style
   ULONG answer_ = 0;
 };
 

@@ -14,8 +14,9 @@ bool Overlap(int first, int last, int otherFirst, int otherLast) { return first 
 
 }  // namespace
 
+// The key line takes the 24th row, the last of the usual terminal.
 CellRect DesktopCells() {
-  return {0, 0, static_cast<int>(pm::kDesktopWidth), static_cast<int>(pm::kDesktopHeight) - 1};
+  return {0, 0, static_cast<int>(pm::kDesktopWidth), static_cast<int>(pm::kDesktopHeight) - 2};
 }
 
 CellRect CoverSlivers(CellRect over, const std::vector<CellRect>& beneath) {

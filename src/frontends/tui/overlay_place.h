@@ -18,7 +18,8 @@ struct CellRect {
   bool operator==(const CellRect&) const = default;
 };
 
-// The desktop: the terminal's 80 x 25 cells without the key line.
+// The desktop as the terminal shows it: the rows above the key line of an
+// 80 x 24 terminal.
 CellRect DesktopCells();
 
 // over, grown until no edge of a rectangle of beneath lies one or two cells

@@ -1,4 +1,4 @@
-// What the terminal shows while it is smaller than the 80 x 25 cells the
+// What the terminal shows while it is smaller than the 80 x 24 cells the
 // dialogs are laid out for: a plain request to make it larger. Keys go
 // nowhere until it is large enough.
 #pragma once
@@ -8,7 +8,7 @@
 namespace tui {
 
 constexpr std::size_t kNeededColumns = 80;
-constexpr std::size_t kNeededRows = 25;
+constexpr std::size_t kNeededRows = 24;
 
 class SizeNotice : public finalcut::FWindow {
  public:

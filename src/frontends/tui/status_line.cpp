@@ -16,10 +16,9 @@ std::vector<KeyHint> DialogKeys(const std::string& enterLabel) {
   return keys;
 }
 
-const std::vector<KeyHint>& MessageBoxKeys() {
-  static const std::vector<KeyHint> keys = {
-      {"Enter", "Choose"}, {"Tab", "Next button"}, {"Letter", "Button"}, {"Esc", "Cancel"},
-  };
+std::vector<KeyHint> MessageBoxKeys(bool escapeAnswers) {
+  std::vector<KeyHint> keys = {{"Enter", "Choose"}, {"Tab", "Next button"}, {"Letter", "Button"}};
+  if (escapeAnswers) keys.push_back({"Esc", "Cancel"});
   return keys;
 }
 
@@ -42,7 +41,9 @@ void StatusLine::SetKeys(const std::vector<KeyHint>& keys) {
   redraw();
 }
 
-void StatusLine::SetNote(std::string note) {
+void StatusLine::SetNote(std::string_view note) { SetNote(nls::ToWide(note)); }
+
+void StatusLine::SetNote(std::wstring note) {
   note_ = std::move(note);
   redraw();
 }
@@ -56,7 +57,7 @@ void StatusLine::draw() {
   clearArea();
   print() << FPoint{1, 1};
   if (!note_.empty()) {
-    print() << FString(nls::ToWide(" " + note_));
+    print() << FString(L" " + note_);
     return;
   }
   for (const KeyHint& hint : keys_) {

@@ -5,6 +5,7 @@
 #include <final/final.h>
 
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -16,9 +17,10 @@ struct KeyHint {
 };
 
 // The keys of a dialog, with the label of the button Enter presses (none:
-// Enter is left out), a message box and the help window.
+// Enter is left out), a message box (Esc only where it answers the box)
+// and the help window.
 std::vector<KeyHint> DialogKeys(const std::string& enterLabel);
-const std::vector<KeyHint>& MessageBoxKeys();
+std::vector<KeyHint> MessageBoxKeys(bool escapeAnswers);
 const std::vector<KeyHint>& HelpKeys();
 
 class StatusLine : public finalcut::FWindow {
@@ -26,8 +28,10 @@ class StatusLine : public finalcut::FWindow {
   explicit StatusLine(finalcut::FWidget* root);
 
   void SetKeys(const std::vector<KeyHint>& keys);
-  // Shown instead of the keys until the keys are set again.
-  void SetNote(std::string note);
+  // Shown instead of the keys until the keys are set again: a text in the
+  // machine's code page, or one of any characters.
+  void SetNote(std::string_view note);
+  void SetNote(std::wstring note);
   // The terminal's size: the line is its last row.
   void Place(std::size_t columns, std::size_t rows);
 
@@ -36,7 +40,7 @@ class StatusLine : public finalcut::FWindow {
 
  private:
   std::vector<KeyHint> keys_;
-  std::string note_;
+  std::wstring note_;
 };
 
 }  // namespace tui

@@ -6,6 +6,7 @@
 
 #include "frontends/tui/help_window.h"
 #include "frontends/tui/message_box_window.h"
+#include "frontends/common/message_box_escape.h"
 #include "frontends/common/start_timing.h"
 
 namespace tui {
@@ -134,7 +135,7 @@ ULONG TerminalFrontEnd::ShowMessageBox(const pm::MessageBoxRequest& request) {
   box.show();
   session_.FocusInput(&box);
   InputRelease release(session_);
-  session_.status().SetKeys(MessageBoxKeys());
+  session_.status().SetKeys(MessageBoxKeys(frontends::EscapeAnswer(request.style).has_value()));
   session_.RunUntil([&box] { return box.answer() != 0; });
   const ULONG answer = box.answer();
   if (transcript_) {

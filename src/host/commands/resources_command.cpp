@@ -9,8 +9,10 @@
 #include <fstream>
 #include <iterator>
 #include <ostream>
+#include <string_view>
 #include <system_error>
 
+#include "abi/module_interface.h"
 #include "host/configure/configure_run.h"
 #include "host/configure/install_layout.h"
 #include "platform/kernel/machine.h"
@@ -23,15 +25,15 @@ namespace {
 
 struct ResourceFile {
   const char* name;         // in kade's resource folder
-  const char* installPath;  // below the install directory
+  std::string_view installPath;  // below the install directory, from its "\\"
   bool required;
 };
 
 constexpr ResourceFile kResourceFiles[] = {
-    {"FENUMRES.DLL", "DLL\\FENUMRES.DLL", true},
-    {"KADEHELP.HLP", "KADEHELP.HLP", true},
-    {"FENUMRES.TOML", "DLL\\FENUMRES.TOML", false},
-    {"KADEHELP.TOML", "KADEHELP.TOML", false},
+    {"FENUMRES.DLL", module_abi::kResourceModuleFile, true},
+    {"KADEHELP.HLP", module_abi::kHelpLibraryFile, true},
+    {"FENUMRES.TOML", "\\DLL\\FENUMRES.TOML", false},
+    {"KADEHELP.TOML", "\\KADEHELP.TOML", false},
 };
 
 struct Unmount {
@@ -125,15 +127,16 @@ int RunResourcesInstall(const ResourcesInstallOptions& options, std::ostream& ou
     contents.emplace_back(&file, std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
   }
 
-  if (std::string problem = kernel::MountMachine(options.machine); !problem.empty()) {
-    err << "kade: " << problem << "\n";
-    return kExitUsage;
+  if (kernel::MountOutcome mounted = kernel::MountMachineFor(options.machine, kernel::MountPurpose::Run);
+      !mounted.error.empty()) {
+    err << "kade: " << mounted.error << "\n";
+    return mounted.busy ? kExitBusy : kExitUsage;
   }
   Unmount unmount;
   std::string directory = options.installDir;
   while (!directory.empty() && (directory.back() == '\\' || directory.back() == '/')) directory.pop_back();
   for (const auto& [file, bytes] : contents) {
-    const std::string dosPath = directory + "\\" + file->installPath;
+    const std::string dosPath = directory + std::string(file->installPath);
     std::optional<fs::path> target = kernel::ResolveMachinePath(dosPath);
     if (!target) {
       err << "kade: " << dosPath << " is not a path on the machine " << options.machine.string() << "\n";

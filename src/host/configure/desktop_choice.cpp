@@ -5,12 +5,13 @@
 
 #include "host/configure/error_frontend.h"
 #include "host/configure/frontend_modules.h"
+#include "host/configure/frontend_table.h"
 
 namespace host {
 
 namespace {
 
-constexpr const char* kModule = "desktop";
+const std::string_view kModule = FrontEndOf(FrontEndKind::Desktop).module;
 
 class DeferredFrontEnd : public pm::FrontEnd {
  public:
@@ -48,6 +49,8 @@ class DeferredFrontEnd : public pm::FrontEnd {
     if (whyNot_.empty()) return call(*made_);
     try {
       return call(*made_);
+    } catch (const NoUser& noUser) {
+      throw NoUser(std::string(noUser.what()) + " (" + whyNot_ + ")", noUser.dialogId());
     } catch (const pm::RunAborted& aborted) {
       throw pm::RunAborted(std::string(aborted.what()) + " (" + whyNot_ + ")");
     }
@@ -71,7 +74,8 @@ bool DisplaySet() {
 
 std::unique_ptr<pm::FrontEnd> OpenDesktopFrontEnd(const frontends::FrontEndOptions& options, std::string* error) {
   if (!FrontEndModuleInstalled(kModule)) {
-    *error = "this kade has no desktop front end (" + FrontEndModuleFile(kModule).string() + ")";
+    *error = "this kade has no desktop front end (" + FrontEndModuleFile(kModule).string() +
+             "): install the package kade-desktop";
     return nullptr;
   }
   frontends::FrontEndOptions asked = options;

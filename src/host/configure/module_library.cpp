@@ -16,8 +16,8 @@ std::string ModuleLibrary::Load(const std::filesystem::path& file) {
     const char* why = dlerror();
     return "cannot load the configuration module " + file.string() + ": " + (why ? why : "unknown error");
   }
-  entry_ = reinterpret_cast<ConfigurationEntry>(dlsym(handle_, "CNFGVORN"));
-  if (entry_ == nullptr) return "the configuration module " + file.string() + " has no entry CNFGVORN";
+  entry_ = reinterpret_cast<ConfigurationEntry>(dlsym(handle_, module_abi::kEntryName));
+  if (entry_ == nullptr) return "the configuration module " + file.string() + " has no entry " + module_abi::kEntryName;
   return "";
 }
 

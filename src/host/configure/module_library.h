@@ -5,14 +5,11 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/os2def.h"
+#include "abi/module_interface.h"
 
 namespace host {
 
-using ConfigurationEntry = USHORT (*)(ULONG anchorBlock, HWND owner, const char* installDir,
-                                      const char* productDir, USHORT netbios, USHORT tcpip,
-                                      USHORT tcpipExpected, USHORT item212,
-                                      USHORT* settingsTouched, USHORT mode);
+using ConfigurationEntry = module_abi::ConfigurationEntry*;
 
 class ModuleLibrary {
  public:

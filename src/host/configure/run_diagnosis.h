@@ -11,13 +11,19 @@
 
 namespace host {
 
+// An install or product directory longer than the module takes: it refuses
+// the run at once.
+bool DirectoryRefused(const ConfigureOptions& options);
+
 // One line for each resource file missing below the install directory of
 // the mounted machine (the module's dialogs and texts, the help library).
 std::vector<std::string> MissingResourceFiles(const ConfigureOptions& options);
 
-// True when CNFGVORN's answer is its start-up failure: 1 in batch mode with
-// argument 9 left alone, 2 in the other modes with argument 9 left alone.
-bool StartupFailed(USHORT mode, USHORT result, bool touchedWritten);
+// Whether a call's result means that the run failed at start-up: 1 in batch
+// mode; in the other modes 2 with nothing shown (Cancel, also 2, needs the
+// main dialog; a main dialog that could not be made shows nothing and still
+// writes argument 9, so whether it was written cannot tell).
+bool StartUpFailed(USHORT mode, USHORT result, bool anythingShown);
 
 // Why the start-up failed, as far as kade can tell: a directory too long
 // for the run state, another run holding the mounted machine, or nothing

@@ -21,13 +21,8 @@ struct CallOutcome {
   USHORT result = 0;
   std::optional<USHORT> touched;  // none when argument 9 was not written
   std::optional<ULONG> handoff;   // 4102 or 4144 when the module handed control back
-  bool startUpFailed = false;     // the result says so (see StartUpFailed)
+  bool startUpFailed = false;     // see StartUpFailed (configure/run_diagnosis.h)
 };
-
-// Whether a call's result means that the run failed at start-up: 1 in mode 1;
-// in the other modes 2 with nothing shown (Cancel, also 2, needs the main
-// dialog).
-bool StartUpFailed(USHORT mode, USHORT result, bool anythingShown);
 
 // What the JSON report says of the run as a whole.
 struct RunFacts {
@@ -49,6 +44,9 @@ class RunReport {
   virtual int Finish(int status) = 0;
   // Whether Messages and Files are wanted (they cost a reading of the machine).
   virtual bool WantsDetails() const = 0;
+  // Where the run says what it has to say on standard error, so that the
+  // report can carry every line of it.
+  virtual std::ostream& Said() = 0;
 };
 
 std::unique_ptr<RunReport> MakeTextReport(std::ostream& out, std::ostream& err);

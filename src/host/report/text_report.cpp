@@ -28,6 +28,7 @@ class TextReport : public RunReport {
   }
   int Finish(int status) override { return status; }
   bool WantsDetails() const override { return false; }
+  std::ostream& Said() override { return err_; }
 
  private:
   std::ostream& out_;
@@ -35,12 +36,6 @@ class TextReport : public RunReport {
 };
 
 }  // namespace
-
-bool StartUpFailed(USHORT mode, USHORT result, bool anythingShown) {
-  constexpr USHORT kBatchMode = 1;
-  if (mode == kBatchMode) return result == 1;
-  return result == 2 && !anythingShown;
-}
 
 std::unique_ptr<RunReport> MakeTextReport(std::ostream& out, std::ostream& err) {
   return std::make_unique<TextReport>(out, err);

@@ -224,6 +224,33 @@ INSTANTIATE_TEST_SUITE_P(
                                 0, "domain example.com\r\nnameserver 10.0.0.1\r\n\x1a"}),
     [](const testing::TestParamInfo<NewFileCase>& info) { return info.param.name; });
 
+// Without the resolver file's folder nothing can be written there: OK with
+// a domain or a name server says so (the host name is still written), OK
+// without them says nothing, and no folder is made.
+TEST_F(NameResolution, AResolverFileThatCannotBeCreatedIsReportedWhenValuesAreGiven) {
+  struct Case {
+    const char* name;
+    const char* steps;  // after "dialog 6100"
+  };
+  const Case cases[] = {
+      {"domain", "type 6103 newhost\ntype 6104 example.com\npress 1\nanswer ok 4976\n"},
+      {"name server",
+       "type 6103 newhost\npress 6108\ndialog 7200\ntype 7201 10.0.0.1\npress 1\ndialog 6100\npress 1\n"
+       "answer ok 4976\n"},
+      {"neither", "type 6103 newhost\npress 1\n"},
+  };
+  std::filesystem::remove(harness.machine().HostPath("C:\\VORN\\ETC"));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    harness.machine().File(kConfigSys, kConfigText);
+    harness.UseScript(std::string("dialog 6100\n") + c.steps);
+    EXPECT_EQ(Edit(), 0);
+    EXPECT_FALSE(harness.StepsRemain());
+    EXPECT_THAT(harness.machine().Read(kConfigSys), testing::HasSubstr("SET HOSTNAME=newhost\r\n"));
+    EXPECT_FALSE(harness.machine().Exists("C:\\VORN\\ETC"));
+  }
+}
+
 // While the dialog is up, no other program can open either file.
 TEST_F(NameResolution, FilesAreHeldWhileTheDialogIsOpen) {
   WithFiles();

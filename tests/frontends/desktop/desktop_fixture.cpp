@@ -42,7 +42,7 @@ std::string TestName() {
 
 // Runs CNFGVORN as kade does: a machine, a host frame as owner, the front
 // end installed.
-RunResult RunModule(const fs::path& machine, pm::FrontEnd& frontEnd) {
+RunResult RunModule(const fs::path& machine, pm::FrontEnd& frontEnd, const TcpipFlags& tcpip) {
   RunResult run;
   if (std::string problem = kernel::MountMachine(machine); !problem.empty()) {
     ADD_FAILURE() << problem;
@@ -52,7 +52,8 @@ RunResult RunModule(const fs::path& machine, pm::FrontEnd& frontEnd) {
   pm::InstallFrontEnd(&frontEnd);
   run.touched = 0xFFFF;
   try {
-    run.result = CNFGVORN(1, frame.frame, "C:\\KADE", "C:\\VORN", 1, 1, 0, 1, &run.touched, 0);
+    run.result = CNFGVORN(1, frame.frame, "C:\\KADE", "C:\\VORN", 1, tcpip.available, tcpip.expected, 1,
+                          &run.touched, 0);
   } catch (const pm::RunAborted& aborted) {
     run.aborted = aborted.what();
   }
@@ -223,7 +224,7 @@ RunResult DesktopTest::RunDesktop(const fs::path& machine, const std::optional<f
   options.recordFile = record;
   desktop::DesktopFrontEnd frontEnd(options);
   RunResult run;
-  DriveWhileRunning(frontEnd, [&] { run = RunModule(machine, frontEnd); });
+  DriveWhileRunning(frontEnd, [&] { run = RunModule(machine, frontEnd, tcpip); });
   return run;
 }
 
@@ -240,7 +241,7 @@ void DesktopTest::DriveWhileRunning(desktop::DesktopFrontEnd& frontEnd, const st
 RunResult DesktopTest::RunScript(const fs::path& machine, const fs::path& script) {
   frontends::Transcript scripted;
   script::ScriptFrontEnd frontEnd(script::ReadScript(script), scripted);
-  RunResult run = RunModule(machine, frontEnd);
+  RunResult run = RunModule(machine, frontEnd, tcpip);
   EXPECT_TRUE(run.aborted.empty()) << run.aborted;
   EXPECT_FALSE(frontEnd.StepsRemain()) << script;
   return run;

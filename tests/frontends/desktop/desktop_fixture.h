@@ -82,6 +82,12 @@ BoxAction Answer(ULONG answer);
 // The widget of a control; fails the test when there is none.
 QWidget& ControlOf(desktop::DialogWindow& window, ULONG id);
 
+// Arguments 6 and 7 of the call: TCP/IP socket access available, expected.
+struct TcpipFlags {
+  USHORT available = 1;
+  USHORT expected = 0;
+};
+
 struct RunResult {
   USHORT result = 0;
   USHORT touched = 0;
@@ -106,6 +112,7 @@ class DesktopTest : public testing::Test {
   void Shot(QWidget& window, const std::string& what);
 
   kadetest::Workspace work;
+  TcpipFlags tcpip;
   UiDriver driver;
   frontends::Transcript transcript;
 };

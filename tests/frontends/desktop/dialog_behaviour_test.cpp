@@ -132,6 +132,29 @@ TEST_F(DesktopTest, ClosingADialogFromItsWindowFrameIsTheCancelPath) {
   EXPECT_EQ(kadetest::FilesBelow(work.root() / "closed"), kadetest::FilesBelow(work.root() / "scripted"));
 }
 
+// A Yes/No box must be answered: Esc and the frame's close leave it up.
+// On this question (TCP/IP expected but off, at OK) No means "save anyway".
+TEST_F(DesktopTest, EscAndTheFramesCloseLeaveAYesNoBoxUp) {
+  tcpip = {0, 1};
+  const fs::path machine = work.Machine("asked");
+  const auto before = kadetest::FilesBelow(machine);
+  driver.In(200, Click(1))
+      .OnMessageBox([](QMessageBox& box) {
+        EXPECT_EQ(box.buttons().size(), 2);
+        QTest::keyClick(&box, Qt::Key_Escape);
+        EXPECT_TRUE(box.isVisible());
+        box.close();  // what the window manager's close button does
+        EXPECT_TRUE(box.isVisible());
+        Answer(MBID_YES)(box);  // back to the dialog, nothing saved
+      })
+      .In(200, Click(2));
+  RunResult run = RunDesktop(machine);
+  EXPECT_EQ(run.aborted, "");
+  EXPECT_THAT(transcript.lines(),
+              Contains(R"({"event":"message","owner":200,"caption":4080,"text":4947,"answer":"yes"})"));
+  EXPECT_EQ(kadetest::FilesBelow(machine), before);
+}
+
 // A box that asks has the style's buttons, Yes and No, and the answer
 // clicked is the one the module gets.
 TEST_F(DesktopTest, AQuestionBoxOffersYesAndNo) {

@@ -1,5 +1,5 @@
 // Message boxes: their buttons in the order of the style, the focused
-// default, the icon, the answer of Escape, and their place on the desktop.
+// default, the icon, and their place on the desktop.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -26,19 +26,18 @@ std::vector<ULONG> Answers(const MessageBoxLayout& layout) {
   return answers;
 }
 
-TEST(MessageBoxLayout, ButtonsIconAndEscapeFollowTheStyle) {
+TEST(MessageBoxLayout, ButtonsAndIconFollowTheStyle) {
   nls::LoadLeadByteRanges(850);
   struct Case {
     ULONG style;
     std::string icon;
-    ULONG escape;
   };
   const Case cases[] = {
-      {MB_OK | MB_ICONEXCLAMATION, "(!)", MBID_OK},
-      {MB_YESNO | MB_ICONQUESTION, "(?)", 0},
-      {MB_OKCANCEL | MB_ICONHAND, "(X)", MBID_CANCEL},
-      {MB_OK | MB_ICONASTERISK, "(i)", MBID_OK},
-      {MB_OK, "", MBID_OK},
+      {MB_OK | MB_ICONEXCLAMATION, "(!)"},
+      {MB_YESNO | MB_ICONQUESTION, "(?)"},
+      {MB_OKCANCEL | MB_ICONHAND, "(X)"},
+      {MB_OK | MB_ICONASTERISK, "(i)"},
+      {MB_OK, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.style);
@@ -46,7 +45,6 @@ TEST(MessageBoxLayout, ButtonsIconAndEscapeFollowTheStyle) {
     EXPECT_EQ(Answers(layout), pm::MessageBoxAnswers(c.style));
     EXPECT_EQ(layout.focus, 0u);
     EXPECT_EQ(layout.icon, c.icon);
-    EXPECT_EQ(EscapeAnswer(layout), c.escape);
   }
 }
 

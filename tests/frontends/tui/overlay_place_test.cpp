@@ -32,7 +32,8 @@ TEST_P(OverlayPlace, SliversBesideTheFrameAreCovered) {
   EXPECT_EQ(CoverSlivers(GetParam().over, GetParam().beneath), GetParam().placed);
 }
 
-// The help window (76 x 21 in the middle of the 80 x 24 desktop) and the
+// The help window (76 x 21 in the middle of the 80 x 23 desktop above the
+// key line) and the
 // dialogs of the sample machine; a message box of 66 x 7 over the name server
 // dialog inside the name resolution dialog.
 const PlaceCase kPlaceCases[] = {
@@ -40,14 +41,14 @@ const PlaceCase kPlaceCases[] = {
     {"DialogWellInside", {2, 1, 76, 21}, {{6, 6, 68, 12}}, {2, 1, 76, 21}},
     {"FramesFarAroundStay", {20, 8, 40, 8}, {{1, 1, 78, 22}}, {20, 8, 40, 8}},
     {"DialogOneColumnWiderEachSide", {2, 1, 76, 21}, {{1, 5, 78, 17}}, {1, 1, 78, 21}},
-    {"DialogTwoRowsLower", {2, 1, 76, 21}, {{2, 2, 76, 22}}, {2, 1, 76, 23}},
+    {"DialogTwoRowsLower", {2, 1, 76, 20}, {{2, 2, 76, 21}}, {2, 1, 76, 22}},
     {"DialogThreeCellsOutsideStays", {5, 5, 60, 10}, {{2, 5, 66, 10}}, {5, 5, 60, 10}},
     {"EdgesBeyondTheOverlapDoNotCount", {10, 10, 20, 5}, {{8, 0, 30, 4}}, {10, 10, 20, 5}},
     {"OneGrowthBringsTheNextFrameNear",
      {7, 8, 64, 7},
      {{5, 9, 68, 6}, {3, 10, 66, 5}, {1, 5, 78, 17}},
      {1, 8, 72, 7}},
-    {"NeverBeyondTheDesktop", {1, 1, 78, 22}, {{0, 0, 80, 25}}, {0, 0, 80, 24}},
+    {"NeverBeyondTheKeyLine", {1, 1, 78, 22}, {{0, 0, 80, 25}}, {0, 0, 80, 23}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Beneath, OverlayPlace, testing::ValuesIn(kPlaceCases),

@@ -23,7 +23,8 @@ struct Ending {
 
 void Signal(TmuxSession& terminal, const char* signal) {
   const std::string shell = terminal.Pane("#{pane_pid}");
-  std::system(("pkill -" + std::string(signal) + " -P " + shell + " -x kade").c_str());
+  EXPECT_EQ(std::system(("pkill -" + std::string(signal) + " -P " + shell + " -x kade").c_str()), 0)
+      << "no kade below the terminal's shell to send " << signal;
 }
 
 TEST_F(TerminalTest, TheTerminalIsGivenBackHoweverTheRunEnds) {
@@ -51,13 +52,15 @@ TEST_F(TerminalTest, TheTerminalIsGivenBackHoweverTheRunEnds) {
 
 TEST_F(TerminalTest, ATerminalTooSmallIsToldSoAndTheRunGoesOnWhenItGrows) {
   terminal.Start(KadeCommand(work.Machine("small"), {}), 60, 20);
-  SEE("The terminal is too small.", "It has 60 x 20 cells;", "the dialogs need 80 x 25.");
+  SEE("The terminal is too small.", "It has 60 x 20 cells;", "the dialogs need 80 x 24.");
   // A key goes nowhere meanwhile ("c" alone would press Continue). Once
   // the terminal has been seen at another size, the key has been read.
   terminal.Keys({"c"});
   terminal.Resize(70, 22);
   SEE("It has 70 x 22 cells;");
-  terminal.Resize(80, 25);
+  terminal.Resize(80, 23);
+  SEE("It has 80 x 23 cells;");
+  terminal.Resize(80, 24);
   SEE("Socket Access Configuration", "[ Continue ]", "F1 Help");
   GONE("too small");
   terminal.Resize(79, 30);
@@ -68,6 +71,29 @@ TEST_F(TerminalTest, ATerminalTooSmallIsToldSoAndTheRunGoesOnWhenItGrows) {
   SEE("(•) TCP/IP socket access");
   terminal.Keys({"Escape"});
   SEE("kade exited 0", "result=2 touched=0");
+}
+
+// The usual terminal of 80 x 24 cells holds the tallest dialog (TCP/IP
+// Interfaces, rows 3 to 23) whole, with the key line below it.
+TEST_F(TerminalTest, TheTallestDialogFitsTheUsualTerminalOf80By24) {
+  terminal.Start(KadeCommand(work.Machine("usual"), {}), 80, 24);
+  SEE("Socket Access Configuration");
+  terminal.Keys({"Down", "Down", "M-c"});
+  SEE("TCP/IP Settings");
+  terminal.Keys({"Enter"});
+  SEE("TCP/IP Interfaces", "[ Set  ]", "F1 Help");
+  const std::vector<std::string> lines = terminal.Lines();
+  ASSERT_EQ(lines.size(), 24u) << terminal.Screen();
+  EXPECT_NE(lines[2].find("TCP/IP Interfaces"), std::string::npos) << terminal.Screen();
+  EXPECT_NE(lines[21].find("[ Set  ]  [  OK  ]  [ Cancel ]"), std::string::npos) << terminal.Screen();
+  EXPECT_EQ(lines[22].find("└"), 2u) << terminal.Screen();
+  EXPECT_NE(lines[23].find("Tab Next"), std::string::npos) << terminal.Screen();
+  terminal.Keys({"Escape"});
+  SEE("TCP/IP Settings");
+  terminal.Keys({"Escape"});
+  SEE("Socket Access Configuration");
+  terminal.Keys({"Escape"});
+  SEE("kade exited 0");
 }
 
 TEST_F(TerminalTest, TheFirstDialogIsOnTheScreenWithin100Milliseconds) {
