@@ -12,7 +12,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const char* const kTraced[] = {"openat", "open", "creat", "write", "pwrite64", "writev", "pwritev", "pwritev2",
+const char* const kTraced[] = {"openat", "openat2", "open", "creat", "write", "pwrite64", "writev", "pwritev", "pwritev2",
                                "lseek", "ftruncate", "truncate", "fsync", "fdatasync", "sync", "syncfs",
                                "rename", "renameat", "renameat2", "link", "linkat", "symlink", "symlinkat",
                                "unlink", "unlinkat", "rmdir", "mkdir", "mkdirat", "copy_file_range",
@@ -155,10 +155,11 @@ void Recorder::Line(const std::string& raw) {
     return Below(d->path);
   };
 
-  if (name == "openat" || name == "open" || name == "creat") {
-    const std::size_t flagsAt = name == "openat" ? 2 : 1;
-    if (name == "openat" && at(0).compare(0, 9, "AT_FDCWD<") == 0) cwd_ = DescriptorOf(at(0))->path;
-    std::optional<std::string> path = name == "openat" ? PathAt(at(0), at(1)) : PathOf(at(0));
+  if (name == "openat" || name == "openat2" || name == "open" || name == "creat") {
+    const bool at_ = name != "open" && name != "creat";  // relative to a folder descriptor
+    const std::size_t flagsAt = at_ ? 2 : 1;            // openat2: {flags=..., mode=..., resolve=...}
+    if (at_ && at(0).compare(0, 9, "AT_FDCWD<") == 0) cwd_ = DescriptorOf(at(0))->path;
+    std::optional<std::string> path = at_ ? PathAt(at(0), at(1)) : PathOf(at(0));
     if (!returned) return;
     offsets_[{process, returned->number}] = 0;
     const std::string flags = name == "creat" ? "O_CREAT|O_TRUNC" : at(flagsAt);
