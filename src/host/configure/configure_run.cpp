@@ -1,5 +1,7 @@
 #include "host/configure/configure_run.h"
 
+#include <unistd.h>
+
 #include <memory>
 #include <ostream>
 
@@ -17,6 +19,7 @@
 #include "host/configure/frontend_table.h"
 #include "host/configure/message_record.h"
 #include "host/configure/module_library.h"
+#include "host/configure/report_beside_terminal.h"
 #include "host/configure/run_diagnosis.h"
 #include "host/report/run_report.h"
 #include "platform/kernel/machine.h"
@@ -117,6 +120,10 @@ FrontEndChoice ChooseFrontEnd(const ConfigureOptions& options, frontends::Transc
   return choice;
 }
 
+std::string FrontEndLostMessage(const std::string& why) {
+  return "the front end ended: " + why + "; the run was cancelled and nothing was saved";
+}
+
 // The arguments of a call as its history entry records them.
 std::string RecordedArguments(const ConfigureOptions& options, std::optional<USHORT> mode = std::nullopt) {
   return "install-dir=" + options.installDir + " product-dir=" + options.productDir +
@@ -181,8 +188,15 @@ int RunCalls(const ConfigureOptions& options, RunReport& report, std::ostream& o
   // A commit that failed fails the run: its files are not what the calls
   // wrote, whatever the calls returned.
   std::string saveError;
+  // A front end that lost its display closed the dialogs for the user who
+  // was gone: nothing of the run is kept, as if it had never started.
+  auto frontEndLost = [&] { return choice.frontEnd->Lost(); };
   auto endTransaction = [&] {
     if (!kernel::TransactionActive()) return;
+    if (!frontEndLost().empty()) {
+      kernel::AbandonTransaction();
+      return;
+    }
     kernel::TransactionEnd end = kernel::EndTransaction();
     if (!end.error.empty()) saveError += (saveError.empty() ? "" : "; ") + end.error;
     for (const std::string& problem : historyProblems)
@@ -232,11 +246,14 @@ int RunCalls(const ConfigureOptions& options, RunReport& report, std::ostream& o
       if (call.startUpFailed) {
         status = report.Fail(MachineHeldByAnotherRun() ? kExitBusy : kExitCannotRun, StartupFailureReason(options));
       }
-      if (!call.handoff || options.onHandOff != OnHandOff::Resume) break;
+      if (!call.handoff || options.onHandOff != OnHandOff::Resume || !frontEndLost().empty()) break;
       mode = module_abi::kModeResume;
     }
     // A run the module refused at start-up never reached the script's steps.
     if (choice.scripted && status == kExitDone) choice.scripted->CheckAllStepsTaken();
+  } catch (const pm::FrontEndLost& lost) {
+    reportDetails();
+    return report.Fail(kExitFrontEndLost, FrontEndLostMessage(lost.what()));
   } catch (const NoUser& noUser) {
     reportDetails();
     std::string why = noUser.what();
@@ -250,18 +267,40 @@ int RunCalls(const ConfigureOptions& options, RunReport& report, std::ostream& o
     return report.Fail(kExitScript, aborted.what());
   }
   reportDetails();
+  if (std::string lost = frontEndLost(); !lost.empty()) return report.Fail(kExitFrontEndLost, FrontEndLostMessage(lost));
   if (history) history->DropUnreachable();
   if (!saveError.empty()) return report.Fail(kExitSaveFailed, "the changes could not be saved: " + saveError);
   return status;
 }
 
+// Whether the dialogs go to the terminal while standard output goes to a
+// file or a pipe: a person at the terminal (standard input), or the terminal
+// asked for, and no script.
+bool TerminalBesideReport(const ConfigureOptions& options) {
+  if (options.script || isatty(STDOUT_FILENO) == 1) return false;
+  if (options.frontEnd == FrontEndKind::Terminal) return true;
+  const FrontEndEntry& terminal = FrontEndOf(FrontEndKind::Terminal);
+  return options.frontEnd == FrontEndKind::Automatic && isatty(STDIN_FILENO) == 1 && FrontEndInstalled(terminal);
+}
+
 }  // namespace
 
 int RunConfigure(const ConfigureOptions& options, std::ostream& out, std::ostream& err) {
+  std::unique_ptr<ReportBesideTerminal> beside;
+  if (TerminalBesideReport(options)) {
+    std::string why;
+    beside = ReportBesideTerminal::Open(out, &why);
+    // Without a terminal the run goes on as one without a user.
+    if (!beside && options.frontEnd == FrontEndKind::Terminal) {
+      auto report = MakeTextReport(out, err);
+      return report->Fail(kExitUsage, "--frontend terminal: " + why);
+    }
+  }
+  std::ostream& reportOut = beside ? beside->report() : out;
   std::unique_ptr<RunReport> report =
-      options.json ? MakeJsonReport({"configure", options.machine.string(), options.dryRun}, out, err)
-                   : MakeTextReport(out, err);
-  return report->Finish(RunCalls(options, *report, out, report->Said()));
+      options.json ? MakeJsonReport({"configure", options.machine.string(), options.dryRun}, reportOut, err)
+                   : MakeTextReport(reportOut, err);
+  return report->Finish(RunCalls(options, *report, reportOut, report->Said()));
 }
 
 }  // namespace host
