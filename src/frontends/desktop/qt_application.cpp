@@ -7,6 +7,9 @@
 #include <QLibraryInfo>
 #include <cstdlib>
 
+#include "frontends/desktop/radio_accessible.h"
+#include "frontends/desktop/window_icon.h"
+
 namespace desktop {
 
 namespace {
@@ -58,6 +61,8 @@ QApplication& Application() {
     application = new QApplication(argc, argv);
     // The dialogs end the run, not the last window closed.
     QApplication::setQuitOnLastWindowClosed(false);
+    QApplication::setWindowIcon(KadeIcon());
+    InstallRadioAccessibility();
   }
   return *application;
 }
