@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QLibraryInfo>
 #include <cstdlib>
+#include <vector>
 
 #include "frontends/desktop/radio_accessible.h"
 #include "frontends/desktop/window_icon.h"
@@ -24,6 +25,20 @@ bool XServerAnswers() {
   const bool answers = xcb_connection_has_error(connection) == 0;
   xcb_disconnect(connection);
   return answers;
+}
+
+QtMessageHandler qtMessages = nullptr;
+bool displayLost = false;
+
+void OnQtMessage(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  // What Qt says after the display went away is about windows that are gone.
+  if (displayLost) return;
+  if (type == QtWarningMsg && message.startsWith("The X11 connection broke")) {
+    displayLost = true;
+    throw DisplayLost{"the X display " + std::string(std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "") +
+                      " went away"};
+  }
+  qtMessages(type, context, message);
 }
 
 bool QtHasWayland() {
@@ -58,6 +73,7 @@ QApplication& Application() {
     // The X server answered: take it, even where a Wayland session would
     // have been Qt's first choice without the plugin.
     if (Set("DISPLAY") && XServerAnswers() && !Set("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "xcb", 0);
+    qtMessages = qInstallMessageHandler(OnQtMessage);
     application = new QApplication(argc, argv);
     // The dialogs end the run, not the last window closed.
     QApplication::setQuitOnLastWindowClosed(false);
@@ -65,6 +81,11 @@ QApplication& Application() {
     InstallRadioAccessibility();
   }
   return *application;
+}
+
+void KeepToTheEnd(QObject* object) {
+  static auto* kept = new std::vector<QObject*>;
+  kept->push_back(object);
 }
 
 }  // namespace desktop
