@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <set>
+#include <string>
 
 #include "platform/kernel/commit_journal.h"
 #include "platform/kernel/machine_files.h"
@@ -73,7 +75,7 @@ std::vector<FileChange> Describe(const Transaction& transaction) {
 
 void DropPending(Transaction& transaction) {
   for (const auto& file : transaction.pending)
-    if (!file->newFile.empty()) UnlinkMachineFile(file->newFile);
+    if (!file->newFile.empty() && !file->borrowed) UnlinkMachineFile(file->newFile);
   transaction.pending.clear();
 }
 
@@ -148,6 +150,16 @@ std::string Commit(Transaction* transaction) {
     file.target = fs::absolute(file.target).lexically_normal().string();
     steps.push_back({false, file.newFile, file.target});
   }
+  // The new files' names as well: a flushed file whose folder was not
+  // flushed may be gone after a power loss, and the journal would then
+  // name a file that is not there.
+  std::set<std::string> folders;
+  for (const JournalStep& step : steps)
+    if (!step.remove) folders.insert(step.newFile.parent_path().string());
+  for (const std::string& folder : folders) {
+    UniqueFd fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (fd.valid()) ::fsync(fd.get());
+  }
 
   CommitJournal journal(machine->root, StateDirectory(*machine));
   if (!journal.ok() || !journal.Record(steps)) {
@@ -182,8 +194,23 @@ std::string Commit(Transaction* transaction) {
 void BeginTransaction(TransactionOptions options) {
   Current() = std::make_unique<Transaction>();
   Current()->options = std::move(options);
-  if (MountedMachine* machine = MutableMounted(); machine != nullptr && !Current()->options.dryRun)
+  MountedMachine* machine = MutableMounted();
+  if (machine == nullptr) return;
+  if (!Current()->options.dryRun) {
     Current()->unfinished = std::move(machine->unfinished);
+    return;
+  }
+  // A dry run sees the files as a commit that a crash left would leave
+  // them, which any other run finishes first.
+  for (const JournalStep& step : machine->unfinished) {
+    if (!OnADrive(step.target)) continue;
+    auto file = std::make_unique<PendingFile>();
+    file->target = step.target;
+    file->deleted = step.remove;
+    file->newFile = step.remove ? fs::path() : step.newFile;
+    file->borrowed = true;
+    Current()->pending.push_back(std::move(file));
+  }
 }
 
 bool TransactionActive() { return Current() != nullptr; }
