@@ -56,13 +56,26 @@ pid_t ShortNewFileOwner(std::string_view name) {
   return pid;
 }
 
+namespace {
+
+// The drive letter of a host file below the mounted machine, or 0.
+char DriveOf(const MountedMachine& machine, const std::filesystem::path& hostFile) {
+  const std::filesystem::path relative = hostFile.lexically_relative(machine.root);
+  if (relative.empty() || *relative.begin() == "..") return 0;
+  const std::string first = relative.begin()->string();
+  return first.size() == 1 ? first[0] : 0;
+}
+
+}  // namespace
+
 bool OnShortNameDrive(const std::filesystem::path& hostFile) {
   const MountedMachine* machine = Mounted();
-  if (machine == nullptr || machine->description.shortNameDrives.empty()) return false;
-  const std::filesystem::path relative = hostFile.lexically_relative(machine->root);
-  if (relative.empty() || *relative.begin() == "..") return false;
-  const std::string first = relative.begin()->string();
-  return first.size() == 1 && machine->description.shortNameDrives.count(first[0]) != 0;
+  return machine != nullptr && machine->description.shortNameDrives.count(DriveOf(*machine, hostFile)) != 0;
+}
+
+bool OnImageDrive(const std::filesystem::path& hostFile) {
+  const MountedMachine* machine = Mounted();
+  return machine != nullptr && machine->description.partitions.count(DriveOf(*machine, hostFile)) != 0;
 }
 
 }  // namespace kernel

@@ -30,4 +30,7 @@ pid_t ShortNewFileOwner(std::string_view name);
 // are 8.3.
 bool OnShortNameDrive(const std::filesystem::path& hostFile);
 
+// Whether the host file lies on a drive that is a disk image's partition.
+bool OnImageDrive(const std::filesystem::path& hostFile);
+
 }  // namespace kernel
