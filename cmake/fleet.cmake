@@ -14,7 +14,7 @@
 # build tree.
 include(GNUInstallDirs)
 
-set(KADE_VERSION 1.0.0)
+set(KADE_VERSION ${PROJECT_VERSION})
 set(KADE_PACKAGE_LIBDIR lib/kade)
 set(KADE_PACKAGE_DATADIR share/kade)
 

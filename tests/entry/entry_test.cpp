@@ -14,6 +14,7 @@
 #include "config/model.h"
 #include "entry/run_lock.h"
 #include "entry/run_preparation.h"
+#include "platform/kernel/machine.h"
 #include "platform/kernel/fault_injection.h"
 #include "platform/nls/nls.h"
 #include "run/run_state.h"
@@ -299,6 +300,8 @@ TEST_F(Entry, ReturnsTheMainDialogsLastCommand) {
 }
 
 TEST_F(Entry, ASecondRunWhileOneIsActiveIsRefused) {
+  // A host that holds no run lock of its own: each call takes it.
+  ASSERT_EQ(kernel::MountMachineFor(harness.machine().root(), kernel::MountPurpose::Calls).error, "");
   // Another run's lock, held through its own open of the lock file.
   int other = open(RunLockFile().c_str(), O_RDWR | O_CREAT, 0644);
   ASSERT_GE(other, 0);

@@ -119,8 +119,8 @@ TEST_F(FrontEndChoice, ADisplayThatDoesNotAnswerEndsTheRunSayingWhy) {
   if (!DesktopBuilt()) GTEST_SKIP() << "kade has no desktop front end";
   const ScopedVariable display("DISPLAY", kDeadDisplay);
   KadeOutcome run = session.Kade({"configure", session.Machine("sample").string()});
-  EXPECT_EQ(run.status, 3);
-  EXPECT_THAT(run.err, HasSubstr("dialog 200 must be shown"));
+  EXPECT_EQ(run.status, 4);
+  EXPECT_THAT(run.err, HasSubstr("the dialog \"Socket Access Configuration\" (200) must be shown"));
   EXPECT_THAT(run.err, HasSubstr(std::string("cannot connect to the X display ") + kDeadDisplay));
 }
 

@@ -173,7 +173,7 @@ TEST_F(HistoryAndUndo, UndoWaitsForNoRunThatHoldsTheMachine) {
   ASSERT_EQ(::fcntl(fd, F_OFD_SETLK, &lock), 0);
   kadehost::KadeOutcome undo = Kade({"undo"});
   ::close(fd);
-  EXPECT_EQ(undo.status, 1);
+  EXPECT_EQ(undo.status, 5);
   EXPECT_THAT(undo.err, HasSubstr("another run is configuring"));
   EXPECT_EQ(kadehost::FilesOf(machine), saved);
 }

@@ -201,7 +201,7 @@ TEST_F(KadeJson, RefusedRunsCarryKadesError) {
     const char* message;
   };
   const Case cases[] = {
-      {"no user for a dialog", {"configure", machine.string()}, 3, "there is no user"},
+      {"no user for a dialog", {"configure", machine.string()}, 4, "there is no user"},
       {"script does not match",
        {"configure", machine.string(), "--script", Script("dialog 300\n").string()}, 3, "script line 1"},
       {"no machine", {"configure", session.File("nowhere").string()}, 2, ""},

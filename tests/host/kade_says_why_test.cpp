@@ -102,27 +102,67 @@ TEST_F(KadeSaysWhy, ARunRefusedBecauseAnotherHoldsTheMachineSaysSo) {
   lock.l_whence = SEEK_SET;
   ASSERT_EQ(fcntl(other, F_OFD_SETLK, &lock), 0);
 
-  const KadeOutcome batch = session.Kade({"configure", machine.string(), "--mode", "batch"});
-  EXPECT_EQ(batch.out, "result=1 touched=-\n");
-  EXPECT_THAT(batch.err, HasSubstr("kade: the module refused the run: another run is configuring"));
-  const KadeOutcome scripted =
-      session.Kade({"configure", machine.string(), "--script", Script("dialog 200\npress 2\n").string()});
-  EXPECT_EQ(scripted.out, "result=2 touched=-\n");
-  EXPECT_THAT(scripted.err, HasSubstr("another run is configuring"));
+  // Every command that reads or writes the machine waits for no run: it is
+  // refused before it mounts anything, with the machine named.
+  const std::vector<std::vector<std::string>> commands = {
+      {"configure", machine.string(), "--mode", "batch"},
+      {"configure", machine.string(), "--script", Script("dialog 200\npress 2\n").string()},
+      {"configure", machine.string(), "--mode", "batch", "--dry-run"},
+      {"undo", machine.string()},
+      {"history", machine.string()},
+  };
+  for (const std::vector<std::string>& command : commands) {
+    SCOPED_TRACE(command[0] + " " + command.back());
+    const KadeOutcome refused = session.Kade(command);
+    EXPECT_EQ(refused.status, 5);
+    EXPECT_EQ(refused.out, "");
+    EXPECT_EQ(refused.err, "kade: another run is configuring " + machine.string() + "; try again when it has ended\n");
+  }
   close(other);
 
   // Once it has ended, the same run goes through and says nothing.
   const KadeOutcome free = session.Kade({"configure", machine.string(), "--mode", "batch"});
+  EXPECT_EQ(free.status, 0);
   EXPECT_EQ(free.out, "result=0 touched=-\n");
   EXPECT_EQ(free.err, "");
 }
 
+TEST_F(KadeSaysWhy, ARunLockThatCannotBeTakenRefusesTheRun) {
+  const fs::path machine = session.Machine("sample-tcpip");
+  fs::create_directories(machine / ".kade" / "configuration-run.lock");
+  const KadeOutcome run = session.Kade({"configure", machine.string(), "--mode", "batch"});
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.out, "");
+  EXPECT_THAT(run.err, HasSubstr("kade: the run lock cannot be taken: " +
+                                 (machine / ".kade" / "configuration-run.lock").string() + ": "));
+}
+
+// A start-up failure, and its one reason: a folder too long is no folder
+// without resources.
 TEST_F(KadeSaysWhy, DirectoriesTooLongForTheModuleAreNamed) {
   const fs::path machine = session.Machine("sample-tcpip");
-  const KadeOutcome run =
-      session.Kade({"configure", machine.string(), "--mode", "batch", "--install-dir", "C:\\KADE\\ABCDEFGHIJKLM"});
-  EXPECT_EQ(run.out, "result=1 touched=-\n");
-  EXPECT_THAT(run.err, HasSubstr("kade: the module refused the run: --install-dir is longer than 19 characters\n"));
+  struct Case {
+    std::vector<std::string> options;
+    const char* out;
+    const char* err;
+  };
+  const Case cases[] = {
+      {{"--mode", "batch", "--install-dir", "C:\\KADE\\ABCDEFGHIJKLM"}, "result=1 touched=-\n",
+       "kade: the module refused the run: --install-dir is longer than 19 characters\n"},
+      {{"--install-dir", "C:\\KADE\\ABCDEFGHIJKLM"}, "result=2 touched=-\n",
+       "kade: the module refused the run: --install-dir is longer than 19 characters\n"},
+      {{"--mode", "7", "--product-dir", "C:\\VORN\\ABCDEFGHIJKL"}, "result=2 touched=-\n",
+       "kade: the module refused the run: --product-dir is longer than 19 characters\n"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> arguments = {"configure", machine.string()};
+    arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+    const KadeOutcome run = session.Kade(arguments);
+    SCOPED_TRACE(c.err);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, c.out);
+    EXPECT_EQ(run.err, c.err);
+  }
 }
 
 TEST_F(KadeSaysWhy, UnusableScriptsAreRefusedWithTheReason) {
@@ -206,7 +246,7 @@ TEST(UnattendedFrontEnd, AnswersOnlyBoxesThatTell) {
       unattended.ShowMessageBox(asks);
       ADD_FAILURE() << "a box that asks was answered, style " << style;
     } catch (const pm::RunAborted& aborted) {
-      EXPECT_THAT(aborted.what(), HasSubstr("a message box (text 4947) of dialog 200"));
+      EXPECT_THAT(aborted.what(), HasSubstr("the message box (text 4947) of dialog 200"));
       EXPECT_THAT(aborted.what(), HasSubstr("--script"));
     }
   }
@@ -233,7 +273,7 @@ TEST_F(KadeSaysWhy, ConfigureHelpExplainsEveryOptionAndNumber) {
       "               0    ended because the configuration file is inconsistent"};
   for (const char* row : rows) EXPECT_THAT(help.out, HasSubstr(row));
   for (const std::string& line : Lines(help.out)) EXPECT_LE(line.size(), 79u) << line;
-  EXPECT_THAT(session.Kade({"--help"}).out, HasSubstr("kade configure --help"));
+  EXPECT_THAT(session.Kade({"--help"}).out, HasSubstr("kade COMMAND --help"));
 }
 
 }  // namespace

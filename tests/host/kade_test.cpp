@@ -234,7 +234,6 @@ TEST_F(Kade, ArgumentsReachTheModule) {
       {{"--tcpip-expected", "1", "--item212", "0"},
        "dialog 200\nexpect 212 text \"Not configured\"\npress 1\nanswer yes 4947\npress 2\n",
        "result=2 touched=0\n"},
-      {{"--mode", "7", "--product-dir", "C:\\VORN\\ABCDEFGHIJKL"}, "", "result=2 touched=-\n"},
   };
   for (const Case& c : cases) {
     std::vector<std::string> arguments = {"configure", machine.string(), "--script",
@@ -268,9 +267,9 @@ TEST_F(Kade, AScriptThatDoesNotMatchEndsTheRunNamingItsLine) {
 TEST_F(Kade, WithoutAScriptOrTerminalDialogsCannotBeShown) {
   fs::path machine = work.Machine("sample");
   Outcome run = work.Kade({"configure", machine.string()});
-  EXPECT_EQ(run.status, 3);
+  EXPECT_EQ(run.status, 4);
   EXPECT_THAT(run.err, HasSubstr("--script"));
-  EXPECT_THAT(run.err, HasSubstr("dialog 200"));
+  EXPECT_THAT(run.err, HasSubstr("the dialog \"Socket Access Configuration\" (200)"));
   EXPECT_FALSE(fs::exists(machine / "C/VORN/BIN/QELCONFG.INI"));
 }
 

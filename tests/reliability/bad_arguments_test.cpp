@@ -108,7 +108,8 @@ class LockingProcess {
       ::close(ready[0]);
       ::close(release[1]);
       char answer = 'n';
-      if (kernel::MountMachine(machine.root()).empty()) {
+      // Another program of the machine, not a run: it takes no run lock.
+      if (kernel::MountMachineFor(machine.root(), kernel::MountPurpose::Calls).error.empty()) {
         HFILE handle = 0;
         USHORT action = 0;
         if (DosOpen(path.c_str(), &handle, &action, 0, FILE_NORMAL, OPEN_ACTION_OPEN_IF_EXISTS,

@@ -1,6 +1,6 @@
 // One configuration run at a time on a machine, with real processes: while
 // a kade batch save is inside its object tool, a second kade on the same
-// machine is refused with the start-up failure value and writes nothing;
+// machine is refused (exit status 5) and writes nothing;
 // a run killed in the middle leaves nothing that blocks the next one.
 #include <fcntl.h>
 #include <signal.h>
@@ -109,17 +109,13 @@ TEST_F(ConcurrentRun, ASecondRunWhileOneIsActiveIsRefusedAndWritesNothing) {
   ASSERT_TRUE(WaitFor(Marker("started"))) << ReadText(firstOut);
   const auto during = DriveFiles(*machine_);
 
-  struct Case {
-    const char* mode;
-    const char* output;  // the start-up failure value of the mode
-  };
-  for (const Case& c : {Case{"batch", "result=1 touched=-\n"}, Case{"normal", "result=2 touched=-\n"}}) {
-    SCOPED_TRACE(c.mode);
-    int status = Wait(StartKade(*machine_, c.mode, out_));
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    // kade says why, after the result line.
-    EXPECT_EQ(ReadText(out_), std::string(c.output) + "kade: the module refused the run: another run is configuring " +
-                                  machine_->root().string() + "; try again when it has ended\n");
+  for (const char* mode : {"batch", "normal"}) {
+    SCOPED_TRACE(mode);
+    int status = Wait(StartKade(*machine_, mode, out_));
+    // Refused before the module is called, with the status of a busy machine.
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 5);
+    EXPECT_EQ(ReadText(out_), "kade: another run is configuring " + machine_->root().string() +
+                                  "; try again when it has ended\n");
     EXPECT_EQ(DriveFiles(*machine_), during);
   }
 

@@ -31,6 +31,7 @@
 #include <thread>
 #include <vector>
 
+#include "host/commands/exit_status.h"
 #include "host/history/history_git.h"
 #include "platform/kernel/machine.h"
 #include "reliability/file_expectations.h"
@@ -171,9 +172,17 @@ std::vector<std::string> HistoryDisagreements(const kadetest::TempMachine& machi
   return problems;
 }
 
-// The machine description could not be read: nothing is done at all.
-bool RefusesTheMachine(const KadeRun& run) {
-  return run.status == 2 && run.err.find("machine.toml") != std::string::npos;
+// A commit that failed is a failed run: it says so and ends with the save's
+// own exit status.
+bool ReportsAFailedSave(const KadeRun& run) {
+  return run.status == host::kExitSaveFailed && run.err.find("the changes could not be saved") != std::string::npos;
+}
+
+// The machine description, its folder or kade's own folder in it could not
+// be read: nothing is done at all.
+bool RefusesTheMachine(const KadeRun& run, const kadetest::TempMachine& machine) {
+  return run.status == 2 && (run.err.find("machine.toml") != std::string::npos ||
+                             run.err.find(machine.root().string()) != std::string::npos);
 }
 
 // Every injection point is a run of kade of its own; the points are dealt
@@ -239,14 +248,17 @@ TEST_P(SyscallSweep, KadeBatchSaveLeavesFilesWholeAtEveryFailedOrKilledCall) {
       ++runs;
       bool finished = ReportsItsResult(run);
       boxes += StopsAtACreationErrorBox(run) ? 1 : 0;
-      refusals += RefusesTheMachine(run) ? 1 : 0;
+      refusals += RefusesTheMachine(run, *faulted) ? 1 : 0;
       if (killed && run.out.find("result=") != std::string::npos)
         problems.push_back(where + ": the run was not stopped");
-      if (!killed && !finished && !StopsAtACreationErrorBox(run) && !RefusesTheMachine(run))
+      const bool saveFailed = run.err.find("could not be saved") != std::string::npos;
+      if (!killed && saveFailed && !ReportsAFailedSave(run))
+        problems.push_back(where + ": a failed save ended with " + std::to_string(run.status));
+      if (!killed && !finished && !saveFailed && !StopsAtACreationErrorBox(run) && !RefusesTheMachine(run, *faulted))
         problems.push_back(where + ": kade ended with " + std::to_string(run.status) + ": " + run.out + run.err);
       // Only a run that came to its end has nothing left to tidy, unless it
       // said that a commit was left for the next run to finish.
-      const bool leftForNextRun = run.err.find("could not be saved") != std::string::npos;
+      const bool leftForNextRun = saveFailed;
       if (finished && !leftForNextRun)
         for (const std::string& stray : ReplacementFiles(*faulted)) problems.push_back(where + ": left " + stray);
       faulted->Mount();

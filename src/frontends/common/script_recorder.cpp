@@ -2,6 +2,7 @@
 
 #include <fstream>
 
+#include "platform/nls/nls.h"
 #include "platform/pm/pmwin.h"
 
 namespace frontends {
@@ -43,7 +44,7 @@ std::string StepText(const pm::UserEvent& event) {
   switch (event.kind) {
     case Kind::Press: return "press " + id;
     case Kind::Click: return "click " + id;
-    case Kind::Type: return "type " + id + " " + ScriptText(event.text);
+    case Kind::Type: return "type " + id + " " + ScriptText(nls::ToUtf8(event.text));
     case Kind::Select: return "select " + id + " " + std::to_string(event.number);
     case Kind::Spin: return "spin " + id + " " + std::to_string(event.number);
     case Kind::Close: return "close";

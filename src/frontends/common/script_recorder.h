@@ -20,7 +20,8 @@
 namespace frontends {
 
 // The script step of a user event ("press 208", "type 101 10.1.1.5"); empty
-// for NoMoreInput.
+// for NoMoreInput. Scripts are UTF-8: typed text is converted from the
+// machine's code page.
 std::string StepText(const pm::UserEvent& event);
 
 // The word of a message box answer (MBID_YES "yes", MBID_NO "no",

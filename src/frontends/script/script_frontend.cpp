@@ -1,5 +1,10 @@
 #include "frontends/script/script_frontend.h"
 
+#include <cstdio>
+
+#include "platform/kernel/machine.h"
+#include "platform/nls/nls.h"
+
 namespace script {
 
 ScriptMismatch::ScriptMismatch(int line, ULONG dialog, const std::string& what)
@@ -40,11 +45,27 @@ const AnswerInfo& InfoOf(Step::Answer answer) {
   return kAnswers[2];
 }
 
-pm::UserEvent EventOf(const Step& step) {
+// A script is UTF-8; the machine's texts are in its code page. A text the
+// code page cannot hold refuses its step, as a terminal takes no key for a
+// character the code page lacks.
+std::string MachineText(const Step& step, ULONG dialogId) {
+  char32_t missing = 0;
+  if (std::optional<std::string> text = nls::FromUtf8(step.text, &missing)) return *text;
+  std::string why = "the text is not UTF-8";
+  if (missing != 0) {
+    char code[16];
+    std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(missing));
+    why = "the character " + std::string(code) + " is not in the machine's code page " +
+          std::to_string(kernel::CurrentMachine().codepage);
+  }
+  throw ScriptMismatch(step.line, dialogId, "\"" + step.source + "\": " + why);
+}
+
+pm::UserEvent EventOf(const Step& step, ULONG dialogId) {
   using Kind = pm::UserEvent::Kind;
   pm::UserEvent event;
   event.control = step.id;
-  event.text = step.text;
+  if (step.kind == Step::Kind::Type) event.text = MachineText(step, dialogId);
   event.number = step.number;
   switch (step.kind) {
     case Step::Kind::Press: event.kind = Kind::Press; break;
@@ -117,7 +138,7 @@ pm::UserEvent ScriptFrontEnd::NextEvent(HWND dialog, ULONG dialogId) {
                              "no message box is up; " + DialogName(dialogId) + " is waiting");
       default:
         current_ = &step;
-        return EventOf(step);
+        return EventOf(step, dialogId);
     }
   }
 }
@@ -169,9 +190,9 @@ void ScriptFrontEnd::Expect(const Step& step, HWND dialog, ULONG dialogId) const
   switch (step.check) {
     case Step::Check::Text: {
       std::string shown = ShownText(*control);
-      if (shown != step.text) {
+      if (shown != MachineText(step, dialogId)) {
         throw ScriptMismatch(step.line, dialogId,
-                             where + " shows " + Quoted(shown) + ", not " + Quoted(step.text));
+                             where + " shows " + Quoted(nls::ToUtf8(shown)) + ", not " + Quoted(step.text));
       }
       break;
     }

@@ -5,18 +5,40 @@
 #include "host/configure/configure_run.h"
 #include "host/configure/frontend_table.h"
 #include "host/history/history_command.h"
+#include "host/commands/command_help.h"
 #include "host/commands/options.h"
 #include "host/commands/resources_command.h"
 #include "host/report/run_report.h"
 
 namespace host {
 
+namespace {
+
+bool AsksForHelp(const std::string& argument) { return argument == "--help" || argument == "-h"; }
+
+}  // namespace
+
 int RunKadeCommand(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
+  if (arguments.size() == 1 && (AsksForHelp(arguments[0]) || arguments[0] == "help")) {
+    out << UsageText();
+    return kExitDone;
+  }
+  if (arguments.size() == 1 && arguments[0] == "--version") {
+    out << "kade " << KadeVersion() << "\n";
+    return kExitDone;
+  }
+  // --help anywhere after a command explains that command.
+  if (std::any_of(arguments.begin(), arguments.end(), AsksForHelp)) {
+    if (const CommandHelp* command = FindCommand(arguments)) {
+      out << CommandHelpText(*command);
+      return kExitDone;
+    }
+  }
   if (!arguments.empty() && arguments[0] == "resources") {
     std::string error;
     auto options = ParseResourcesCommand({arguments.begin() + 1, arguments.end()}, &error);
     if (!options) {
-      err << "kade: " << error << " (see kade --help)\n";
+      err << "kade: " << error << " (see kade resources --help)\n";
       return kExitUsage;
     }
     return RunResourcesInstall(*options, out, err);
@@ -30,18 +52,10 @@ int RunKadeCommand(const std::vector<std::string>& arguments, std::ostream& out,
     } else if (auto options = ParseUndoCommand(rest, &error)) {
       return RunUndo(*options, out, err);
     }
-    err << "kade: " << error << " (see kade --help)\n";
+    err << "kade: " << error << " (see kade " << arguments[0] << " --help)\n";
     return kExitUsage;
   }
   ParsedCommandLine parsed = ParseCommandLine(arguments);
-  if (parsed.help) {
-    out << UsageText();
-    return kExitDone;
-  }
-  if (parsed.configureHelp) {
-    out << ConfigureHelpText();
-    return kExitDone;
-  }
   if (parsed.listFrontEnds) {
     for (const FrontEndEntry& frontEnd : FrontEnds())
       if (FrontEndInstalled(frontEnd)) out << frontEnd.name << "\n";

@@ -90,11 +90,6 @@ ParsedCommandLine Error(std::string what) {
 
 ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
   if (arguments.empty()) return Error("no command given");
-  if (arguments[0] == "--help" || arguments[0] == "-h" || arguments[0] == "help") {
-    ParsedCommandLine parsed;
-    parsed.help = true;
-    return parsed;
-  }
   if (arguments[0] == "front-ends") {
     if (arguments.size() > 1) return Error("front-ends takes no arguments");
     ParsedCommandLine parsed;
@@ -124,11 +119,6 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
       options.dryRun = true;
       continue;
     }
-    if (argument == "--help" || argument == "-h") {
-      ParsedCommandLine parsed;
-      parsed.configureHelp = true;
-      return parsed;
-    }
     std::string name = argument;
     std::optional<std::string> value;
     if (auto equals = argument.find('='); argument.rfind("--", 0) == 0 && equals != std::string::npos) {
@@ -154,45 +144,6 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
   ParsedCommandLine parsed;
   parsed.configure = std::move(options);
   return parsed;
-}
-
-std::string UsageText() {
-  return "usage: kade configure MACHINE [--install-dir 'C:\\KADE'] [--product-dir 'C:\\VORN']\n"
-         "                      [--mode normal|resume|batch|N]\n"
-         "                      [--netbios N] [--tcpip N] [--tcpip-expected N] [--item212 N]\n"
-         "                      [--desktop-owner] [--script FILE] [--transcript FILE]\n"
-         "                      [--record FILE] [--on-handoff stop|resume] [--json]\n"
-         "                      [--frontend script|terminal|desktop]\n"
-         "                      [--dry-run [--program-result N]]\n"
-         "       kade history MACHINE [--patch] [--json]\n"
-         "       kade undo MACHINE [N] [--force] [--dry-run] [--json]\n"
-         "       kade resources install MACHINE [--install-dir 'C:\\KADE']\n"
-         "       kade front-ends\n"
-         "\n"
-         "Runs the configuration module on MACHINE (a directory with machine.toml and one\n"
-         "folder per drive) and prints 'result=N touched=M' for each call, after\n"
-         "'handoff=4102' or 'handoff=4144' when the module handed control back.\n"
-         "Exit status: 0 calls made, 1 module not loadable, 2 bad usage or machine,\n"
-         "3 script did not match what the dialogs did.\n"
-         "With --dry-run the run goes as usual but nothing is written: kade prints a\n"
-         "unified diff of every file it would create, change or delete, and names each\n"
-         "program it did not start; such a program is taken to have ended with exit\n"
-         "code N of --program-result (default 0, success).\n"
-         "--json prints one JSON object instead of the lines: the calls, the message\n"
-         "boxes shown, the files changed with their sizes and SHA-256 before and after,\n"
-         "and kade's own error (the README lists its fields).\n"
-         "Front end: --frontend chooses; without it, script with --script, terminal\n"
-         "on a terminal, desktop (windows) where DISPLAY or WAYLAND_DISPLAY is set.\n"
-         "Every save is kept in MACHINE/.kade/history (a git repository; the newest 100,\n"
-         "or history-limit in machine.toml). 'kade history' lists them, newest first,\n"
-         "--patch with their diffs. 'kade undo' puts back the files of save N (default:\n"
-         "the newest) as they were before it, as a save of its own; it refuses, exit 1,\n"
-         "where another program changed one of them since, unless --force.\n"
-         "'kade resources install' copies kade's resource module and help library into\n"
-         "the machine's install directory (DLL\\FENUMRES.DLL and KADEHELP.HLP).\n"
-         "'kade front-ends' lists the front ends this kade has: script, and terminal\n"
-         "and desktop when their modules are installed.\n"
-         "'kade configure --help' explains every option and the numbers kade prints.\n";
 }
 
 }  // namespace host

@@ -42,20 +42,11 @@ struct ConfigureOptions {
 // an error (what is wrong, without the usage text).
 struct ParsedCommandLine {
   std::optional<ConfigureOptions> configure;
-  bool help = false;           // `kade --help`
-  bool configureHelp = false;  // `kade configure --help`
   bool listFrontEnds = false;  // `kade front-ends`
   std::string error;
   std::string errorHelp = "kade --help";  // where a usage error sends the reader
 };
 
 ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments);
-
-// The usage text, ending in a line end.
-std::string UsageText();
-
-// The text of `kade configure --help`: every option, the output line and the
-// meaning of its numbers, the exit status.
-std::string ConfigureHelpText();
 
 }  // namespace host

@@ -127,9 +127,10 @@ int RunResourcesInstall(const ResourcesInstallOptions& options, std::ostream& ou
     contents.emplace_back(&file, std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
   }
 
-  if (std::string problem = kernel::MountMachine(options.machine); !problem.empty()) {
-    err << "kade: " << problem << "\n";
-    return kExitUsage;
+  if (kernel::MountOutcome mounted = kernel::MountMachineFor(options.machine, kernel::MountPurpose::Run);
+      !mounted.error.empty()) {
+    err << "kade: " << mounted.error << "\n";
+    return mounted.busy ? kExitBusy : kExitUsage;
   }
   Unmount unmount;
   std::string directory = options.installDir;

@@ -31,6 +31,9 @@ constexpr HAB kAnchorBlock = 1;
 // Stored in argument 9 before each call: the module writes only 0 or 1
 // there, so this value left in place means it wrote nothing.
 constexpr USHORT kNotWritten = 0xFFFF;
+// The TCP/IP settings, which a batch run opens on a machine without a
+// TCP/IP product.
+constexpr ULONG kTcpipSettingsDialog = 300;
 
 // Unmounts the machine and resets the window system however the run ends.
 struct MachineSession {
@@ -126,9 +129,14 @@ std::string RecordedArguments(const ConfigureOptions& options, std::optional<USH
 // Mounts the machine, makes the calls and reports them; returns kade's exit
 // status.
 int RunCalls(const ConfigureOptions& options, RunReport& report, std::ostream& out, std::ostream& err) {
-  if (std::string problem = kernel::MountMachine(options.machine); !problem.empty())
-    return report.Fail(kExitUsage, problem);
+  // A run holds the machine's run lock from here to its last commit and
+  // history entry; a dry run shares it and writes nothing of the machine.
+  kernel::MountOutcome mounted = kernel::MountMachineFor(
+      options.machine, options.dryRun ? kernel::MountPurpose::Preview : kernel::MountPurpose::Run);
+  if (!mounted.error.empty()) return report.Fail(mounted.busy ? kExitBusy : kExitUsage, mounted.error);
   MachineSession session;
+  if (kernel::PendingCommitLeft())
+    err << "kade: a run that died left a commit; any run but a dry run finishes it\n";
 
   std::unique_ptr<frontends::Transcript> transcript =
       options.transcript ? std::make_unique<frontends::Transcript>(*options.transcript)
@@ -143,7 +151,11 @@ int RunCalls(const ConfigureOptions& options, RunReport& report, std::ostream& o
   if (std::string problem = module.Load(DefaultModuleFile()); !problem.empty())
     return report.Fail(kExitCannotRun, problem);
 
-  for (const std::string& line : MissingResourceFiles(options)) err << "kade: " << line << "\n";
+  // A folder the module refuses outright has no resources to look for: its
+  // one reason comes after the call.
+  if (!DirectoryRefused(options)) {
+    for (const std::string& line : MissingResourceFiles(options)) err << "kade: " << line << "\n";
+  }
 
   pm::HostFrame frame = pm::CreateHostFrame("kade");
   MessageRecordingFrontEnd recorder(*choice.frontEnd, choice.unattended);
@@ -164,10 +176,13 @@ int RunCalls(const ConfigureOptions& options, RunReport& report, std::ostream& o
       HistoryRecorder(options.machine, [&facts] { return facts; }, kernel::CurrentMachine().historyLimit, &history,
                       &historyProblems);
   kernel::TransactionChanges dryRunChanges;
+  // A commit that failed fails the run: its files are not what the calls
+  // wrote, whatever the calls returned.
+  std::string saveError;
   auto endTransaction = [&] {
     if (!kernel::TransactionActive()) return;
     kernel::TransactionEnd end = kernel::EndTransaction();
-    if (!end.error.empty()) err << "kade: the changes could not be saved: " << end.error << "\n";
+    if (!end.error.empty()) saveError += (saveError.empty() ? "" : "; ") + end.error;
     for (const std::string& problem : historyProblems)
       err << "kade: the save is not in the history: " << problem << "\n";
     historyProblems.clear();
@@ -190,6 +205,7 @@ int RunCalls(const ConfigureOptions& options, RunReport& report, std::ostream& o
                                 : ChangesBetween(filesBefore, ReadDriveFiles(options.machine)));
   };
 
+  int status = kExitDone;
   try {
     USHORT mode = options.mode;
     for (;;) {
@@ -211,19 +227,30 @@ int RunCalls(const ConfigureOptions& options, RunReport& report, std::ostream& o
         if (posted.message == module_abi::kHandOffA || posted.message == module_abi::kHandOffB) call.handoff = posted.message;
       }
       report.Call(call);
-      if (call.startUpFailed)
-        err << "kade: " << StartupFailureReason(options) << "\n";
+      if (call.startUpFailed) {
+        status = report.Fail(MachineHeldByAnotherRun() ? kExitBusy : kExitCannotRun, StartupFailureReason(options));
+      }
       if (!call.handoff || options.onHandOff != OnHandOff::Resume) break;
       mode = module_abi::kModeResume;
     }
-    if (choice.scripted) choice.scripted->CheckAllStepsTaken();
+    // A run the module refused at start-up never reached the script's steps.
+    if (choice.scripted && status == kExitDone) choice.scripted->CheckAllStepsTaken();
+  } catch (const NoUser& noUser) {
+    reportDetails();
+    std::string why = noUser.what();
+    if (options.mode == module_abi::kModeBatch && noUser.dialogId() == kTcpipSettingsDialog) {
+      why += " (no TCP/IP product is on the machine's PATH, so a batch run opens the TCP/IP settings)";
+    }
+    return report.Fail(kExitNoUser, why);
   } catch (const pm::RunAborted& aborted) {
     reportDetails();
+    if (!saveError.empty()) err << "kade: the changes could not be saved: " << saveError << "\n";
     return report.Fail(kExitScript, aborted.what());
   }
   reportDetails();
   if (history) history->DropUnreachable();
-  return kExitDone;
+  if (!saveError.empty()) return report.Fail(kExitSaveFailed, "the changes could not be saved: " + saveError);
+  return status;
 }
 
 }  // namespace
@@ -232,7 +259,7 @@ int RunConfigure(const ConfigureOptions& options, std::ostream& out, std::ostrea
   std::unique_ptr<RunReport> report =
       options.json ? MakeJsonReport({"configure", options.machine.string(), options.dryRun}, out, err)
                    : MakeTextReport(out, err);
-  return report->Finish(RunCalls(options, *report, out, err));
+  return report->Finish(RunCalls(options, *report, out, report->Said()));
 }
 
 }  // namespace host

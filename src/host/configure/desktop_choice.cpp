@@ -49,6 +49,8 @@ class DeferredFrontEnd : public pm::FrontEnd {
     if (whyNot_.empty()) return call(*made_);
     try {
       return call(*made_);
+    } catch (const NoUser& noUser) {
+      throw NoUser(std::string(noUser.what()) + " (" + whyNot_ + ")", noUser.dialogId());
     } catch (const pm::RunAborted& aborted) {
       throw pm::RunAborted(std::string(aborted.what()) + " (" + whyNot_ + ")");
     }

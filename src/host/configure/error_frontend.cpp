@@ -1,16 +1,15 @@
 #include "host/configure/error_frontend.h"
 
 #include "host/report/code_page_text.h"
+#include "platform/pm/pmwin.h"
 #include "platform/pm/window_system.h"
 
 namespace host {
 
 namespace {
 
-[[noreturn]] void Refuse(const std::string& what) {
-  throw pm::RunAborted(what +
-                       " must be shown, but there is no user: give --script FILE, or run "
-                       "on a terminal");
+[[noreturn]] void Refuse(const std::string& what, ULONG dialogId) {
+  throw NoUser(what + " must be shown, but there is no user: give --script FILE, or run on a terminal", dialogId);
 }
 
 // A box's text may run over several lines; the error stream gets one, in
@@ -22,14 +21,24 @@ std::string OneLine(std::string text) {
   return text;
 }
 
-}  // namespace
-
-void ErrorFrontEnd::DialogOpened(HWND, ULONG dialogId) {
-  Refuse("dialog " + std::to_string(dialogId));
+// The dialog as a person knows it: its title, then its template id.
+std::string DialogInWords(HWND dialog, ULONG dialogId) {
+  char title[256] = {};
+  if (dialog != NULLHANDLE && WinQueryWindowText(dialog, sizeof title, title) > 0) {
+    return "the dialog \"" + MachineTextToUtf8(title) + "\" (" + std::to_string(dialogId) + ")";
+  }
+  return "dialog " + std::to_string(dialogId);
 }
 
-pm::UserEvent ErrorFrontEnd::NextEvent(HWND, ULONG dialogId) {
-  Refuse("dialog " + std::to_string(dialogId));
+}  // namespace
+
+NoUser::NoUser(const std::string& what, ULONG dialogId) : pm::RunAborted(what), dialogId_(dialogId) {}
+NoUser::~NoUser() = default;
+
+void ErrorFrontEnd::DialogOpened(HWND dialog, ULONG dialogId) { Refuse(DialogInWords(dialog, dialogId), dialogId); }
+
+pm::UserEvent ErrorFrontEnd::NextEvent(HWND dialog, ULONG dialogId) {
+  Refuse(DialogInWords(dialog, dialogId), dialogId);
 }
 
 ULONG ErrorFrontEnd::ShowMessageBox(const pm::MessageBoxRequest& request) {
@@ -42,14 +51,18 @@ ULONG ErrorFrontEnd::ShowMessageBox(const pm::MessageBoxRequest& request) {
     }
     return MBID_OK;
   }
-  std::string what = "a message box";
+  std::string what = "the message box";
+  if (!request.text.empty()) what += " \"" + OneLine(MachineTextToUtf8(request.text)) + "\"";
   if (request.textId) what += " (text " + std::to_string(*request.textId) + ")";
-  if (request.ownerDialogId != 0) what += " of dialog " + std::to_string(request.ownerDialogId);
-  Refuse(what);
+  if (request.ownerDialogId != 0) what += " of " + DialogInWords(request.owner, request.ownerDialogId);
+  Refuse(what, request.ownerDialogId);
 }
 
 void ErrorFrontEnd::ShowHelpPanel(const pm::HelpPanelRequest& request) {
-  Refuse("help panel " + std::to_string(request.panelId));
+  std::string what = request.found ? "the help \"" + MachineTextToUtf8(request.title) + "\" (panel " +
+                                         std::to_string(request.panelId) + ")"
+                                   : "help panel " + std::to_string(request.panelId);
+  Refuse(what, request.dialogId);
 }
 
 }  // namespace host

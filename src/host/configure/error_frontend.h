@@ -14,6 +14,18 @@
 
 namespace host {
 
+// The run ended because something had to be shown with no one there; what
+// it was, in words, with its ids in brackets.
+class NoUser : public pm::RunAborted {
+ public:
+  NoUser(const std::string& what, ULONG dialogId);
+  ~NoUser() override;
+  ULONG dialogId() const { return dialogId_; }  // the dialog shown or waiting; 0 when none
+
+ private:
+  ULONG dialogId_;
+};
+
 class ErrorFrontEnd : public pm::FrontEnd {
  public:
   // transcript, when given, gets each box answered here as the script

@@ -38,6 +38,11 @@ std::vector<std::string> MissingResourceFiles(const ConfigureOptions& options) {
   return lines;
 }
 
+bool DirectoryRefused(const ConfigureOptions& options) {
+  return options.installDir.size() > module_abi::kDirectoryMaxLength ||
+         options.productDir.size() > module_abi::kDirectoryMaxLength;
+}
+
 bool StartUpFailed(USHORT mode, USHORT result, bool anythingShown) {
   if (result != module_abi::StartUpFailedResult(mode)) return false;
   return mode == module_abi::kModeBatch || !anythingShown;
@@ -58,6 +63,8 @@ std::string StartupFailureReason(const ConfigureOptions& options) {
 }
 
 bool MachineHeldByAnotherRun() {
+  // A run of kade holds the lock itself from its mount on.
+  if (kernel::HoldsRunLock()) return false;
   // The module's run lock: an open-file lock on this file, dropped by the
   // system when its holder ends. Asking for it takes nothing.
   const std::filesystem::path file = kernel::MachineDirectory() / module_abi::kRunLockFile;

@@ -11,6 +11,10 @@
 
 namespace host {
 
+// An install or product directory longer than the module takes: it refuses
+// the run at once.
+bool DirectoryRefused(const ConfigureOptions& options);
+
 // One line for each resource file missing below the install directory of
 // the mounted machine (the module's dialogs and texts, the help library).
 std::vector<std::string> MissingResourceFiles(const ConfigureOptions& options);

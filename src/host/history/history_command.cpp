@@ -62,26 +62,6 @@ std::string Summary(const HistoryEntry& entry) {
   return line;
 }
 
-// The module's one-run-at-a-time lock, held for the undo: an open-file lock
-// on the same file, dropped by the system when kade ends.
-class RunLockHold {
- public:
-  bool Take() {
-    const fs::path file = kernel::MachineDirectory() / module_abi::kRunLockFile;
-    fd_.Reset(::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644));
-    if (!fd_.valid()) return true;
-    struct flock request {};
-    request.l_type = F_WRLCK;
-    request.l_whence = SEEK_SET;
-    if (::fcntl(fd_.get(), F_OFD_SETLK, &request) == 0) return true;
-    if (errno == EINVAL) return ::flock(fd_.get(), LOCK_EX | LOCK_NB) == 0;
-    return false;
-  }
-
- private:
-  kernel::UniqueFd fd_;
-};
-
 // The bytes of a machine file now; nothing when it does not exist.
 std::optional<std::string> CurrentBytes(const std::string& dosPath) {
   HFILE handle = 0;
@@ -190,6 +170,22 @@ int RunHistory(const HistoryOptions& options, std::ostream& out, std::ostream& e
   };
   std::error_code missing;
   if (!fs::is_directory(options.machine, missing)) return fail(options.machine.string() + ": not a directory");
+  // A folder without machine.toml has never been configured: an empty
+  // history would hide a mistyped name.
+  if (!fs::is_regular_file(options.machine / "machine.toml", missing))
+    return fail(options.machine.string() + " is not a machine: it has no machine.toml");
+  // A reader's share of the run lock: no save or undo moves the history
+  // while it is read; nothing of the machine is written.
+  kernel::MountOutcome mounted = kernel::MountMachineFor(options.machine, kernel::MountPurpose::Read);
+  struct Unmount {
+    ~Unmount() { kernel::UnmountMachine(); }
+  } unmount;
+  if (!mounted.error.empty()) {
+    err << "kade: " << mounted.error << "\n";
+    const int status = mounted.busy ? kExitBusy : kExitUsage;
+    if (options.json) json.Print(status, mounted.error, out);
+    return status;
+  }
   std::string error;
   std::unique_ptr<HistoryStore> history = OpenHistory(options.machine, &error);
   std::vector<HistoryEntry> entries;
@@ -212,15 +208,14 @@ int RunHistory(const HistoryOptions& options, std::ostream& out, std::ostream& e
 namespace {
 
 int UndoWith(const UndoOptions& options, RunReport& report, std::ostream& out, std::ostream& err) {
-  if (std::string problem = kernel::MountMachine(options.machine); !problem.empty())
-    return report.Fail(kExitUsage, problem);
+  // The machine's run lock, held to the undo's last commit and history entry
+  // (a dry run shares it and writes nothing of the machine).
+  kernel::MountOutcome mounted = kernel::MountMachineFor(
+      options.machine, options.dryRun ? kernel::MountPurpose::Preview : kernel::MountPurpose::Run);
+  if (!mounted.error.empty()) return report.Fail(mounted.busy ? kExitBusy : kExitUsage, mounted.error);
   struct Unmount {
     ~Unmount() { kernel::UnmountMachine(); }
   } unmount;
-  RunLockHold lock;
-  if (!lock.Take())
-    return report.Fail(kExitRefused,
-                       "another run is configuring " + options.machine.string() + "; try again when it has ended");
   std::string error;
   std::unique_ptr<HistoryStore> history = OpenHistory(options.machine, &error);
   std::vector<HistoryEntry> entries;
@@ -272,7 +267,7 @@ int UndoWith(const UndoOptions& options, RunReport& report, std::ostream& out, s
     }
   }
   kernel::TransactionEnd end = kernel::EndTransaction();
-  if (!end.error.empty()) return report.Fail(kExitRefused, "the changes could not be saved: " + end.error);
+  if (!end.error.empty()) return report.Fail(kExitSaveFailed, "the changes could not be saved: " + end.error);
   history->DropUnreachable();
   if (options.json) {
     report.Files(ReportedFileChanges(end.changes.files, options.dryRun));

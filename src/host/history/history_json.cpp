@@ -2,6 +2,7 @@
 
 #include <ctime>
 
+#include "host/commands/command_help.h"
 #include "host/report/dry_run_report.h"
 
 namespace host {
@@ -32,6 +33,7 @@ void HistoryJson::Add(const HistoryEntry& entry) {
 
 void HistoryJson::Print(int exitStatus, const std::string& error, std::ostream& out) const {
   PrintJsonLine({{"kade", kJsonLayoutVersion},
+                 {"version", KadeVersion()},
                  {"command", "history"},
                  {"machine", machine_},
                  {"exit_status", exitStatus},

@@ -2,8 +2,10 @@
 // the end of the run. The README's "kade --json" section lists its fields;
 // every field is always there, null where it does not apply.
 #include <ostream>
+#include <streambuf>
 
 #include "host/report/code_page_text.h"
+#include "host/commands/command_help.h"
 #include "host/report/json_fields.h"
 #include "host/report/run_report.h"
 
@@ -19,10 +21,54 @@ json OrNull(const std::optional<T>& value) {
   return *value;
 }
 
+// Standard error, and a copy of what went there.
+class KeptLines : public std::streambuf {
+ public:
+  explicit KeptLines(std::ostream& target) : target_(target) {}
+  const std::string& text() const { return text_; }
+
+ protected:
+  int overflow(int c) override {
+    if (c == traits_type::eof()) return traits_type::not_eof(c);
+    const char byte = static_cast<char>(c);
+    text_ += byte;
+    target_.put(byte);
+    return c;
+  }
+  std::streamsize xsputn(const char* bytes, std::streamsize count) override {
+    text_.append(bytes, static_cast<std::size_t>(count));
+    target_.write(bytes, count);
+    return count;
+  }
+  int sync() override {
+    target_.flush();
+    return 0;
+  }
+
+ private:
+  std::ostream& target_;
+  std::string text_;
+};
+
+// Every line kade said, without its "kade: ", one after the other.
+std::string SaidLines(const std::string& text) {
+  std::string lines;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(start, end - start);
+    if (line.rfind("kade: ", 0) == 0) line.erase(0, 6);
+    if (!line.empty()) lines += (lines.empty() ? "" : "\n") + line;
+    start = end + 1;
+  }
+  return lines;
+}
+
 class JsonReport : public RunReport {
  public:
   JsonReport(RunFacts facts, std::ostream& out, std::ostream& err)
-      : facts_(std::move(facts)), out_(out), err_(err) {}
+      : facts_(std::move(facts)), out_(out), kept_(err), err_(&kept_) {}
 
   void Call(const CallOutcome& call) override {
     calls_.push_back({{"mode", call.mode},
@@ -56,7 +102,10 @@ class JsonReport : public RunReport {
   }
 
   int Finish(int status) override {
+    err_.flush();
+    if (!error_.is_null()) error_["message"] = SaidLines(kept_.text());
     const json report = {{"kade", kJsonLayoutVersion},
+                         {"version", KadeVersion()},
                          {"command", facts_.command},
                          {"machine", facts_.machine},
                          {"dry_run", facts_.dryRun},
@@ -71,11 +120,13 @@ class JsonReport : public RunReport {
   }
 
   bool WantsDetails() const override { return true; }
+  std::ostream& Said() override { return err_; }
 
  private:
   RunFacts facts_;
   std::ostream& out_;
-  std::ostream& err_;
+  KeptLines kept_;
+  std::ostream err_;
   json calls_ = json::array();
   json messages_ = json::array();
   json files_ = json::array();

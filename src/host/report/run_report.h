@@ -44,6 +44,9 @@ class RunReport {
   virtual int Finish(int status) = 0;
   // Whether Messages and Files are wanted (they cost a reading of the machine).
   virtual bool WantsDetails() const = 0;
+  // Where the run says what it has to say on standard error, so that the
+  // report can carry every line of it.
+  virtual std::ostream& Said() = 0;
 };
 
 std::unique_ptr<RunReport> MakeTextReport(std::ostream& out, std::ostream& err);

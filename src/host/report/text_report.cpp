@@ -28,6 +28,7 @@ class TextReport : public RunReport {
   }
   int Finish(int status) override { return status; }
   bool WantsDetails() const override { return false; }
+  std::ostream& Said() override { return err_; }
 
  private:
   std::ostream& out_;

@@ -4,12 +4,14 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <optional>
 #include <set>
 #include <string_view>
-#include <system_error>
+
+#include "platform/kernel/replace_step.h"
 
 namespace kernel {
 
@@ -19,11 +21,8 @@ namespace {
 
 constexpr std::string_view kHeader = "kade-journal 1\n";
 constexpr std::string_view kEnd = "end\n";
-
-void FlushDirectory(const fs::path& directory) {
-  UniqueFd fd(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (fd.valid()) ::fsync(fd.get());
-}
+// The room a new journal is given: a commit of some dozens of files.
+constexpr std::size_t kRoom = 8192;
 
 void AppendPath(std::string* text, const fs::path& path) {
   const std::string bytes = path.string();
@@ -35,21 +34,26 @@ bool WriteAll(int fd, std::string_view text) {
   while (!text.empty()) {
     ssize_t put = ::pwrite(fd, text.data(), text.size(), offset);
     if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) return false;
+    if (put <= 0) {
+      if (put == 0) errno = ENOSPC;
+      return false;
+    }
     text.remove_prefix(static_cast<std::size_t>(put));
     offset += put;
   }
   return true;
 }
 
-std::string ReadAll(int fd) {
+// The whole file; nothing when a read fails (a short read is no journal).
+std::optional<std::string> ReadAll(int fd) {
   std::string text;
   char buffer[8192];
   off_t offset = 0;
   for (;;) {
     ssize_t got = ::pread(fd, buffer, sizeof buffer, offset);
     if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) return text;
+    if (got < 0) return std::nullopt;
+    if (got == 0) return text;
     text.append(buffer, static_cast<std::size_t>(got));
     offset += got;
   }
@@ -70,12 +74,15 @@ std::optional<fs::path> Inside(const fs::path& root, std::string_view* text) {
   text->remove_prefix(colon + 1 + length);
   if (relative.empty() || relative.is_absolute()) return std::nullopt;
   for (const fs::path& part : relative)
-    if (part == "..") return std::nullopt;
+    if (part == ".." || part == "." || part.empty()) return std::nullopt;
   return root / relative;
 }
 
 // The steps of a whole journal; nothing for one that is torn or not ours.
 std::optional<std::vector<JournalStep>> Parse(const fs::path& root, std::string_view text) {
+  // The room after the end line holds nothing but NUL bytes.
+  std::size_t used = text.find_last_not_of('\0');
+  text = text.substr(0, used == std::string_view::npos ? 0 : used + 1);
   if (!text.starts_with(kHeader) || !text.ends_with(kEnd)) return std::nullopt;
   text.remove_prefix(kHeader.size());
   text.remove_suffix(kEnd.size());
@@ -107,25 +114,63 @@ std::optional<std::vector<JournalStep>> Parse(const fs::path& root, std::string_
   return steps;
 }
 
+// Whether kade's own commit could have written the step: a delete of a
+// drive's file; a rename of a new file beside its target, named for it.
+// The history's branch file, staged under its old fixed name, is the one
+// exception.
+bool OneOfOurs(const fs::path& root, const JournalStep& step) {
+  if (step.remove) return OnADrive(step.target);
+  if (step.newFile.parent_path() != step.target.parent_path()) {
+    return step.newFile == root / ".kade/history/kade-main.new" &&
+           step.target == root / ".kade/history/refs/heads/main";
+  }
+  return IsNewFileName(step.newFile.filename().string(), step.target.filename().string());
+}
+
+std::optional<std::vector<JournalStep>> ReadJournal(const fs::path& root, int fd) {
+  std::optional<std::string> text = ReadAll(fd);
+  if (!text) return std::nullopt;
+  return Parse(root, *text);
+}
+
 }  // namespace
 
 CommitJournal::CommitJournal(const fs::path& machineRoot, const fs::path& stateDirectory)
     : root_(machineRoot) {
   fs::path file = stateDirectory / "journal";
-  std::error_code error;
-  fs::create_directories(stateDirectory, error);
-  bool fresh = !fs::exists(file, error);
-  fd_.Reset(::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644));
-  if (!fd_.valid()) {
-    error_ = file.string() + ": " + std::strerror(errno);
+  struct stat facts {};
+  bool fresh = StatMachineFile(file, &facts, false, Links::None) != 0;
+  fd_.Reset(OpenMachineFile(file, O_RDWR | O_CREAT, 0644, Links::None));
+  if (!fd_.valid() || ::fstat(fd_.get(), &facts) != 0 || !S_ISREG(facts.st_mode)) {
+    error_ = "the commit journal cannot be opened: " + file.string() + ": " +
+             (fd_.valid() ? "not a file" : errno == ELOOP ? "a link" : std::strerror(errno));
+    fd_.Reset();
     return;
   }
-  // Once made, the journal's name is durable; later commits only rewrite it.
-  if (fresh) FlushDirectory(stateDirectory);
   if (::flock(fd_.get(), LOCK_EX) != 0) {
     error_ = file.string() + ": " + std::strerror(errno);
     fd_.Reset();
+    return;
   }
+  // Once made, the journal's name and its room are durable; later commits
+  // only write in place.
+  if (fresh || facts.st_size == 0) {
+    if (!Write(std::string(kHeader) + std::string(kEnd))) {
+      error_ = std::string("the commit journal cannot be written: ") + std::strerror(errno);
+      fd_.Reset();
+      return;
+    }
+    FlushMachineFolder(stateDirectory, Links::None);
+  }
+}
+
+bool CommitJournal::Write(const std::string& text) {
+  struct stat facts {};
+  if (::fstat(fd_.get(), &facts) != 0) return false;
+  std::size_t size = std::max({text.size(), static_cast<std::size_t>(facts.st_size), kRoom});
+  std::string padded = text;
+  padded.resize(size, '\0');
+  return WriteAll(fd_.get(), padded) && ::fdatasync(fd_.get()) == 0;
 }
 
 bool CommitJournal::Record(const std::vector<JournalStep>& steps) {
@@ -140,60 +185,67 @@ bool CommitJournal::Record(const std::vector<JournalStep>& steps) {
     text += '\n';
   }
   text += kEnd;
-  if (::ftruncate(fd_.get(), 0) != 0 || !WriteAll(fd_.get(), text) || ::fdatasync(fd_.get()) != 0) {
+  if (!Write(text)) {
     error_ = std::string("the commit journal cannot be written: ") + std::strerror(errno);
-    // A journal that did not reach the disk whole is one the next mount drops.
-    if (::ftruncate(fd_.get(), 0) == 0) ::fdatasync(fd_.get());
     return false;
   }
   return true;
 }
 
-void CommitJournal::Clear(bool flush) {
-  if (fd_.valid() && ::ftruncate(fd_.get(), 0) == 0 && flush) ::fdatasync(fd_.get());
+void CommitJournal::Clear() {
+  if (fd_.valid()) Write(std::string(kHeader) + std::string(kEnd));
 }
 
-std::vector<FailedStep> ApplySteps(const std::vector<JournalStep>& steps) {
+std::vector<FailedStep> ApplySteps(const std::vector<JournalStep>& steps, Links links) {
   std::vector<FailedStep> failures;
   std::set<fs::path> folders;
   for (const JournalStep& step : steps) {
-    int rc = step.remove ? ::unlink(step.target.c_str())
-                         : ::rename(step.newFile.c_str(), step.target.c_str());
+    int rc = step.remove ? UnlinkMachineFile(step.target, links)
+                         : RenameMachineFile(step.newFile, step.target, 0, links);
     if (rc != 0 && !(step.remove && errno == ENOENT))
       failures.push_back({step, std::strerror(errno)});
     folders.insert(step.target.parent_path());
   }
-  for (const fs::path& folder : folders) FlushDirectory(folder);
+  for (const fs::path& folder : folders) FlushMachineFolder(folder, links);
   return failures;
 }
 
-void RecoverCommit(const fs::path& machineRoot, const fs::path& stateDirectory) {
-  std::error_code error;
-  if (!fs::exists(stateDirectory / "journal", error)) return;
+std::vector<JournalStep> RecoverCommit(const fs::path& machineRoot, const fs::path& stateDirectory) {
+  struct stat facts {};
+  if (StatMachineFile(stateDirectory / "journal", &facts, false, Links::None) != 0) return {};
   CommitJournal journal(machineRoot, stateDirectory);
-  if (!journal.ok()) return;
-  int fd = ::open((stateDirectory / "journal").c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return;
-  std::string text = ReadAll(fd);
-  ::close(fd);
-  if (text.empty()) return;
-  if (std::optional<std::vector<JournalStep>> steps = Parse(machineRoot, text)) {
+  if (!journal.ok()) return {};
+  UniqueFd fd(OpenMachineFile(stateDirectory / "journal", O_RDONLY, 0, Links::None));
+  if (!fd.valid()) return {};
+  std::optional<std::vector<JournalStep>> steps = ReadJournal(machineRoot, fd.get());
+  if (steps && steps->empty()) return {};
+  if (steps) {
     // A rename already made has no new file left; a delete already made
-    // finds nothing.
+    // finds nothing; a step kade would not have written is no step.
     std::vector<JournalStep> left;
     for (JournalStep& step : *steps) {
-      struct stat facts {};
-      if (step.remove || ::lstat(step.newFile.c_str(), &facts) == 0) left.push_back(std::move(step));
+      if (!OneOfOurs(machineRoot, step)) continue;
+      if (step.remove || StatMachineFile(step.newFile, &facts, false, Links::None) == 0)
+        left.push_back(std::move(step));
     }
-    // What fails again is left for the mount after this one.
+    // What fails again is left for the mount after this one, and so are
+    // the new files it names.
     std::vector<JournalStep> failed;
-    for (FailedStep& failure : ApplySteps(left)) failed.push_back(std::move(failure.step));
+    for (FailedStep& failure : ApplySteps(left, Links::None)) failed.push_back(std::move(failure.step));
     if (!failed.empty()) {
       journal.Record(failed);
-      return;
+      return failed;
     }
   }
   journal.Clear();
+  return {};
+}
+
+bool JournalLeftWhole(const fs::path& stateDirectory) {
+  UniqueFd fd(OpenMachineFile(stateDirectory / "journal", O_RDONLY, 0, Links::None));
+  if (!fd.valid()) return false;
+  std::optional<std::vector<JournalStep>> steps = ReadJournal(stateDirectory.parent_path(), fd.get());
+  return steps && !steps->empty();
 }
 
 }  // namespace kernel

@@ -1,22 +1,31 @@
 // The journal of a commit (internal): MACHINE/.kade/journal lists the renames
 // and deletes of one commit. It is written and flushed before the first of
-// them and emptied after the last, so that the next mount can tell a commit
-// that was under way (whole journal: finish it) from one that never began
-// (torn journal: drop it; its new files are strays).
+// them and cleared, flushed again, after the last, so that the next mount can
+// tell a commit that was under way (whole journal: finish it) from one that
+// never began (torn journal: drop it; its new files are strays).
 //
 // Format, paths relative to the machine folder, each as LENGTH:BYTES:
 //   kade-journal 1
 //   R NEWFILE TARGET      rename NEWFILE over TARGET
 //   D TARGET              delete TARGET
 //   end
-// The journal's own open-file lock is held while a commit or a recovery
-// runs, so that a mount in another process waits for a commit to finish.
+// then NUL bytes to the end of the file. The file keeps its size between
+// commits (a cleared journal is the header and the end line), so that a
+// commit on a disk that its new files have filled still finds the room for
+// its journal. The journal's own lock is held while a commit or a recovery
+// runs.
+//
+// A step of a journal found at a mount is made only when it is one that
+// kade's own commit would have written: a delete of a file on a drive, or a
+// rename of a new file named as kade names them (.NAME.kade-PID-XXXXXX)
+// over the target NAME of the same folder; each reached through no link.
 #pragma once
 
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "platform/kernel/machine_files.h"
 #include "platform/kernel/unique_fd.h"
 
 namespace kernel {
@@ -29,20 +38,21 @@ struct JournalStep {
 
 class CommitJournal {
  public:
-  // Opens (creating it once, with its folder flushed) and locks the journal.
+  // Opens (creating it once, with its room, its folder flushed) and locks
+  // the journal.
   CommitJournal(const std::filesystem::path& machineRoot, const std::filesystem::path& stateDirectory);
   bool ok() const { return fd_.valid(); }
   const std::string& error() const { return error_; }
 
   // Writes and flushes the steps; false with error() set when it cannot.
   bool Record(const std::vector<JournalStep>& steps);
-  // Empties the journal after the steps are made. Unflushed, a journal of
-  // renames only may come back after a crash: its new files are gone, and
-  // the next mount finds nothing to do. One with deletes is flushed empty,
-  // so that no delete is made again over a file created since.
-  void Clear(bool flush = true);
+  // Clears the journal after its steps are made, and flushes it, so that no
+  // step is made again over a file written since.
+  void Clear();
 
  private:
+  bool Write(const std::string& text);
+
   std::filesystem::path root_;
   UniqueFd fd_;
   std::string error_;
@@ -54,10 +64,17 @@ struct FailedStep {
   JournalStep step;
   std::string error;
 };
-std::vector<FailedStep> ApplySteps(const std::vector<JournalStep>& steps);
+std::vector<FailedStep> ApplySteps(const std::vector<JournalStep>& steps, Links links = Links::OnDrive);
 
-// At mount, before strays are removed: finishes a commit whose journal is
-// whole, drops one whose journal is not.
-void RecoverCommit(const std::filesystem::path& machineRoot, const std::filesystem::path& stateDirectory);
+// At mount, under the run lock, before strays are removed: finishes a
+// commit whose journal is whole, drops one whose journal is not. Returns the
+// steps that could not be made (the journal keeps them); no sweep may take
+// the new files they name.
+std::vector<JournalStep> RecoverCommit(const std::filesystem::path& machineRoot,
+                                                 const std::filesystem::path& stateDirectory);
+
+// Whether the journal below stateDirectory is whole and names a step (a
+// commit that a crash left, for any run but a dry run to finish).
+bool JournalLeftWhole(const std::filesystem::path& stateDirectory);
 
 }  // namespace kernel

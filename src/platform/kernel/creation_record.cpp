@@ -1,18 +1,17 @@
 #include "platform/kernel/creation_record.h"
 
 #include <fcntl.h>
-#include <signal.h>
+#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <system_error>
 #include <vector>
 
+#include "platform/kernel/machine_files.h"
 #include "platform/kernel/machine_state.h"
 
 namespace kernel {
@@ -24,10 +23,10 @@ namespace {
 constexpr const char* kRecordFolder = "created";
 
 // Removes target when it is an empty regular file.
-void RemoveIfEmpty(const fs::path& target) {
+void RemoveIfEmpty(const fs::path& target, Links links) {
   struct stat facts {};
-  if (::lstat(target.c_str(), &facts) == 0 && S_ISREG(facts.st_mode) && facts.st_size == 0)
-    ::unlink(target.c_str());
+  if (StatMachineFile(target, &facts, false, links) == 0 && S_ISREG(facts.st_mode) && facts.st_size == 0)
+    UnlinkMachineFile(target, links);
 }
 
 // The process id a record's name starts with, or 0.
@@ -48,7 +47,8 @@ std::vector<fs::path>& RecordsUntilExit() {
 
 struct DropRecordsAtExit {
   ~DropRecordsAtExit() {
-    for (const fs::path& record : RecordsUntilExit()) ::unlink(record.c_str());
+    for (const fs::path& record : RecordsUntilExit())
+      if (MachineMounted()) UnlinkMachineFile(record, Links::None);
   }
 };
 
@@ -59,16 +59,15 @@ bool RecordCreation(const fs::path& target, CreationRecord* creation) {
   if (machine == nullptr) return false;
   static std::atomic<unsigned long> counter{0};
   fs::path folder = StateDirectory(*machine) / kRecordFolder;
-  std::error_code error;
-  fs::create_directories(folder, error);
+  if (MakeMachineFolders(folder) != 0) return false;
   fs::path record = folder / (std::to_string(::getpid()) + "-" + std::to_string(counter++));
-  int fd = ::open(record.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  int fd = OpenMachineFile(record, O_WRONLY | O_CREAT | O_TRUNC, 0644, Links::None);
   if (fd < 0) return false;
   const std::string text = target.string();
   bool written = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
   ::close(fd);
   if (!written) {
-    ::unlink(record.c_str());
+    UnlinkMachineFile(record, Links::None);
     return false;
   }
   creation->record = record;
@@ -77,7 +76,7 @@ bool RecordCreation(const fs::path& target, CreationRecord* creation) {
 }
 
 void ForgetCreation(CreationRecord* creation) {
-  if (creation->active()) ::unlink(creation->record.c_str());
+  if (creation->active()) UnlinkMachineFile(creation->record, Links::None);
   *creation = CreationRecord{};
 }
 
@@ -91,22 +90,32 @@ void KeepCreationUntilExit(CreationRecord* creation) {
 }
 
 void UndoCreation(CreationRecord* creation) {
-  if (creation->active()) RemoveIfEmpty(creation->target);
+  if (creation->active()) RemoveIfEmpty(creation->target, Links::OnDrive);
   ForgetCreation(creation);
 }
 
 void UndoStrayCreations(const fs::path& stateDirectory) {
-  std::error_code error;
-  for (const auto& entry : fs::directory_iterator(stateDirectory / kRecordFolder, error)) {
-    pid_t owner = OwnerOf(entry.path().filename().string());
-    if (owner <= 0 || owner == ::getpid()) continue;
-    if (::kill(owner, 0) == 0 || errno != ESRCH) continue;
-    std::ifstream in(entry.path(), std::ios::binary);
-    std::string target((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    // Only files of this machine: the machine folder holds the state folder.
-    const std::string machineRoot = stateDirectory.parent_path().string() + "/";
-    if (target.compare(0, machineRoot.size(), machineRoot) == 0) RemoveIfEmpty(target);
-    ::unlink(entry.path().c_str());
+  const fs::path folder = stateDirectory / kRecordFolder;
+  std::vector<FolderEntry> entries;
+  if (!ListMachineFolder(folder, &entries, Links::None)) return;
+  const MountedMachine* machine = Mounted();
+  for (const FolderEntry& entry : entries) {
+    const fs::path record = folder / entry.name;
+    // Under the run lock, held alone, every record is of a process that is
+    // gone, but this one's (files it closed empty, until it ends).
+    pid_t owner = OwnerOf(entry.name);
+    if (owner <= 0 || owner == ::getpid() || entry.type != DT_REG) continue;
+    std::string target;
+    if (UniqueFd fd(OpenMachineFile(record, O_RDONLY, 0, Links::None)); fd.valid()) {
+      char buffer[4096];
+      ssize_t got = ::read(fd.get(), buffer, sizeof buffer);
+      if (got > 0) target.assign(buffer, static_cast<std::size_t>(got));
+    }
+    // Only files on the machine's drives, reached through no link.
+    const fs::path file(target);
+    if (machine != nullptr && !target.empty() && file.lexically_normal() == file && OnADrive(file))
+      RemoveIfEmpty(file, Links::None);
+    UnlinkMachineFile(record, Links::None);
   }
 }
 

@@ -22,13 +22,11 @@ constexpr BYTE kDeviceTypeOther = 7;
 
 USHORT DosQCurDisk(USHORT* drive, ULONG* logicalMap) {
   if (drive == nullptr || logicalMap == nullptr) return ERROR_INVALID_PARAMETER;
-  const MountedMachine* machine = Mounted();
+  MountedMachine* machine = MutableMounted();
   if (machine == nullptr) return ERROR_INVALID_DRIVE;
   ULONG map = 0;
-  std::error_code error;
   for (char letter = 'A'; letter <= 'Z'; ++letter) {
-    if (std::filesystem::is_directory(machine->root / std::string(1, letter), error))
-      map |= 1UL << (letter - 'A');
+    if (DriveFolder(*machine, letter) >= 0) map |= 1UL << (letter - 'A');
   }
   *drive = static_cast<USHORT>(machine->description.bootDrive - 'A' + 1);
   *logicalMap = map;

@@ -12,6 +12,7 @@
 #include "platform/kernel/fault_seam.h"
 #include "platform/kernel/file_status.h"
 #include "platform/kernel/host_errors.h"
+#include "platform/kernel/machine_files.h"
 #include "platform/kernel/open_files.h"
 #include "platform/kernel/pending_files.h"
 
@@ -147,7 +148,7 @@ USHORT DosQFileInfo(HFILE handle, USHORT level, FILESTATUS* info, USHORT infoSiz
   if (file == nullptr) return ERROR_INVALID_HANDLE;
   if (USHORT rc = CheckStatusRequest(level, info, infoSize)) return rc;
   struct stat facts {};
-  int rc = file->drive != 0 ? ::stat(file->target.c_str(), &facts)
+  int rc = file->drive != 0 ? StatMachineFile(file->target, &facts, true)
                             : ::fstat(file->ContentFd(), &facts);
   if (rc != 0) return ERROR_READ_FAULT;
   *info = StatusOf(facts);
@@ -174,7 +175,7 @@ USHORT DosClose(HFILE handle) {
   struct stat facts {};
   if (rc != NO_ERROR)
     UndoCreation(&file->creation);
-  else if (file->creation.active() && ::stat(file->target.c_str(), &facts) == 0 && facts.st_size == 0)
+  else if (file->creation.active() && StatMachineFile(file->target, &facts, true) == 0 && facts.st_size == 0)
     KeepCreationUntilExit(&file->creation);
   else
     ForgetCreation(&file->creation);

@@ -9,6 +9,7 @@
 #include "platform/kernel/fault_seam.h"
 #include "platform/kernel/file_status.h"
 #include "platform/kernel/host_errors.h"
+#include "platform/kernel/machine_files.h"
 #include "platform/kernel/path_resolution.h"
 #include "platform/kernel/pending_files.h"
 #include "platform/kernel/replace_step.h"
@@ -50,7 +51,7 @@ USHORT DosDelete(PCSZ fileName, ULONG /*reserved*/) {
     StageDeletion(resolution.host, resolution.canonical);
     return NO_ERROR;
   }
-  if (::unlink(resolution.host.c_str()) != 0) return OpenErrorFromErrno(errno);
+  if (UnlinkMachineFile(resolution.host) != 0) return OpenErrorFromErrno(errno);
   return NO_ERROR;
 }
 
@@ -68,7 +69,8 @@ USHORT DosCopy(PCSZ source, PCSZ target, USHORT options, ULONG /*reserved*/) {
   bool replacing = (options & DCPY_EXISTING) != 0;
   struct stat targetFacts {};
   if (StatAsSeen(to.host, &targetFacts) == 0) {
-    if (S_ISDIR(targetFacts.st_mode)) return ERROR_ACCESS_DENIED;
+    // A read-only target stays, whoever copies.
+    if (S_ISDIR(targetFacts.st_mode) || (targetFacts.st_mode & S_IWUSR) == 0) return ERROR_ACCESS_DENIED;
     if (!replacing) return ERROR_FILE_EXISTS;
   } else if (USHORT rc = MissingFileError(to.host); rc != ERROR_FILE_NOT_FOUND) {
     return rc;
@@ -88,7 +90,7 @@ USHORT DosCopy(PCSZ source, PCSZ target, USHORT options, ULONG /*reserved*/) {
                                  &targetLock, to.canonical))
       return rc;
   }
-  UniqueFd content(::open(ContentAsSeen(from.host).c_str(), O_RDONLY | O_CLOEXEC));
+  UniqueFd content(OpenMachineFile(ContentAsSeen(from.host), O_RDONLY));
   if (!content.valid()) return OpenErrorFromErrno(errno);
   Replacement replacement;
   if (USHORT rc = BeginReplacement(to.host, content.get(), &replacement)) return rc;

@@ -11,6 +11,7 @@
 #include "platform/kernel/fault_seam.h"
 #include "platform/kernel/file_status.h"
 #include "platform/kernel/host_errors.h"
+#include "platform/kernel/machine_files.h"
 #include "platform/kernel/open_files.h"
 #include "platform/kernel/path_resolution.h"
 #include "platform/kernel/pending_files.h"
@@ -67,11 +68,16 @@ USHORT OpenDrive(std::string_view name, HFILE* handle, USHORT* action) {
   return rc;
 }
 
-// Whether the caller may write the target: its own permission, and the
-// directory's, where the replace step puts the new file.
+// Whether the caller may write the target. A file without write permission
+// for its owner is read-only to every run, root's too (the system's
+// read-only attribute); the folder, where the replace step puts the new
+// file, must let the caller write.
 bool MayWrite(const fs::path& target, bool exists) {
-  return (!exists || ::access(ContentAsSeen(target).c_str(), W_OK) == 0) &&
-         ::access(target.parent_path().c_str(), W_OK | X_OK) == 0;
+  struct stat facts {};
+  if (exists && (StatMachineFile(ContentAsSeen(target), &facts, true) != 0 || (facts.st_mode & S_IWUSR) == 0))
+    return false;
+  UniqueFd folder(OpenMachineFile(target.parent_path(), O_PATH | O_DIRECTORY));
+  return folder.valid() && ::faccessat(folder.get(), "", W_OK | X_OK, AT_EMPTY_PATH | AT_EACCESS) == 0;
 }
 
 USHORT OpenExisting(const Resolution& resolution, USHORT existsAction, const Mode& mode,
@@ -81,11 +87,11 @@ USHORT OpenExisting(const Resolution& resolution, USHORT existsAction, const Mod
   // Inside a transaction a file with a pending change is read from its new
   // content.
   const fs::path content = ContentAsSeen(target);
-  if (mode.read && ::access(content.c_str(), R_OK) != 0) return ERROR_ACCESS_DENIED;
   if (mode.write && !MayWrite(target, true)) return ERROR_ACCESS_DENIED;
-  file->content.Reset(::open(content.c_str(), O_RDONLY | O_CLOEXEC));
-  if (!file->content.valid() && !mode.read)
-    file->content.Reset(::open(content.c_str(), O_PATH | O_CLOEXEC));
+  // The file checked is the file read: one open, below the drive's folder.
+  file->content.Reset(OpenMachineFile(content, O_RDONLY));
+  if (!file->content.valid() && mode.read) return errno == EACCES ? ERROR_ACCESS_DENIED : OpenErrorFromErrno(errno);
+  if (!file->content.valid()) file->content.Reset(OpenMachineFile(content, O_PATH));
   if (!file->content.valid()) return OpenErrorFromErrno(errno);
   USHORT rc = AcquireShare(target, mode.share, &file->shareLock, resolution.canonical);
   if (rc != NO_ERROR) return rc;
@@ -140,7 +146,7 @@ USHORT CreateNew(const Resolution& resolution, USHORT newAction, const Mode& mod
   // that a close that fails, or a crash before the close, does not leave
   // the empty file behind.
   RecordCreation(target, &file->creation);
-  file->content.Reset(::open(target.c_str(), O_RDONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+  file->content.Reset(OpenMachineFile(target, O_RDONLY | O_CREAT | O_EXCL, 0666));
   if (!file->content.valid()) {
     int error = errno;
     ForgetCreation(&file->creation);
@@ -158,7 +164,7 @@ USHORT CreateNew(const Resolution& resolution, USHORT newAction, const Mode& mod
       rc = WriteErrorFromErrno(errno);
     if (rc != NO_ERROR) {
       AbandonReplacement(&file->replacement);
-      ::unlink(target.c_str());
+      UnlinkMachineFile(target);
       ForgetCreation(&file->creation);
       return rc;
     }

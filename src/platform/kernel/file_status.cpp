@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "platform/kernel/host_errors.h"
+#include "platform/kernel/machine_files.h"
 
 namespace kernel {
 
@@ -57,9 +58,9 @@ USHORT CheckStatusRequest(USHORT level, const FILESTATUS* info, USHORT infoSize)
 }
 
 USHORT MissingFileError(const std::filesystem::path& host) {
-  std::error_code error;
-  return std::filesystem::is_directory(host.parent_path(), error) ? ERROR_FILE_NOT_FOUND
-                                                                  : ERROR_PATH_NOT_FOUND;
+  struct stat facts {};
+  return StatMachineFile(host.parent_path(), &facts, true) == 0 && S_ISDIR(facts.st_mode) ? ERROR_FILE_NOT_FOUND
+                                                                                         : ERROR_PATH_NOT_FOUND;
 }
 
 }  // namespace kernel

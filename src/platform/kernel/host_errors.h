@@ -17,7 +17,9 @@ constexpr USHORT ERROR_INVALID_LEVEL = 124;
 inline USHORT OpenErrorFromErrno(int error) {
   switch (error) {
     case ENOENT: return ERROR_FILE_NOT_FOUND;
-    case ENOTDIR: return ERROR_PATH_NOT_FOUND;
+    case ENOTDIR:
+    case EXDEV:   // the path would leave the machine's drive folders
+    case ELOOP: return ERROR_PATH_NOT_FOUND;
     case EACCES:
     case EPERM:
     case EISDIR:

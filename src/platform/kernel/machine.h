@@ -39,10 +39,43 @@ MachineLoadResult ReadMachineDescription(const std::filesystem::path& machineDir
 MachineLoadResult ParseMachineDescription(std::string_view tomlText, const std::string& sourceName,
                                           const DriveFolderCheck& hasDriveFolder = {});
 
+// What a mount is for:
+// - Run: a run that may write (a configuration, an undo). It takes the
+//   machine's run lock (MACHINE/.kade/configuration-run.lock) for itself
+//   alone and holds it until the unmount, so that every commit, recovery and
+//   history entry of the run is made under it; only then does it finish or
+//   drop a commit a crash left, and take away the temporaries of runs that
+//   died (whoever else is at work on the machine is refused by the lock).
+// - Preview: a dry run. It shares the run lock with other readers when
+//   MACHINE/.kade is there, writes nothing of the machine (its staging and
+//   share locks live in a folder of its own outside it) and recovers
+//   nothing: a commit a crash left is reported (PendingCommitLeft).
+// - Read: reads only (history); shares the run lock as a preview does.
+// - Calls: a host that holds no lock between the module's calls: each call
+//   takes the run lock for itself (its commit then ends outside it), and
+//   nothing is recovered or swept. For hosts other than kade.
+// MACHINE/.kade and everything in it is made and opened without following a
+// link; a link there refuses the mount with its name, and nothing is written.
+enum class MountPurpose { Run, Preview, Read, Calls };
+
+struct MountOutcome {
+  std::string error;  // empty on success
+  bool busy = false;  // refused because another run holds the machine
+};
+
 // Makes the machine current for every kernel service of this process.
-// Returns an error message, empty on success.
+MountOutcome MountMachineFor(const std::filesystem::path& machineDir, MountPurpose purpose);
+// A mount for a run; returns an error message, empty on success.
 std::string MountMachine(const std::filesystem::path& machineDir);
 void UnmountMachine();
+
+// Whether this process holds the run lock of the mounted machine (a mount
+// for a run holds it alone; a preview or a read shares it).
+bool HoldsRunLock();
+
+// A mount that recovered nothing found a commit a crash left (its journal
+// is whole): any run but a dry run finishes it.
+bool PendingCommitLeft();
 bool MachineMounted();
 const MachineDescription& CurrentMachine();
 const std::filesystem::path& MachineDirectory();

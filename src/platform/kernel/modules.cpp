@@ -7,6 +7,7 @@
 #include "platform/kernel/doscalls.h"
 #include "platform/kernel/machine.h"
 #include "platform/kernel/fail_name.h"
+#include "platform/kernel/machine_files.h"
 #include "platform/kernel/path_resolution.h"
 
 namespace {
@@ -22,7 +23,7 @@ USHORT DosLoadModule(char* failName, USHORT failNameLength, PCSZ moduleName, HMO
   if (moduleName == nullptr || module == nullptr) return ERROR_INVALID_PARAMETER;
   kernel::Resolution resolution = kernel::Resolve(moduleName);
   struct stat facts {};
-  if (resolution.error != NO_ERROR || ::stat(resolution.host.c_str(), &facts) != 0 ||
+  if (resolution.error != NO_ERROR || kernel::StatMachineFile(resolution.host, &facts, true) != 0 ||
       !S_ISREG(facts.st_mode)) {
     kernel::ReportFailName(failName, failNameLength, moduleName);
     return ERROR_FILE_NOT_FOUND;

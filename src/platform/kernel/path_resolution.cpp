@@ -8,6 +8,9 @@
 #include <system_error>
 #include <vector>
 
+#include <sys/stat.h>
+
+#include "platform/kernel/machine_files.h"
 #include "platform/kernel/machine_state.h"
 #include "platform/kernel/pending_files.h"
 
@@ -31,20 +34,27 @@ bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
 struct Match {
   std::string name;
-  fs::file_status status;  // of the entry itself, not where a link leads
+  struct stat facts {};  // of the entry itself, not where a link leads
+  bool exists = false;
 };
 
 // The entry of directory that is name in some letter case; name itself when
-// it exists as written or nothing matches (then with status not_found).
+// it exists as written or nothing matches (then not existing).
 Match MatchComponent(const fs::path& directory, const std::string& name) {
-  std::error_code error;
-  fs::file_status status = fs::symlink_status(directory / name, error);
-  if (fs::exists(status)) return {name, status};
-  for (fs::directory_iterator it(directory, error), end; !error && it != end; it.increment(error)) {
-    std::string candidate = it->path().filename().string();
-    if (SameIgnoringCase(candidate, name)) return {candidate, it->symlink_status(error)};
+  Match match{name};
+  if (StatMachineFile(directory / name, &match.facts, false) == 0) {
+    match.exists = true;
+    return match;
   }
-  return {name, fs::file_status(fs::file_type::not_found)};
+  std::vector<FolderEntry> entries;
+  ListMachineFolder(directory, &entries);
+  for (const FolderEntry& entry : entries) {
+    if (!SameIgnoringCase(entry.name, name)) continue;
+    match.name = entry.name;
+    match.exists = StatMachineFile(directory / entry.name, &match.facts, false) == 0;
+    return match;
+  }
+  return match;
 }
 
 std::vector<std::string> Components(std::string_view path) {
@@ -70,15 +80,16 @@ std::vector<std::string> Components(std::string_view path) {
 }
 
 // Whether the file, with every link resolved, lies in a drive folder of the
-// machine.
-bool InsideDriveFolders(const MountedMachine& machine, const fs::path& file) {
-  std::error_code error;
-  fs::path real = fs::weakly_canonical(file, error);
-  if (error) return false;
-  fs::path relative = real.lexically_relative(machine.canonicalRoot);
-  if (relative.empty() || *relative.begin() == "..") return false;
-  std::string first = relative.begin()->string();
-  return first.size() == 1 && first[0] >= 'A' && first[0] <= 'Z';
+// machine: its deepest part that exists is reached below the drive folders.
+bool InsideDriveFolders(const fs::path& file) {
+  fs::path existing = file;
+  struct stat facts {};
+  while (StatMachineFile(existing, &facts, true) != 0) {
+    if (errno != ENOENT && errno != ENOTDIR) return false;
+    if (!OnADrive(existing.parent_path())) return true;  // the drive's folder itself
+    existing = existing.parent_path();
+  }
+  return true;
 }
 
 }  // namespace
@@ -110,30 +121,30 @@ Resolution Resolve(std::string_view dosPath) {
   }
   fs::path file = machine->root / std::string(1, result.drive);
   fs::path canonical = machine->canonicalRoot / std::string(1, result.drive);
-  std::error_code error;
-  const fs::file_status driveStatus = fs::symlink_status(file, error);
-  bool linkFree = !fs::is_symlink(driveStatus) && dosPath.find('\0') == std::string_view::npos;
-  if (!(linkFree ? fs::is_directory(driveStatus) : fs::is_directory(file, error))) {
+  // A drive folder may be a mount point, never a link.
+  bool linkFree = dosPath.find('\0') == std::string_view::npos;
+  if (!linkFree || DriveFolder(*MutableMounted(), result.drive) < 0) {
     result.error = ERROR_INVALID_DRIVE;
     return result;
   }
   bool parentExists = true;
   for (const std::string& component : Components(dosPath)) {
-    Match match = parentExists ? MatchComponent(file, component) : Match{component, {}};
+    Match match = parentExists ? MatchComponent(file, component) : Match{component};
     file /= match.name;
     canonical /= match.name;
     if (!parentExists) continue;
-    if (fs::is_symlink(match.status)) {
+    if (match.exists && S_ISLNK(match.facts.st_mode)) {
       linkFree = false;
-      parentExists = fs::is_directory(file, error);
+      struct stat target {};
+      parentExists = StatMachineFile(file, &target, true) == 0 && S_ISDIR(target.st_mode);
     } else {
-      parentExists = fs::is_directory(match.status);
+      parentExists = match.exists && S_ISDIR(match.facts.st_mode);
     }
   }
   // A path that passes no link stays in the drive's folder by construction
   // ("." and ".." are taken away above); one that passes a link is checked
   // where the links lead.
-  if (!linkFree && !InsideDriveFolders(*machine, file)) {
+  if (!linkFree && !InsideDriveFolders(file)) {
     result.error = ERROR_PATH_NOT_FOUND;
     return result;
   }

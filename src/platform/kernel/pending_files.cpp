@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "platform/kernel/host_errors.h"
+#include "platform/kernel/machine_files.h"
 #include "platform/kernel/machine_state.h"
 
 namespace kernel {
@@ -35,7 +36,7 @@ PendingFile& PendingFor(Transaction& transaction, const fs::path& target, const 
 
 bool ExistsOnDisk(const fs::path& host) {
   struct stat facts {};
-  return ::lstat(host.c_str(), &facts) == 0;
+  return StatMachineFile(host, &facts, false) == 0;
 }
 
 }  // namespace
@@ -58,9 +59,9 @@ int StatAsSeen(const fs::path& host, struct stat* facts) {
       errno = ENOENT;
       return -1;
     }
-    return ::stat(file->newFile.c_str(), facts);
+    return StatMachineFile(file->newFile, facts, true);
   }
-  return ::stat(host.c_str(), facts);
+  return StatMachineFile(host, facts, true);
 }
 
 fs::path ContentAsSeen(const fs::path& host) {
@@ -74,8 +75,7 @@ fs::path NewFileDirectory(const fs::path& target) {
   if (transaction == nullptr || !transaction->options.dryRun || machine == nullptr)
     return target.parent_path();
   fs::path staging = StateDirectory(*machine) / "staging";
-  std::error_code error;
-  fs::create_directories(staging, error);
+  MakeMachineFolders(staging);
   return staging;
 }
 
@@ -91,7 +91,7 @@ USHORT StageReplacement(const fs::path& target, const fs::path& canonical, Repla
     return error;
   }
   PendingFile& file = PendingFor(*transaction, target, canonical);
-  if (!file.newFile.empty()) ::unlink(file.newFile.c_str());
+  if (!file.newFile.empty()) UnlinkMachineFile(file.newFile);
   file.newFile = replacement->file;
   file.deleted = false;
   replacement->file.clear();
@@ -102,7 +102,7 @@ USHORT StageReplacement(const fs::path& target, const fs::path& canonical, Repla
 void StageDeletion(const fs::path& target, const fs::path& canonical) {
   Transaction* transaction = OpenTransaction();
   PendingFile& file = PendingFor(*transaction, target, canonical);
-  if (!file.newFile.empty()) ::unlink(file.newFile.c_str());
+  if (!file.newFile.empty()) UnlinkMachineFile(file.newFile);
   file.newFile.clear();
   if (!ExistsOnDisk(file.target)) {
     // Created by this transaction and gone again: nothing to commit.

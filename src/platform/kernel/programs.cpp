@@ -1,5 +1,6 @@
 // DosExecPgm: a program of the machine is its host file, run with the
 // machine's directory as working directory, and waited for.
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -13,9 +14,11 @@
 #include "platform/kernel/doscalls.h"
 #include "platform/kernel/file_status.h"
 #include "platform/kernel/machine.h"
+#include "platform/kernel/machine_files.h"
 #include "platform/kernel/fail_name.h"
 #include "platform/kernel/path_resolution.h"
 #include "platform/kernel/pending_files.h"
+#include "platform/kernel/unique_fd.h"
 
 extern char** environ;
 
@@ -38,7 +41,11 @@ std::vector<char*> ProgramEnvironment() {
   return environment;
 }
 
-USHORT Start(const std::filesystem::path& program, pid_t* child) {
+// Runs the program the descriptor holds (opened below its drive's folder,
+// so that what was checked is what runs).
+USHORT Start(const std::filesystem::path& program, int programFd, pid_t* child) {
+  kernel::UniqueFd inherited(::fcntl(programFd, F_DUPFD, 3));
+  if (!inherited.valid()) return ERROR_NOT_ENOUGH_MEMORY;
   posix_spawn_file_actions_t actions;
   if (posix_spawn_file_actions_init(&actions) != 0) return ERROR_NOT_ENOUGH_MEMORY;
   posix_spawn_file_actions_addchdir_np(&actions, kernel::MachineDirectory().c_str());
@@ -46,7 +53,8 @@ USHORT Start(const std::filesystem::path& program, pid_t* child) {
   std::string name = program.string();
   char* argv[] = {name.data(), nullptr};
   std::vector<char*> environment = ProgramEnvironment();
-  int rc = posix_spawn(child, name.c_str(), &actions, nullptr, argv, environment.data());
+  const std::string file = "/proc/self/fd/" + std::to_string(inherited.get());
+  int rc = posix_spawn(child, file.c_str(), &actions, nullptr, argv, environment.data());
   posix_spawn_file_actions_destroy(&actions);
   switch (rc) {
     case 0: return NO_ERROR;
@@ -76,8 +84,9 @@ USHORT DosExecPgm(char* failName, SHORT failNameLength, USHORT execFlags, PCSZ /
                                 : ERROR_PATH_NOT_FOUND);
   if (S_ISDIR(facts.st_mode)) return fail(ERROR_ACCESS_DENIED);
   // A file without execute permission is data, not a program of this machine.
-  if (!S_ISREG(facts.st_mode) ||
-      ::access(kernel::ContentAsSeen(resolution.host).c_str(), X_OK) != 0)
+  kernel::UniqueFd program(kernel::OpenMachineFile(kernel::ContentAsSeen(resolution.host), O_PATH));
+  if (!S_ISREG(facts.st_mode) || !program.valid() ||
+      ::faccessat(program.get(), "", X_OK, AT_EMPTY_PATH | AT_EACCESS) != 0)
     return fail(ERROR_BAD_EXE_FORMAT);
 
   // A commit point: the program sees what the call wrote so far. A dry run
@@ -94,7 +103,7 @@ USHORT DosExecPgm(char* failName, SHORT failNameLength, USHORT execFlags, PCSZ /
   }
 
   pid_t child = 0;
-  if (USHORT rc = Start(resolution.host, &child)) return fail(rc);
+  if (USHORT rc = Start(resolution.host, program.get(), &child)) return fail(rc);
   int status = 0;
   while (::waitpid(child, &status, 0) < 0) {
     if (errno != EINTR) return fail(ERROR_BAD_EXE_FORMAT);

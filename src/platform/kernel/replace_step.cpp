@@ -1,16 +1,18 @@
 #include "platform/kernel/replace_step.h"
 
 #include <fcntl.h>
-#include <signal.h>
+#include <dirent.h>
 #include <stdio.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <random>
 #include <string>
 #include <system_error>
 
 #include "platform/kernel/host_errors.h"
+#include "platform/kernel/machine_files.h"
 #include "platform/kernel/pending_files.h"
 
 namespace kernel {
@@ -47,28 +49,32 @@ bool CopyContent(int from, int to) {
   }
 }
 
-void FlushDirectory(const fs::path& directory) {
-  UniqueFd fd(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (fd.valid()) ::fsync(fd.get());
+// The length of a new file's name after its target's, when name is one
+// (.NAME.kade-PID-XXXXXX): the marker, digits, a dash, six letters.
+bool EndsAsNewFile(std::string_view tail) {
+  if (!tail.starts_with(kMarker)) return false;
+  tail.remove_prefix(kMarker.size());
+  std::size_t dash = tail.find('-');
+  if (dash == 0 || dash == std::string_view::npos || dash > 10 || tail.size() - dash - 1 != 6) return false;
+  for (std::size_t i = 0; i < dash; ++i)
+    if (tail[i] < '0' || tail[i] > '9') return false;
+  return true;
 }
 
-// The process id in a new file's name, or 0 when the name is not one.
-pid_t OwnerOf(const std::string& name) {
-  if (name.size() < 2 || name[0] != '.') return 0;
+// Whether name is some target's new file.
+bool AnyNewFileName(const std::string& name) {
+  if (name.size() < 2 || name[0] != '.') return false;
   std::size_t marker = name.rfind(kMarker);
-  if (marker == std::string::npos || marker < 2) return 0;
-  std::size_t digits = marker + kMarker.size();
-  std::size_t dash = name.find('-', digits);
-  if (dash == std::string::npos || dash == digits || name.size() - dash - 1 != 6) return 0;
-  pid_t pid = 0;
-  for (std::size_t i = digits; i < dash; ++i) {
-    if (name[i] < '0' || name[i] > '9' || pid > 100000000) return 0;
-    pid = pid * 10 + (name[i] - '0');
-  }
-  return pid;
+  return marker != std::string::npos && marker >= 2 && EndsAsNewFile(std::string_view(name).substr(marker));
 }
 
 }  // namespace
+
+bool IsNewFileName(const std::string& name, const std::string& targetName) {
+  return name.size() > targetName.size() + 1 && name[0] == '.' &&
+         name.compare(1, targetName.size(), targetName) == 0 &&
+         EndsAsNewFile(std::string_view(name).substr(targetName.size() + 1));
+}
 
 USHORT BeginReplacement(const fs::path& target, int oldContent, Replacement* replacement) {
   struct stat old {};
@@ -78,7 +84,7 @@ USHORT BeginReplacement(const fs::path& target, int oldContent, Replacement* rep
   int lastError = EEXIST;
   for (int attempt = 0; attempt < 100; ++attempt) {
     fs::path file = NewFileDirectory(target) / (stem + RandomSuffix());
-    UniqueFd fd(::open(file.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+    UniqueFd fd(OpenMachineFile(file, O_RDWR | O_CREAT | O_EXCL, 0666));
     if (!fd.valid()) {
       lastError = errno;
       if (lastError == EEXIST) continue;
@@ -88,7 +94,7 @@ USHORT BeginReplacement(const fs::path& target, int oldContent, Replacement* rep
                  (oldContent < 0 || CopyContent(oldContent, fd.get()));
     if (!ready) {
       int error = errno;
-      ::unlink(file.c_str());
+      UnlinkMachineFile(file);
       return WriteErrorFromErrno(error);
     }
     replacement->file = file;
@@ -107,8 +113,7 @@ USHORT CommitReplacement(Replacement* replacement, const fs::path& target, bool 
     error = errno;
   }
   if (result == 0) {
-    result = ::renameat2(AT_FDCWD, replacement->file.c_str(), AT_FDCWD, target.c_str(),
-                         mayReplace ? 0 : RENAME_NOREPLACE);
+    result = RenameMachineFile(replacement->file, target, mayReplace ? 0 : RENAME_NOREPLACE);
     error = errno;
   }
   if (result != 0) {
@@ -116,26 +121,27 @@ USHORT CommitReplacement(Replacement* replacement, const fs::path& target, bool 
     return error == EEXIST ? ERROR_FILE_EXISTS : WriteErrorFromErrno(error);
   }
   replacement->file.clear();
-  FlushDirectory(target.parent_path());
+  FlushMachineFolder(target.parent_path());
   return NO_ERROR;
 }
 
 void AbandonReplacement(Replacement* replacement) {
   replacement->fd.Reset();
-  if (!replacement->file.empty()) ::unlink(replacement->file.c_str());
+  if (!replacement->file.empty()) UnlinkMachineFile(replacement->file);
   replacement->file.clear();
 }
 
-void RemoveStrayReplacements(const fs::path& directory) {
-  std::error_code error;
-  for (fs::recursive_directory_iterator it(directory, error), end; !error && it != end;
-       it.increment(error)) {
-    if (!it->is_regular_file(error)) continue;
-    pid_t owner = OwnerOf(it->path().filename().string());
-    if (owner <= 0 || owner == ::getpid()) continue;
-    if (::kill(owner, 0) == 0 || errno != ESRCH) continue;
-    fs::remove(it->path(), error);
-    error.clear();
+void RemoveStrayReplacements(const fs::path& directory, const std::vector<fs::path>& kept) {
+  std::vector<FolderEntry> entries;
+  if (!ListMachineFolder(directory, &entries, Links::None)) return;
+  for (const FolderEntry& entry : entries) {
+    const fs::path file = directory / entry.name;
+    if (entry.type == DT_DIR) {
+      RemoveStrayReplacements(file, kept);
+    } else if (entry.type == DT_REG && AnyNewFileName(entry.name) &&
+               std::find(kept.begin(), kept.end(), file) == kept.end()) {
+      UnlinkMachineFile(file, Links::None);
+    }
   }
 }
 

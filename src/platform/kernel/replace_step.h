@@ -3,10 +3,12 @@
 // wholly old or wholly new (internal).
 //
 // The new file is named .NAME.kade-PID-XXXXXX in the target's directory; a
-// mount removes those whose process is gone.
+// mount for a run, which holds the run lock alone, removes those left.
 #pragma once
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "platform/kernel/unique_fd.h"
 #include "platform/os2def.h"
@@ -34,7 +36,13 @@ USHORT CommitReplacement(Replacement* replacement, const std::filesystem::path& 
 // Removes the new file; the target stays as it was.
 void AbandonReplacement(Replacement* replacement);
 
-// Removes new files below directory left by processes that are gone.
-void RemoveStrayReplacements(const std::filesystem::path& directory);
+// Under the run lock, held alone: removes the new files below directory,
+// which runs that died left (no other run is at work), but those in kept
+// (named by a journal step still to be made). No link is followed.
+void RemoveStrayReplacements(const std::filesystem::path& directory,
+                             const std::vector<std::filesystem::path>& kept);
+
+// Whether name is that of a new file for the target targetName.
+bool IsNewFileName(const std::string& name, const std::string& targetName);
 
 }  // namespace kernel

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <system_error>
 
+#include "platform/kernel/machine_files.h"
 #include "platform/kernel/machine_state.h"
 
 namespace kernel {
@@ -44,7 +45,7 @@ fs::path LockFileOf(const fs::path& target, const fs::path& canonical) {
 }
 
 UniqueFd OpenLockFile(const fs::path& file) {
-  return UniqueFd(::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
+  return UniqueFd(OpenMachineFile(file, O_RDWR | O_CREAT, 0600, Links::None));
 }
 
 // Whether another handle holds the byte.

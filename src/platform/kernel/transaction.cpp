@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "platform/kernel/commit_journal.h"
+#include "platform/kernel/machine_files.h"
 #include "platform/kernel/machine_state.h"
 #include "platform/kernel/pending_files.h"
 
@@ -27,7 +28,7 @@ std::unique_ptr<Transaction>& Current() {
 }
 
 std::optional<std::string> ReadBytes(const fs::path& file, unsigned* mode) {
-  kernel::UniqueFd fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
+  kernel::UniqueFd fd(OpenMachineFile(file, O_RDONLY));
   struct stat facts {};
   if (!fd.valid() || ::fstat(fd.get(), &facts) != 0 || !S_ISREG(facts.st_mode)) return std::nullopt;
   std::string bytes;
@@ -35,7 +36,9 @@ std::optional<std::string> ReadBytes(const fs::path& file, unsigned* mode) {
   for (;;) {
     ssize_t got = ::read(fd.get(), buffer, sizeof buffer);
     if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) break;
+    // A read that fails is no content: the change cannot be told.
+    if (got < 0) return std::nullopt;
+    if (got == 0) break;
     bytes.append(buffer, static_cast<std::size_t>(got));
   }
   *mode = facts.st_mode & 07777;
@@ -70,12 +73,19 @@ std::vector<FileChange> Describe(const Transaction& transaction) {
 
 void DropPending(Transaction& transaction) {
   for (const auto& file : transaction.pending)
-    if (!file->newFile.empty()) ::unlink(file->newFile.c_str());
+    if (!file->newFile.empty()) UnlinkMachineFile(file->newFile);
   transaction.pending.clear();
 }
 
+// Steps no commit could make stay the machine's, for the next transaction
+// (the journal keeps them too).
+void KeepUnfinished(Transaction& transaction) {
+  if (MountedMachine* machine = MutableMounted(); machine != nullptr && !transaction.options.dryRun)
+    machine->unfinished = std::move(transaction.unfinished);
+}
+
 void DropStaged(const std::vector<StagedFile>& staged) {
-  for (const StagedFile& file : staged) ::unlink(file.newFile.c_str());
+  for (const StagedFile& file : staged) UnlinkMachineFile(file.newFile, Links::None);
 }
 
 }  // namespace
@@ -106,16 +116,17 @@ std::string Commit(Transaction* transaction) {
   changes.files = Describe(*transaction);
 
   // Every new file first, so that the journal never names one that is not
-  // on the disk whole.
-  std::vector<JournalStep> steps;
-  for (JournalStep& step : transaction->unfinished) {
+  // on the disk whole. Steps an earlier commit could not make come first;
+  // they stay the transaction's until a journal holds them again.
+  std::vector<JournalStep> earlier;
+  for (const JournalStep& step : transaction->unfinished) {
     struct stat facts {};
-    if (step.remove || ::lstat(step.newFile.c_str(), &facts) == 0) steps.push_back(std::move(step));
+    if (step.remove || StatMachineFile(step.newFile, &facts, false) == 0) earlier.push_back(step);
   }
-  transaction->unfinished.clear();
+  std::vector<JournalStep> steps = earlier;
   for (const auto& file : transaction->pending) {
     if (!file->deleted) {
-      UniqueFd fd(::open(file->newFile.c_str(), O_RDONLY | O_CLOEXEC));
+      UniqueFd fd(OpenMachineFile(file->newFile, O_RDONLY));
       if (!fd.valid() || ::fsync(fd.get()) != 0) {
         std::string error = DosPathOf(file->target) + ": " + std::strerror(errno);
         DropPending(*transaction);
@@ -132,22 +143,29 @@ std::string Commit(Transaction* transaction) {
       staged.clear();
     }
   }
-  for (const StagedFile& file : staged) steps.push_back({false, file.newFile, file.target});
+  for (StagedFile& file : staged) {
+    file.newFile = fs::absolute(file.newFile).lexically_normal().string();
+    file.target = fs::absolute(file.target).lexically_normal().string();
+    steps.push_back({false, file.newFile, file.target});
+  }
 
   CommitJournal journal(machine->root, StateDirectory(*machine));
   if (!journal.ok() || !journal.Record(steps)) {
     std::string error = journal.error();
     DropPending(*transaction);
     DropStaged(staged);
+    // The journal holds what an earlier commit left again, for the next
+    // commit or mount.
+    if (journal.ok()) journal.Record(earlier);
+    transaction->unfinished = std::move(earlier);
     return error;
   }
+  transaction->unfinished.clear();
   std::vector<FailedStep> failures = ApplySteps(steps);
   transaction->pending.clear();
   for (FileChange& change : changes.files) transaction->done.files.push_back(std::move(change));
   if (failures.empty()) {
-    bool deletes = false;
-    for (const JournalStep& step : steps) deletes = deletes || step.remove;
-    journal.Clear(deletes);
+    journal.Clear();
     return {};
   }
   std::string error;
@@ -164,6 +182,8 @@ std::string Commit(Transaction* transaction) {
 void BeginTransaction(TransactionOptions options) {
   Current() = std::make_unique<Transaction>();
   Current()->options = std::move(options);
+  if (MountedMachine* machine = MutableMounted(); machine != nullptr && !Current()->options.dryRun)
+    Current()->unfinished = std::move(machine->unfinished);
 }
 
 bool TransactionActive() { return Current() != nullptr; }
@@ -180,12 +200,16 @@ TransactionEnd EndTransaction() {
     end.error = transaction->errors;
   }
   end.changes = std::move(transaction->done);
+  KeepUnfinished(*transaction);
   Current().reset();
   return end;
 }
 
 void AbandonTransaction() {
-  if (Transaction* transaction = Current().get()) DropPending(*transaction);
+  if (Transaction* transaction = Current().get()) {
+    DropPending(*transaction);
+    KeepUnfinished(*transaction);
+  }
   Current().reset();
 }
 

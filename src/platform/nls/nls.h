@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -65,5 +66,13 @@ void UpperCase(char* text);
 std::wstring ToWide(std::string_view text, USHORT codepage = 0);
 // The bytes of a character in the code page; empty when it has none.
 std::string FromWide(char32_t character, USHORT codepage = 0);
+
+// Texts of a code page in UTF-8 (scripts, recorded sessions, kade's output),
+// as ToWide shows them.
+std::string ToUtf8(std::string_view text, USHORT codepage = 0);
+// UTF-8 in the code page, character by character as FromWide converts a
+// typed character. Nothing when the text is not UTF-8 (*missing is 0) or
+// holds a character the code page lacks (*missing is the first such).
+std::optional<std::string> FromUtf8(std::string_view utf8, char32_t* missing, USHORT codepage = 0);
 
 }  // namespace nls

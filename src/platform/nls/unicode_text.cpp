@@ -1,5 +1,6 @@
 // ToWide and FromWide: one pair of converters per code page, opened on first
-// use and kept, since a front end converts every text it draws.
+// use and kept, since a front end converts every text it draws; ToUtf8 and
+// FromUtf8 through them and the converters of UTF-8.
 #include <cstring>
 #include <map>
 #include <memory>
@@ -92,6 +93,56 @@ std::string FromWide(char32_t character, USHORT codepage) {
     return "";
   }
   return bytes;
+}
+
+namespace {
+
+// Under convertersGuard; null when the system has none.
+detail::Converter* Utf8Converter(bool toUtf8) {
+  static detail::Converter toUtf8Converter("UTF-8", "WCHAR_T");
+  static detail::Converter fromUtf8Converter("WCHAR_T", "UTF-8");
+  detail::Converter& converter = toUtf8 ? toUtf8Converter : fromUtf8Converter;
+  return converter.ok() ? &converter : nullptr;
+}
+
+}  // namespace
+
+std::string ToUtf8(std::string_view text, USHORT codepage) {
+  if (IsAscii(text)) return std::string(text);
+  const std::wstring shown = ToWide(text, codepage);
+  std::lock_guard lock(convertersGuard);
+  std::string utf8;
+  detail::Converter* converter = Utf8Converter(true);
+  if (converter == nullptr ||
+      !converter->Convert(std::string_view(reinterpret_cast<const char*>(shown.data()), shown.size() * sizeof(wchar_t)),
+                          utf8)) {
+    const std::wstring ascii = AsciiOnly(text);
+    return std::string(ascii.begin(), ascii.end());
+  }
+  return utf8;
+}
+
+std::optional<std::string> FromUtf8(std::string_view utf8, char32_t* missing, USHORT codepage) {
+  *missing = 0;
+  if (IsAscii(utf8)) return std::string(utf8);
+  std::string wide;
+  {
+    std::lock_guard lock(convertersGuard);
+    detail::Converter* converter = Utf8Converter(false);
+    if (converter == nullptr || !converter->Convert(utf8, wide)) return std::nullopt;
+  }
+  std::string text;
+  for (std::size_t at = 0; at + sizeof(wchar_t) <= wide.size(); at += sizeof(wchar_t)) {
+    wchar_t character;
+    std::memcpy(&character, wide.data() + at, sizeof character);
+    const std::string bytes = FromWide(static_cast<char32_t>(character), codepage);
+    if (bytes.empty()) {
+      *missing = static_cast<char32_t>(character);
+      return std::nullopt;
+    }
+    text += bytes;
+  }
+  return text;
 }
 
 }  // namespace nls

@@ -10,6 +10,8 @@
 
 #include "frontends/common/script_recorder.h"
 #include "frontends/script/script.h"
+#include "platform/nls/nls.h"
+#include "support/temp_machine.h"
 
 namespace frontends {
 namespace {
@@ -111,20 +113,32 @@ TEST_F(RecordFile, AnUnwritableFileIsReported) {
 }
 
 // Whatever a field holds, the script front end reads the step back to the
-// same text.
+// same text: in UTF-8 in the script, in the code page on the machine (850,
+// where 82 is "é"; 932, where the trail byte of 83 5C is a backslash).
 TEST(ScriptText, TypedTextsReadBackAsTyped) {
-  const std::string texts[] = {
-      "10.1.1.5", "", " leading", "trailing ", "a # b", "#first", "say \"hi\"", "C:\\VORN\\BIN",
-      "\"", "\\", "two  blanks", "tab\tinside", "caf\xe9",
+  struct Case {
+    USHORT codepage;
+    std::string text;
+    std::string utf8;  // as the script holds it, when not the text itself
   };
-  for (const std::string& text : texts) {
-    SCOPED_TRACE(text);
-    std::string line = StepText(Event(Kind::Type, 101, text));
+  const Case cases[] = {
+      {850, "10.1.1.5", ""},    {850, "", ""},          {850, " leading", ""},     {850, "trailing ", ""},
+      {850, "a # b", ""},       {850, "#first", ""},    {850, "say \"hi\"", ""},    {850, "C:\\VORN\\BIN", ""},
+      {850, "\"", ""},          {850, "\\", ""},        {850, "two  blanks", ""},  {850, "tab\tinside", ""},
+      {850, "caf\x82", "caf\u00E9"}, {932, "\x83\x5C", "\u30BD"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    kadetest::TempMachine machine("codepage = " + std::to_string(c.codepage) + "\n");
+    machine.Mount();
+    std::string line = StepText(Event(Kind::Type, 101, c.text));
     script::Script read = script::ParseScript(line + "   # a comment\n");
     ASSERT_EQ(read.steps.size(), 1u);
     EXPECT_EQ(read.steps[0].kind, script::Step::Kind::Type);
     EXPECT_EQ(read.steps[0].id, 101u);
-    EXPECT_EQ(read.steps[0].text, text);
+    EXPECT_EQ(read.steps[0].text, c.utf8.empty() ? c.text : c.utf8);
+    char32_t missing = 0;
+    EXPECT_EQ(nls::FromUtf8(read.steps[0].text, &missing), c.text);
   }
 }
 

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include "platform/kernel/machine.h"
@@ -57,7 +58,11 @@ TEST_P(Recovery, AtTheNextMount) {
   EXPECT_EQ(machine.Read("C:\\F.TXT"), c.expected);
   EXPECT_EQ(!machine.Exists("C:\\G.TXT"), c.deleted);
   EXPECT_FALSE(fs::exists(machine.root() / newFile)) << "no new file is left";
-  EXPECT_EQ(fs::file_size(machine.root() / ".kade" / "journal"), 0u);
+  // Cleared, with its room kept for the next commit.
+  std::ifstream journal(machine.root() / ".kade" / "journal", std::ios::binary);
+  const std::string left((std::istreambuf_iterator<char>(journal)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(left.substr(0, left.find('\0')), "kade-journal 1\nend\n");
+  EXPECT_GE(left.size(), 4096u);
   EXPECT_FALSE(fs::exists(machine.root().parent_path() / "OUT.TXT"));
 }
 

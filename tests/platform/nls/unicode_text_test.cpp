@@ -2,6 +2,7 @@
 // shows, and typed characters back into the code page.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 #include "platform/kernel/machine.h"
@@ -67,6 +68,33 @@ TEST(UnicodeText, NoMachineMeansCodePage850) {
   ASSERT_FALSE(kernel::MachineMounted());
   EXPECT_EQ(nls::ToWide("\x82"), L"\u00E9");
   EXPECT_EQ(nls::FromWide(U'\u00E9'), "\x82");
+}
+
+// UTF-8 (scripts) into a code page: each character as FromWide gives it; the
+// first character the code page lacks is named, text that is not UTF-8 is not.
+TEST(UnicodeText, Utf8IntoTheCodePage) {
+  struct Case {
+    USHORT codepage;
+    std::string utf8;
+    std::optional<std::string> text;
+    char32_t missing;
+  };
+  const Case cases[] = {
+      {850, "plain", "plain", 0},
+      {850, "h\u00F4te", "h\x93te", 0},
+      {932, "a\u3042", "a\x82\xA0", 0},
+      {850, "a\u3042\u0151", std::nullopt, U'\u3042'},
+      {850, "h\xF4te", std::nullopt, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.utf8);
+    char32_t missing = 7;
+    EXPECT_EQ(nls::FromUtf8(c.utf8, &missing, c.codepage), c.text);
+    EXPECT_EQ(missing, c.missing);
+    if (c.text) {
+      EXPECT_EQ(nls::ToUtf8(*c.text, c.codepage), c.utf8);
+    }
+  }
 }
 
 }  // namespace

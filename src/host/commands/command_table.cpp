@@ -1,0 +1,190 @@
+// kade's commands and options as a person reads them: the one source of
+// --help, the man page and the bash completion (command_help.h).
+#include <algorithm>
+
+#include "host/commands/command_help.h"
+
+namespace host {
+
+namespace {
+
+OptionHelp Switch(std::string names, std::string text) { return {std::move(names), "", ValueKind::None, {}, std::move(text)}; }
+
+OptionHelp Valued(std::string names, std::string value, ValueKind kind, std::string text) {
+  return {std::move(names), std::move(value), kind, {}, std::move(text)};
+}
+
+OptionHelp Chosen(std::string names, std::string value, std::vector<std::string> words, std::string text) {
+  return {std::move(names), std::move(value), ValueKind::Words, std::move(words), std::move(text)};
+}
+
+OptionHelp HelpOption() { return Switch("-h, --help", "this text"); }
+
+CommandHelp Configure() {
+  return {
+      "configure",
+      "configure MACHINE [OPTIONS]",
+      "Calls the configuration module's entry CNFGVORN on MACHINE (a directory with machine.toml and one folder "
+      "per drive), as the host configuration program does, and prints one line for each call: result=N touched=M, "
+      "preceded by handoff=4102 or handoff=4144 when the module handed control back.",
+      {
+          Valued("--install-dir", "DIR", ValueKind::Text,
+                 "argument 3, default C:\\KADE: the host's install directory, which holds DLL\\FENUMRES.DLL "
+                 "(dialogs and texts), KADEHELP.HLP (help) and PROTOCOL.INI; at most 19 characters"),
+          Valued("--product-dir", "DIR", ValueKind::Text,
+                 "argument 4, default C:\\VORN: the socket layer's directory (BIN\\QELCONFG.INI, BIN\\QELSTART.CMD, "
+                 "BIN\\SETUP.CMD, ETC\\RESOLV); at most 19 characters"),
+          Chosen("--mode", "MODE", {"normal", "batch", "resume"},
+                 "argument 10: normal (0, the default: the main dialog), batch (1: read the configuration file "
+                 "and save again, without the main dialog), resume (2: go on with a run that handed control "
+                 "back), or a number (any other number runs as normal). A batch run on a machine without a TCP/IP "
+                 "product on its PATH opens the TCP/IP settings (dialog 300) all the same, so that it needs a "
+                 "person or a script there"),
+          Valued("--netbios", "N", ValueKind::Number,
+                 "argument 5, default 1: NetBIOS socket access may be offered"),
+          Valued("--tcpip", "N", ValueKind::Number, "argument 6, default 1: TCP/IP socket access may be offered"),
+          Valued("--tcpip-expected", "N", ValueKind::Number,
+                 "argument 7, default 0: TCP/IP configuration is expected; while TCP/IP access is off the main "
+                 "dialog says so, and saving with OK asks first"),
+          Valued("--item212", "N", ValueKind::Number,
+                 "argument 8, default 1: when not 1 the main dialog shows its status item 212 as not configured "
+                 "(batch mode leaves these four flags as an earlier run set them)"),
+          Switch("--desktop-owner",
+                 "pass 0 as argument 2: the desktop owns the dialogs, message boxes and help, instead of kade's "
+                 "own window"),
+          Valued("--script", "FILE", ValueKind::File,
+                 "play the user's actions from FILE (see the README) instead of asking a person"),
+          Valued("--transcript", "FILE", ValueKind::File,
+                 "write each dialog opened and ended, message box, help request and hand-off to FILE as JSON "
+                 "Lines"),
+          Valued("--record", "FILE", ValueKind::File,
+                 "on the terminal or the desktop: write the actions taken as a script to FILE (replay it with "
+                 "--script)"),
+          Chosen("--on-handoff", "WHAT", {"stop", "resume"},
+                 "after handoff=...: stop (the default), or call again in mode resume, the same script going on"),
+          Chosen("--frontend", "KIND", {"script", "terminal", "desktop"},
+                 "who stands in for the user: the script (needs --script), the terminal, or windows on the "
+                 "desktop (Qt, package kade-desktop); without it, as below"),
+          Switch("--json", "print one JSON object instead of the lines (the README lists its fields)"),
+          Switch("--dry-run",
+                 "run exactly as usual but write nothing: then print a unified diff of every file the run would "
+                 "create, change or delete (line-end, Ctrl-Z and permission changes shown as header lines), and "
+                 "each program it did not start"),
+          Valued("--program-result", "N", ValueKind::Number,
+                 "with --dry-run: the exit code taken for a program the run would start (default 0, success)"),
+          HelpOption(),
+      },
+      {
+          "The numbers of --netbios, --tcpip, --tcpip-expected and --item212 are passed to CNFGVORN unchanged, "
+          "0 to 65535; the module counts a flag as set only when it is 1.",
+          "touched=M is what the module stored through argument 9 at the end of an interactive run: 1 when the "
+          "user started a configuration or a removal, 0 otherwise (Cancel reports 0); '-' when it stored nothing "
+          "(batch mode, or the start-up failed).",
+          "result=N is CNFGVORN's return value:",
+          "  batch mode     0    the run completed and the save sequence ran\n"
+          "                 1    start-up failed; nothing was read or written\n"
+          "  other modes    1    saved with OK\n"
+          "                 2    Cancel; or start-up failed, nothing shown (touched=-)\n"
+          "                 41   the main dialog was closed\n"
+          "                 208  handed back to the host (after handoff=4102 or 4144)\n"
+          "                 0    ended because the configuration file is inconsistent",
+          "Without --script, the dialogs are shown on the terminal when standard input is a terminal (standard "
+          "output may go to a file or a pipe: it keeps the report), else as windows when DISPLAY or "
+          "WAYLAND_DISPLAY is set (the desktop front end is loaded only once something must be shown). "
+          "Otherwise no one is there: a message box whose only button is OK is printed on standard error as "
+          "'kade: message TEXTID: TEXT' and answered OK; a dialog, or a box that asks, ends the run (exit status "
+          "4).",
+      },
+  };
+}
+
+CommandHelp History() {
+  return {
+      "history",
+      "history MACHINE [--patch] [--json]",
+      "Lists the saves kept in MACHINE/.kade/history, newest first: number, time, arguments, result and the "
+      "files each one changed.",
+      {
+          Switch("--patch", "also show each save's changes as a unified diff"),
+          Switch("--json", "print one JSON object instead of the lines"),
+          HelpOption(),
+      },
+      {"Every save is kept (a git repository; the newest 100, or history-limit in machine.toml). A folder that "
+       "is not a machine, or a history that cannot be read, is an error with its reason."},
+  };
+}
+
+CommandHelp Undo() {
+  return {
+      "undo",
+      "undo MACHINE [N] [--force] [--dry-run] [--json]",
+      "Puts back the files of save N (default: the newest) as they were before it, as a save of its own.",
+      {
+          Switch("--force", "put the files back even where something changed them since"),
+          Switch("--dry-run", "print what would be put back; change nothing"),
+          Switch("--json", "print one JSON object instead of the lines"),
+          HelpOption(),
+      },
+      {"It refuses (exit status 7), naming the file, where another program or a later save changed one of the "
+       "files since, unless --force."},
+  };
+}
+
+CommandHelp ResourcesInstall() {
+  return {
+      "resources install",
+      "resources install MACHINE [--install-dir DIR]",
+      "Copies kade's resource module and help library into the machine's install directory "
+      "(DLL\\FENUMRES.DLL and KADEHELP.HLP).",
+      {
+          Valued("--install-dir", "DIR", ValueKind::Text, "the install directory, default C:\\KADE"),
+          HelpOption(),
+      },
+      {},
+  };
+}
+
+CommandHelp FrontEndsCommand() {
+  return {
+      "front-ends",
+      "front-ends",
+      "Lists the front ends this kade has: script, and terminal and desktop when their modules are installed "
+      "(the desktop front end comes with the package kade-desktop).",
+      {HelpOption()},
+      {},
+  };
+}
+
+}  // namespace
+
+const std::vector<CommandHelp>& Commands() {
+  static const std::vector<CommandHelp> commands = {Configure(), History(), Undo(), ResourcesInstall(),
+                                                    FrontEndsCommand()};
+  return commands;
+}
+
+const CommandHelp* FindCommand(const std::vector<std::string>& arguments) {
+  const CommandHelp* found = nullptr;
+  std::size_t foundWords = 0;
+  for (const CommandHelp& command : Commands()) {
+    // A command of several words ("resources install") matches its first
+    // word alone too, so that `kade resources --help` finds it.
+    std::size_t words = 0;
+    std::size_t start = 0;
+    while (words < arguments.size()) {
+      const std::size_t end = command.name.find(' ', start);
+      const std::string word = command.name.substr(start, end == std::string::npos ? end : end - start);
+      if (arguments[words] != word) break;
+      ++words;
+      if (end == std::string::npos) break;
+      start = end + 1;
+    }
+    if (words > foundWords) {
+      found = &command;
+      foundWords = words;
+    }
+  }
+  return found;
+}
+
+}  // namespace host
