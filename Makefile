@@ -5,7 +5,8 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 PACKAGES = cmake g++ make pkg-config libgtest-dev libgmock-dev libtomlplusplus-dev \
            libfinal-dev libgpm-dev tmux strace nlohmann-json3-dev libssl-dev \
-           dpkg-dev fakeroot lintian bash-completion ansible-core qt6-base-dev libxcb1-dev xvfb libdtl-dev libgit2-dev
+           dpkg-dev fakeroot lintian bash-completion ansible-core qt6-base-dev libxcb1-dev xvfb libdtl-dev libgit2-dev \
+           nettle-dev zlib1g-dev libjsoncpp-dev
 
 .PHONY: all deps build run test clean test-sanitize fuzz bench package
 

@@ -20,7 +20,7 @@ set(KADE_PACKAGE_DATADIR share/kade)
 
 # The libraries kade loads or links, whichever this build has.
 set(kade_package_libraries "")
-foreach(library kadeplatform FENUVORN kade_terminal kade_desktop kade_history)
+foreach(library kadeplatform FENUVORN FENUREAD kade_terminal kade_desktop)
   if(TARGET ${library})
     list(APPEND kade_package_libraries ${library})
   endif()
@@ -72,9 +72,10 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION admin)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# kade loads libcrypto.so.3 with dlopen when a --json report first needs it
-# (src/host/report/sha256.cpp), so dpkg-shlibdeps does not see it.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libssl3 (>= 3.0.0)")
+# kade loads libnettle.so.8 with dlopen when it first records or reads the
+# history or prints a hash (src/host/history/nettle_library.cpp), so
+# dpkg-shlibdeps does not see it.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libnettle8 (>= 3.8)")
 # CPack adds maintainer scripts that run ldconfig for libraries below
 # /usr/lib; kade's are private (found through RUNPATH), so ldconfig finds
 # nothing new there, but the scripts do no harm.

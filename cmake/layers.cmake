@@ -13,7 +13,7 @@
 
 set(KADE_LAYERS
   platform platform/kernel platform/nls platform/pm abi
-  run config sysfiles startup dialogs entry
+  run config sysfiles startup dialogs entry readers
   frontends/common frontends/script frontends/tui frontends/desktop
   host)
 
@@ -36,6 +36,9 @@ set(KADE_LAYER_USES_sysfiles run abi ${KADE_PLATFORM})
 set(KADE_LAYER_USES_startup sysfiles config run abi ${KADE_PLATFORM})
 set(KADE_LAYER_USES_dialogs startup sysfiles config run abi ${KADE_PLATFORM})
 set(KADE_LAYER_USES_entry dialogs startup sysfiles config run abi ${KADE_PLATFORM})
+# The module's readers for kade's `show` and `apply`, a library of their own
+# beside the module (src/readers/settings_reader.h).
+set(KADE_LAYER_USES_readers sysfiles config run abi ${KADE_PLATFORM})
 # Front ends know the platform's window system and their common contract;
 # kade knows the front ends and the module's interface, never the module (it
 # loads it at run time).

@@ -34,6 +34,15 @@ constexpr USHORT StartUpFailedResult(USHORT mode) {
   return mode == kModeBatch ? kBatchStartUpFailed : kInteractiveStartUpFailed;
 }
 
+// The module's readers (libFENUREAD.so, a library of their own beside the
+// module): what the configuration file, host name and resolver readers
+// read below productDir, as text (src/readers/settings_reader.h). Writes at
+// most capacity bytes to buffer and the whole length to *length; 0, or 1
+// when the arguments are unusable.
+using SettingsReaderEntry = USHORT(const char* productDir, char* buffer, ULONG capacity, ULONG* length);
+inline constexpr const char* kSettingsReaderName = "READVORN";
+inline constexpr const char* kSettingsReaderFile = "libFENUREAD.so";
+
 // The messages the module posts to its owner when it hands control back;
 // the host then calls again in kModeResume.
 inline constexpr ULONG kHandOffA = 4102;

@@ -7,6 +7,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -42,6 +43,16 @@ class HistoryAndUndo : public ::testing::Test {
   void Save(const char* script) {
     kadehost::KadeOutcome run = session.Kade({"configure", machine.string(), "--script", Script(script)});
     ASSERT_EQ(run.status, 0) << run.err;
+  }
+  // What git prints for a command on the machine's history.
+  std::string Git(const std::string& command) const {
+    std::string output;
+    if (FILE* pipe = ::popen(("git -C '" + (machine / ".kade/history").string() + "' " + command).c_str(), "r")) {
+      char buffer[4096];
+      for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) output.append(buffer, got);
+      ::pclose(pipe);
+    }
+    return output;
   }
   kadehost::KadeOutcome Kade(std::vector<std::string> arguments) {
     arguments.insert(arguments.begin() + 1, machine.string());
@@ -123,14 +134,17 @@ TEST_F(HistoryAndUndo, PatchShowsEachSavesDiffAndADryRunRecordsNothing) {
   EXPECT_THAT(history.out, Not(HasSubstr("\n2  ")));
 }
 
-TEST_F(HistoryAndUndo, KeepsTheNewestEntriesOfItsLimit) {
+TEST_F(HistoryAndUndo, KeepsTheNewestEntriesOfItsLimitAndTheirIds) {
   std::string description = kadehost::ReadFile(machine / "machine.toml");
   description.insert(description.find("[drives]"), "history-limit = 2\n");
   std::ofstream(machine / "machine.toml", std::ios::trunc) << description;
   ASSERT_NO_FATAL_FAILURE(Save("typical-run.script"));
   ASSERT_NO_FATAL_FAILURE(Save("netbios-run.script"));
   const MachineFiles second = kadehost::FilesOf(machine);
+  const std::string entry2 = Git("rev-parse main");
   ASSERT_EQ(Kade({"undo"}).status, 0);
+  const std::string entry3 = Git("rev-parse main");
+  EXPECT_THAT(Git("log --format=%H"), HasSubstr(entry2)) << "entry 2 keeps its id when entry 1 is dropped";
   std::vector<std::string> lines = Lines(Kade({"history"}).out);
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_THAT(lines[0], StartsWith("3  "));
@@ -144,12 +158,11 @@ TEST_F(HistoryAndUndo, KeepsTheNewestEntriesOfItsLimit) {
   lines = Lines(Kade({"history"}).out);
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_THAT(lines[0], StartsWith("4  "));
+  EXPECT_THAT(Git("log --format=%H"), HasSubstr(entry3)) << "entry 3 keeps its id when entry 2 is dropped";
   // What the dropped entries left is gone, and git finds nothing missing.
-  const std::string fsck = "git -C '" + (machine / ".kade/history").string() + "' fsck --no-dangling 2>&1";
-  EXPECT_EQ(std::system(fsck.c_str()), 0);
-  const std::string count = "test $(git -C '" + (machine / ".kade/history").string() +
-                            "' count-objects | cut -d' ' -f1) -lt 40";
-  EXPECT_EQ(std::system(count.c_str()), 0) << "objects of dropped entries are removed";
+  EXPECT_EQ(Git("fsck --strict --no-dangling >/dev/null 2>&1 && echo whole"), "whole\n");
+  const std::string objects = Git("count-objects -v | awk '/^count:|^in-pack:/ { n += $2 } END { print n }'");
+  EXPECT_LT(std::stoi(objects), 40) << "objects of dropped entries are removed";
 }
 
 TEST_F(HistoryAndUndo, ASaveThatTheHistoryCannotKeepIsSavedAndSaysSo) {

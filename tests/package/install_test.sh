@@ -34,7 +34,7 @@ dpkg_root() {
 # What the package declares: the libraries it links, found by shlibdeps.
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
-for library in libc6 libstdc++6 libtomlplusplus3 libssl3; do
+for library in libc6 libstdc++6 libtomlplusplus3 libnettle8 zlib1g; do
   echo "$depends" | grep -q "$library" || fail "Depends lacks $library"
 done
 
@@ -44,7 +44,7 @@ dpkg-query --admindir="$root/var/lib/dpkg" -W -f='${Status}\n' kade | grep -q "i
   fail "kade is not installed in the scratch root"
 
 kade=$root/usr/bin/kade
-for file in usr/bin/kade usr/lib/kade/libFENUVORN.so usr/lib/kade/libkadeplatform.so \
+for file in usr/bin/kade usr/lib/kade/libFENUVORN.so usr/lib/kade/libFENUREAD.so usr/lib/kade/libkadeplatform.so \
             usr/share/kade/FENUMRES.DLL usr/share/kade/KADEHELP.HLP usr/share/doc/kade/README.md; do
   [ -f "$root/$file" ] || fail "/$file is not installed"
 done
@@ -84,6 +84,9 @@ out=$("$kade" configure "$work/installed" --script "$source/scripts/typical-run.
 "$build/bin/kade" configure "$work/built" --script "$source/scripts/typical-run.script" > /dev/null
 diff -r -x .kade "$work/installed" "$work/built" || fail "the installed kade wrote other files than the built one"
 [ -f "$work/installed/C/VORN/BIN/QELCONFG.INI" ] || fail "no QELCONFG.INI written"
+# The installed kade reads the settings through the installed readers, as the built one does.
+[ "$("$kade" show "$work/installed")" = "$("$build/bin/kade" show "$work/built")" ] ||
+  fail "the installed kade shows other settings than the built one"
 # The same run again changes no byte.
 again=$("$kade" configure "$work/installed" --script "$source/scripts/typical-run.script" --json)
 echo "$again" | grep -q '"exit_status":0,.*"changed":false' || fail "second run: $again"

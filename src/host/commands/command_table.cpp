@@ -130,6 +130,46 @@ CommandHelp Undo() {
   };
 }
 
+CommandHelp Show() {
+  return {
+      "show",
+      "show MACHINE [--json] [--product-dir DIR]",
+      "Prints the machine's settings as a settings document (TOML; JSON with --json), read through the "
+      "module's own readers: what the module would load.",
+      {
+          Switch("--json", "print the document as JSON, with the read-only keys and the problems found"),
+          Valued("--product-dir", "DIR", ValueKind::Text, "the socket layer's directory, default C:\\VORN"),
+          HelpOption(),
+      },
+      {"It changes nothing on the machine, takes no run lock and reads what is committed while another run holds "
+       "the machine. A file the module cannot use (an inconsistent QELCONFG.INI, a CONFIG.SYS or resolver file "
+       "that cannot be loaded) is named on standard error, one line each."},
+  };
+}
+
+CommandHelp Apply() {
+  return {
+      "apply",
+      "apply MACHINE SETTINGS [--plan] [--dry-run] [--json] [configure options]",
+      "Makes the machine hold the settings document SETTINGS (TOML, or JSON when its name ends in .json): kade "
+      "plays the dialog session that gets it there through the module, which writes every file.",
+      {
+          Switch("--plan", "print the session's steps as a script (replay it with configure --script); change nothing"),
+          Switch("--dry-run", "print the diff of what the save would write; change nothing"),
+          Switch("--json", "print one JSON object: the changes, the plan, the files and whether anything changed"),
+          HelpOption(),
+      },
+      {"A key the document leaves out stays as it is; an entry with state = \"absent\" is removed; a list given "
+       "whole (name-servers) replaces the list. A document the machine already holds starts no save and writes "
+       "nothing. The options of configure (--install-dir, --product-dir, --mode, --netbios, --tcpip, "
+       "--tcpip-expected, --item212, --desktop-owner) pass on to the module.",
+       "Exit status: 0 done or nothing to do; 2 the document has errors (each as FILE:LINE:COLUMN), before the "
+       "machine is touched; 5 another run holds the machine; 6 the save failed; 8 the module refused a value (its "
+       "message on standard error as kade: message N: TEXT) or does not keep one on this machine: nothing was "
+       "changed."},
+  };
+}
+
 CommandHelp ResourcesInstall() {
   return {
       "resources install",
@@ -158,7 +198,7 @@ CommandHelp FrontEndsCommand() {
 }  // namespace
 
 const std::vector<CommandHelp>& Commands() {
-  static const std::vector<CommandHelp> commands = {Configure(), History(), Undo(), ResourcesInstall(),
+  static const std::vector<CommandHelp> commands = {Configure(), History(), Undo(), Show(), Apply(), ResourcesInstall(),
                                                     FrontEndsCommand()};
   return commands;
 }

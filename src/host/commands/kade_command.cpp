@@ -9,6 +9,8 @@
 #include "host/commands/options.h"
 #include "host/commands/resources_command.h"
 #include "host/report/run_report.h"
+#include "host/settings/apply_command.h"
+#include "host/settings/show_command.h"
 
 namespace host {
 
@@ -42,6 +44,20 @@ int RunKadeCommand(const std::vector<std::string>& arguments, std::ostream& out,
       return kExitUsage;
     }
     return RunResourcesInstall(*options, out, err);
+  }
+  if (!arguments.empty() && arguments[0] == "show") {
+    std::string error;
+    if (auto options = settings::ParseShowCommand({arguments.begin() + 1, arguments.end()}, &error))
+      return settings::RunShow(*options, out, err);
+    err << "kade: " << error << " (see kade show --help)\n";
+    return kExitUsage;
+  }
+  if (!arguments.empty() && arguments[0] == "apply") {
+    std::string error;
+    if (auto options = settings::ParseApplyCommand({arguments.begin() + 1, arguments.end()}, &error))
+      return settings::RunApply(*options, out, err);
+    err << "kade: " << error << " (see kade apply --help)\n";
+    return kExitUsage;
   }
   if (!arguments.empty() && (arguments[0] == "history" || arguments[0] == "undo")) {
     std::string error;

@@ -135,6 +135,8 @@ int RunCalls(const ConfigureOptions& options, RunReport& report, std::ostream& o
       options.machine, options.dryRun ? kernel::MountPurpose::Preview : kernel::MountPurpose::Run);
   if (!mounted.error.empty()) return report.Fail(mounted.busy ? kExitBusy : kExitUsage, mounted.error);
   MachineSession session;
+  for (const std::string& refused : mounted.refused) err << "kade: " << refused << "\n";
+  if (!options.dryRun) RemoveHistoryLeftovers(options.machine);
   if (kernel::PendingCommitLeft())
     err << "kade: a run that died left a commit; any run but a dry run finishes it\n";
 

@@ -216,6 +216,8 @@ int UndoWith(const UndoOptions& options, RunReport& report, std::ostream& out, s
   struct Unmount {
     ~Unmount() { kernel::UnmountMachine(); }
   } unmount;
+  for (const std::string& refused : mounted.refused) err << "kade: " << refused << "\n";
+  if (!options.dryRun) RemoveHistoryLeftovers(options.machine);
   std::string error;
   std::unique_ptr<HistoryStore> history = OpenHistory(options.machine, &error);
   std::vector<HistoryEntry> entries;

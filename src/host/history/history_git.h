@@ -1,6 +1,7 @@
-// The history kept as a bare git repository with libgit2 (see
-// history_store.h for its layout); built into the history module, and linked
-// directly by the tests that read a machine's history.
+// The history kept as a bare git repository, written and read by kade's own
+// code (history_objects.h, history_pack.h, history_repository.h): zlib and
+// nettle, nothing loaded at start. Linked directly by the tests that read a
+// machine's history.
 #pragma once
 
 #include <filesystem>
@@ -9,6 +10,10 @@
 #include "host/history/history_store.h"
 
 namespace host {
+
+namespace git {
+class Repository;
+}
 
 class History : public HistoryStore {
  public:
@@ -24,10 +29,10 @@ class History : public HistoryStore {
   void DropUnreachable() override;
 
  private:
-  struct Repository;
+  git::Repository& Repo() const;
+  std::filesystem::path machine_;
   std::filesystem::path directory_;
-  std::unique_ptr<Repository> repository_;
-  bool rewritten_ = false;
+  mutable std::unique_ptr<git::Repository> repository_;
 };
 
 }  // namespace host

@@ -1,59 +1,43 @@
 #include "host/history/history_git.h"
 
+#include <dirent.h>
 #include <fcntl.h>
-#include <git2.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
 #include <cstdio>
-#include <fstream>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
 #include <map>
 #include <set>
 #include <sstream>
-#include <stdexcept>
-#include <system_error>
+
+#include "host/history/history_repository.h"
 
 namespace host {
 
 namespace fs = std::filesystem;
+using git::ObjectId;
 
 namespace {
 
-constexpr const char* kBranch = "refs/heads/main";
-
-// Owners of libgit2 objects.
-template <typename T, void (*Free)(T*)>
-struct Owned {
-  T* object = nullptr;
-  Owned() = default;
-  Owned(const Owned&) = delete;
-  Owned& operator=(const Owned&) = delete;
-  ~Owned() { if (object) Free(object); }
-  T** out() { return &object; }
-  T* get() const { return object; }
-};
-using Commit = Owned<git_commit, git_commit_free>;
-using Tree = Owned<git_tree, git_tree_free>;
-using Blob = Owned<git_blob, git_blob_free>;
-using TreeEntry = Owned<git_tree_entry, git_tree_entry_free>;
-using Signature = Owned<git_signature, git_signature_free>;
-using Walk = Owned<git_revwalk, git_revwalk_free>;
-using Odb = Owned<git_odb, git_odb_free>;
-
-void Check(int rc, const char* what) {
-  if (rc >= 0) return;
-  const git_error* error = git_error_last();
-  throw std::runtime_error(std::string(what) + ": " + (error ? error->message : "libgit2 error"));
-}
-
-// "C:\VORN\BIN\X" <-> "C/VORN/BIN/X"
-std::string TreePath(const std::string& dosPath) {
-  std::string path;
+// "C:\VORN\BIN\X" -> {"C", "VORN", "BIN", "X"}, the file's place in a tree.
+std::vector<std::string> TreePath(const std::string& dosPath) {
+  std::vector<std::string> parts(1);
   for (char c : dosPath) {
     if (c == ':') continue;
-    path += c == '\\' ? '/' : c;
+    if (c == '\\' || c == '/') {
+      if (!parts.back().empty()) parts.emplace_back();
+    } else {
+      parts.back() += c;
+    }
   }
-  return path;
+  if (parts.back().empty()) parts.pop_back();
+  return parts;
 }
 
 const char* ActionWord(kernel::ChangeAction action) {
@@ -73,14 +57,25 @@ std::string ModeText(const std::optional<unsigned>& mode) {
 }
 
 std::optional<unsigned> ModeFrom(const std::string& text) {
-  if (text == "-") return std::nullopt;
-  return static_cast<unsigned>(std::stoul(text, nullptr, 8));
+  unsigned mode = 0;
+  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), mode, 8);
+  if (text == "-" || error != std::errc() || end != text.data() + text.size() || mode > 07777) return std::nullopt;
+  return mode;
+}
+
+// A number of a trailer; Damaged when it is none or does not fit.
+unsigned long Number(const std::string& text, const char* what) {
+  unsigned long value = 0;
+  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (text.empty() || error != std::errc() || end != text.data() + text.size() || value > 0xffffffffu)
+    throw git::Damaged(std::string(what) + " '" + text + "' is no number that kade keeps");
+  return value;
 }
 
 // The trailers of a message: key -> values in order.
-std::multimap<std::string, std::string> Trailers(const char* message) {
+std::multimap<std::string, std::string> Trailers(const std::string& message) {
   std::multimap<std::string, std::string> trailers;
-  std::istringstream lines(message ? message : "");
+  std::istringstream lines(message);
   for (std::string line; std::getline(lines, line);) {
     if (line.rfind("Kade-", 0) != 0) continue;
     std::size_t colon = line.find(": ");
@@ -96,237 +91,281 @@ std::optional<std::string> Value(const std::multimap<std::string, std::string>& 
   return it->second;
 }
 
-bool IsEntry(git_commit* commit) { return Value(Trailers(git_commit_message(commit)), "Kade-Entry").has_value(); }
-
-// The bytes of path in tree; nothing when absent.
-std::optional<std::string> BytesAt(git_repository* repo, git_tree* tree, const std::string& path) {
-  if (tree == nullptr) return std::nullopt;
-  TreeEntry entry;
-  if (git_tree_entry_bypath(entry.out(), tree, path.c_str()) != 0) return std::nullopt;
-  Blob blob;
-  if (git_blob_lookup(blob.out(), repo, git_tree_entry_id(entry.get())) != 0) return std::nullopt;
-  return std::string(static_cast<const char*>(git_blob_rawcontent(blob.get())),
-                     static_cast<std::size_t>(git_blob_rawsize(blob.get())));
+git::Object ReadKind(git::Repository& repo, const ObjectId& id, git::Kind kind) {
+  git::Object object = repo.Read(id);
+  if (object.kind != kind)
+    throw git::Damaged("object " + git::Hex(id) + " is a " + git::KindName(object.kind) + ", not a " +
+                       git::KindName(kind));
+  return object;
 }
 
-void FlushFile(const fs::path& file) {
-  int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return;
-  ::fsync(fd);
-  ::close(fd);
+git::CommitFacts ReadCommit(git::Repository& repo, const ObjectId& id) {
+  return git::ParseCommit(ReadKind(repo, id, git::Kind::Commit).body);
 }
 
-}  // namespace
+// The files of a tree, loaded as they are asked for and changed in memory;
+// Write gives the ids of what changed and the objects to store.
+class TreeEditor {
+ public:
+  TreeEditor(git::Repository& repo, std::optional<ObjectId> tree) : repo_(repo) { root_.id = tree; }
 
-struct History::Repository {
-  git_repository* repo = nullptr;
-  ~Repository() {
-    if (repo) git_repository_free(repo);
-    git_libgit2_shutdown();
+  struct File {
+    ObjectId id;
+    bool executable;
+  };
+  std::optional<File> At(const std::vector<std::string>& path) {
+    Folder* folder = &root_;
+    for (std::size_t i = 0; i + 1 < path.size(); ++i) {
+      Load(*folder);
+      auto it = folder->items.find(path[i]);
+      if (it == folder->items.end() || !it->second.folder) return std::nullopt;
+      folder = Sub(it->second);
+    }
+    Load(*folder);
+    auto it = folder->items.find(path.back());
+    if (it == folder->items.end() || it->second.folder) return std::nullopt;
+    return File{it->second.id, it->second.executable};
   }
+
+  // Sets the file at path to bytes (stored in *objects), or removes it.
+  void Put(const std::vector<std::string>& path, const std::optional<std::string>& bytes, bool executable,
+           std::vector<git::PackedObject>* objects) {
+    Folder* folder = &root_;
+    for (std::size_t i = 0; i + 1 < path.size(); ++i) {
+      Load(*folder);
+      folder->changed = true;
+      Item& item = folder->items[path[i]];
+      if (!item.folder) item = Item{true, false, {}, nullptr};
+      folder = Sub(item);
+    }
+    Load(*folder);
+    folder->changed = true;
+    if (!bytes) {
+      folder->items.erase(path.back());
+      return;
+    }
+    const ObjectId id = git::IdOf(git::Kind::Blob, *bytes);
+    objects->push_back({id, {git::Kind::Blob, *bytes}});
+    folder->items[path.back()] = Item{false, executable, id, nullptr};
+  }
+
+  ObjectId Write(std::vector<git::PackedObject>* objects) { return *WriteFolder(root_, objects, true); }
+
+ private:
+  struct Folder;
+  struct Item {
+    bool folder = false;
+    bool executable = false;
+    ObjectId id{};
+    std::unique_ptr<Folder> sub;
+  };
+  struct Folder {
+    std::optional<ObjectId> id;
+    bool loaded = false;
+    bool changed = false;
+    std::map<std::string, Item> items;
+  };
+
+  void Load(Folder& folder) {
+    if (folder.loaded) return;
+    folder.loaded = true;
+    if (!folder.id) return;
+    for (git::TreeItem& item : git::ParseTree(ReadKind(repo_, *folder.id, git::Kind::Tree).body))
+      folder.items[item.name] = Item{item.folder, item.executable, item.id, nullptr};
+  }
+  Folder* Sub(Item& item) {
+    if (!item.sub) {
+      item.sub = std::make_unique<Folder>();
+      if (item.id != ObjectId{}) item.sub->id = item.id;
+    }
+    return item.sub.get();
+  }
+  // Nothing for a folder left empty (git keeps no empty folders).
+  std::optional<ObjectId> WriteFolder(Folder& folder, std::vector<git::PackedObject>* objects, bool root) {
+    if (folder.changed) {
+      std::vector<git::TreeItem> items;
+      for (auto it = folder.items.begin(); it != folder.items.end();) {
+        Item& item = it->second;
+        if (item.folder && item.sub) {
+          std::optional<ObjectId> id = WriteFolder(*item.sub, objects, false);
+          if (!id) {
+            it = folder.items.erase(it);
+            continue;
+          }
+          item.id = *id;
+        }
+        items.push_back({it->first, item.folder, item.executable, item.id});
+        ++it;
+      }
+      folder.changed = false;
+      if (items.empty() && !root) {
+        folder.id.reset();
+        return std::nullopt;
+      }
+      std::string body = git::TreeBody(std::move(items));
+      folder.id = git::IdOf(git::Kind::Tree, body);
+      objects->push_back({*folder.id, {git::Kind::Tree, std::move(body)}});
+    }
+    return folder.id;
+  }
+
+  git::Repository& repo_;
+  Folder root_;
 };
 
-History::History(const fs::path& machine) : directory_(machine / ".kade" / "history") {}
-
-History::~History() = default;
-
-namespace {
-
-// Opens the repository, making it on first use when create is set.
-git_repository* OpenRepository(const fs::path& directory, bool create) {
-  git_repository* repo = nullptr;
-  std::error_code error;
-  if (fs::exists(directory / "HEAD", error)) {
-    Check(git_repository_open_bare(&repo, directory.c_str()), "cannot open the history");
-    return repo;
+// Every object of a tree: its folders and files.
+void TreeObjects(git::Repository& repo, const ObjectId& tree, std::set<ObjectId>* ids) {
+  if (!ids->insert(tree).second) return;
+  for (const git::TreeItem& item : git::ParseTree(ReadKind(repo, tree, git::Kind::Tree).body)) {
+    if (item.folder) TreeObjects(repo, item.id, ids);
+    else ids->insert(item.id);
   }
-  if (!create) return nullptr;
-  git_repository_init_options options = GIT_REPOSITORY_INIT_OPTIONS_INIT;
-  options.flags = GIT_REPOSITORY_INIT_BARE | GIT_REPOSITORY_INIT_MKPATH;
-  options.initial_head = "main";
-  options.description = "The saves of this machine, one commit each (kade history lists them).";
-  Check(git_repository_init_ext(&repo, directory.c_str(), &options), "cannot make the history");
-  return repo;
 }
 
-// The head of main, or nothing.
-bool Head(git_repository* repo, Commit* head) {
-  git_oid oid;
-  if (git_reference_name_to_id(&oid, repo, kBranch) != 0) return false;
-  Check(git_commit_lookup(head->out(), repo, &oid), "cannot read the history");
-  return true;
-}
-
-git_oid MakeCommit(git_repository* repo, const git_signature* who, const std::string& message,
-                   const git_oid& tree, const git_commit* parent) {
-  Tree object;
-  Check(git_tree_lookup(object.out(), repo, &tree), "cannot read a history tree");
-  git_oid oid;
-  const git_commit* parents[] = {parent};
-  Check(git_commit_create(&oid, repo, nullptr, who, who, "UTF-8", message.c_str(), object.get(),
-                          parent ? 1 : 0, parent ? parents : nullptr),
-        "cannot write a history entry");
-  return oid;
-}
-
-// A tree: base with each path set to its bytes (or removed).
-git_oid Updated(git_repository* repo, git_tree* base,
-                const std::vector<std::pair<std::string, std::optional<std::string>>>& files,
-                const std::map<std::string, bool>& executable) {
-  std::vector<git_tree_update> updates;
-  std::vector<std::string> paths;
-  paths.reserve(files.size());
-  for (const auto& [path, bytes] : files) {
-    paths.push_back(path);
-    git_tree_update update{};
-    update.path = paths.back().c_str();
-    if (bytes) {
-      Check(git_blob_create_from_buffer(&update.id, repo, bytes->data(), bytes->size()), "cannot write a file");
-      update.action = GIT_TREE_UPDATE_UPSERT;
-      auto exec = executable.find(path);
-      update.filemode = exec != executable.end() && exec->second ? GIT_FILEMODE_BLOB_EXECUTABLE : GIT_FILEMODE_BLOB;
-    } else {
-      TreeEntry present;
-      if (base == nullptr || git_tree_entry_bypath(present.out(), base, path.c_str()) != 0) continue;
-      update.action = GIT_TREE_UPDATE_REMOVE;
-    }
-    updates.push_back(update);
+// The chain of main: the chain file when it ends at main's head, else the
+// commits walked from the head down to the root or the cut (older kade
+// kept no chain file; git may have been used on the repository).
+git::Chain ChainOf(git::Repository& repo, const std::optional<ObjectId>& head) {
+  if (!head) return {};
+  if (std::optional<git::Chain> chain = repo.ReadChain(); chain && !chain->links.empty() &&
+                                                          chain->links.back().commit == *head)
+    return *chain;
+  const std::vector<ObjectId> shallow = repo.Shallow();
+  git::Chain chain;
+  std::optional<ObjectId> id = head;
+  std::set<ObjectId> seen;
+  while (id) {
+    if (!seen.insert(*id).second) throw git::Damaged("its commits form a loop");
+    git::CommitFacts commit = ReadCommit(repo, *id);
+    git::ChainLink link{*id, 0, ""};
+    if (auto entry = Value(Trailers(commit.message), "Kade-Entry")) link.entry = Number(*entry, "an entry number");
+    chain.links.push_back(link);
+    const bool cut = std::find(shallow.begin(), shallow.end(), *id) != shallow.end();
+    id.reset();
+    if (!cut && !commit.parents.empty()) id = commit.parents.front();
   }
-  git_oid oid;
-  if (base == nullptr) {
-    git_treebuilder* builder = nullptr;
-    Check(git_treebuilder_new(&builder, repo, nullptr), "cannot write a tree");
-    git_oid empty;
-    int rc = git_treebuilder_write(&empty, builder);
-    git_treebuilder_free(builder);
-    Check(rc, "cannot write a tree");
-    Tree emptyTree;
-    Check(git_tree_lookup(emptyTree.out(), repo, &empty), "cannot read a tree");
-    Check(git_tree_create_updated(&oid, repo, emptyTree.get(), updates.size(), updates.data()),
-          "cannot write a tree");
-  } else {
-    Check(git_tree_create_updated(&oid, repo, base, updates.size(), updates.data()), "cannot write a tree");
-  }
-  return oid;
-}
-
-// The commits from start (or main's head) down to the root, newest first.
-std::vector<git_oid> Chain(git_repository* repo, const git_oid* start = nullptr) {
-  std::vector<git_oid> chain;
-  Commit commit;
-  if (start != nullptr) Check(git_commit_lookup(commit.out(), repo, start), "cannot read the history");
-  else if (!Head(repo, &commit)) return chain;
-  chain.push_back(*git_commit_id(commit.get()));
-  while (git_commit_parentcount(commit.get()) > 0) {
-    Commit parent;
-    Check(git_commit_parent(parent.out(), commit.get(), 0), "cannot read the history");
-    chain.push_back(*git_commit_id(parent.get()));
-    std::swap(commit.object, parent.object);
-  }
+  std::reverse(chain.links.begin(), chain.links.end());
   return chain;
 }
 
-// Keeps the newest limit entries: the chain from the oldest kept one is
-// written again on a root commit that holds the files as they were before it.
-git_oid Bounded(git_repository* repo, const git_oid& head, unsigned limit, const git_signature* who,
-                bool* rewritten) {
-  std::vector<git_oid> chain = Chain(repo, &head);
-  std::size_t entries = 0;
-  std::size_t oldestKept = chain.size();
-  for (std::size_t i = 0; i < chain.size(); ++i) {
-    Commit commit;
-    Check(git_commit_lookup(commit.out(), repo, &chain[i]), "cannot read the history");
-    if (!IsEntry(commit.get())) continue;
-    if (++entries <= limit) oldestKept = i;
+}  // namespace
+
+std::string DamagedHistory(const fs::path& machine, const std::string& what) {
+  const std::string history = (machine / ".kade" / "history").string();
+  return "the history of " + machine.string() + " is damaged (" + what + "); set it aside with 'mv " + history +
+         " " + history + ".damaged' (kade then starts a new one)";
+}
+
+// Staged files of kade's own (.NAME.kade-PID-XXXXXX) are the kernel's strays,
+// removed at mount; this is what older kade left: objects that libgit2 was
+// writing when it was killed, and the fixed staging name of the branch.
+void RemoveHistoryLeftovers(const fs::path& machine) {
+  const fs::path directory = machine / ".kade" / "history";
+  ::unlink((directory / "kade-main.new").c_str());
+  DIR* listing = ::opendir((directory / "objects").c_str());
+  if (listing == nullptr) return;
+  std::vector<std::string> names;
+  while (const dirent* item = ::readdir(listing))
+    if (std::strncmp(item->d_name, "tmp_object_git2_", 16) == 0) names.emplace_back(item->d_name);
+  ::closedir(listing);
+  for (const std::string& name : names) {
+    struct stat facts {};
+    const fs::path file = directory / "objects" / name;
+    if (::lstat(file.c_str(), &facts) == 0 && S_ISREG(facts.st_mode)) ::unlink(file.c_str());
   }
-  if (entries <= limit || oldestKept + 1 >= chain.size()) return head;
-  *rewritten = true;
-  Commit base;
-  Check(git_commit_lookup(base.out(), repo, &chain[oldestKept + 1]), "cannot read the history");
-  git_oid top = MakeCommit(repo, who,
-                           "found: the files as they were before the oldest entry kept\n\n"
-                           "Kade-Found: older entries dropped\n",
-                           *git_commit_tree_id(base.get()), nullptr);
-  for (std::size_t i = oldestKept + 1; i-- > 0;) {
-    Commit original;
-    Check(git_commit_lookup(original.out(), repo, &chain[i]), "cannot read the history");
-    Commit parent;
-    Check(git_commit_lookup(parent.out(), repo, &top), "cannot read the history");
-    git_oid tree = *git_commit_tree_id(original.get());
-    Tree object;
-    Check(git_tree_lookup(object.out(), repo, &tree), "cannot read a history tree");
-    const git_commit* parents[] = {parent.get()};
-    Check(git_commit_create(&top, repo, nullptr, git_commit_author(original.get()),
-                            git_commit_committer(original.get()), "UTF-8", git_commit_message(original.get()),
-                            object.get(), 1, parents),
-          "cannot write a history entry");
+}
+
+namespace {
+
+// A damaged history is reported, with how to set it aside, as the error of
+// what was asked of it.
+template <typename Work>
+auto Guarded(const fs::path& machine, Work work) {
+  try {
+    return work();
+  } catch (const git::Damaged& damaged) {
+    throw std::runtime_error(DamagedHistory(machine, damaged.what()));
   }
-  return top;
+}
+
+int OffsetMinutes(std::time_t time) {
+  std::tm local{};
+  localtime_r(&time, &local);
+  return static_cast<int>(local.tm_gmtoff / 60);
 }
 
 }  // namespace
 
-std::vector<kernel::StagedFile> History::Record(const kernel::TransactionChanges& changes,
-                                                const EntryFacts& now, unsigned limit) {
-  {
+History::History(const fs::path& machine) : machine_(machine), directory_(machine / ".kade" / "history") {}
+
+History::~History() = default;
+
+git::Repository& History::Repo() const {
+  if (!repository_) repository_ = std::make_unique<git::Repository>(directory_);
+  return *repository_;
+}
+
+std::vector<kernel::StagedFile> History::Record(const kernel::TransactionChanges& changes, const EntryFacts& now,
+                                                unsigned limit) {
+  return Guarded(machine_, [&]() -> std::vector<kernel::StagedFile> {
     std::vector<kernel::StagedFile> staged;
     if (limit == 0) return staged;
-    if (!repository_) {
-      git_libgit2_init();
-      // Each object written is flushed before the commit that makes it
-      // reachable can reach the disk.
-      git_libgit2_opts(GIT_OPT_ENABLE_FSYNC_GITDIR, 1);
-      repository_ = std::make_unique<Repository>();
-    }
-    if (!repository_->repo) repository_->repo = OpenRepository(directory_, true);
-    git_repository* repo = repository_->repo;
+    repository_.reset();  // packs come and go between commits
+    git::Repository& repo = Repo();
+    repo.Create();
 
-    Commit head;
-    bool hasHead = Head(repo, &head);
-    Tree headTree;
-    if (hasHead) Check(git_commit_tree(headTree.out(), head.get()), "cannot read the history");
-    unsigned number = 1;
-    if (hasHead) {
-      for (const git_oid& oid : Chain(repo)) {
-        Commit commit;
-        Check(git_commit_lookup(commit.out(), repo, &oid), "cannot read the history");
-        if (auto entry = Value(Trailers(git_commit_message(commit.get())), "Kade-Entry")) {
-          number = static_cast<unsigned>(std::stoul(*entry)) + 1;
-          break;
-        }
+    const std::optional<ObjectId> head = repo.Branch();
+    git::Chain chain = ChainOf(repo, head);
+    std::vector<std::string> newestPacks;
+    for (auto it = chain.links.rbegin(); it != chain.links.rend(); ++it)
+      if (!it->pack.empty() && std::find(newestPacks.begin(), newestPacks.end(), it->pack) == newestPacks.end())
+        newestPacks.push_back(it->pack);
+    repo.Prefer(newestPacks);
+    unsigned long number = 1;
+    for (auto it = chain.links.rbegin(); it != chain.links.rend(); ++it)
+      if (it->entry != 0) {
+        number = it->entry + 1;
+        break;
       }
-    }
-    Signature who;
-    Check(git_signature_now(who.out(), "kade", "kade@localhost"), "cannot sign the history");
+    if (number > 0xffffffffu) throw git::Damaged("its entry numbers are used up");
+
+    std::optional<ObjectId> parent = head;
+    TreeEditor tree(repo, head ? std::optional<ObjectId>(ReadCommit(repo, *head).tree) : std::nullopt);
+    std::vector<git::PackedObject> objects;
+    const std::time_t time = std::time(nullptr);
+    const int offset = OffsetMinutes(time);
+    auto commit = [&](std::string message, unsigned long entry) {
+      git::CommitFacts facts;
+      facts.tree = tree.Write(&objects);
+      if (parent) facts.parents.push_back(*parent);
+      facts.time = time;
+      facts.offsetMinutes = offset;
+      facts.message = std::move(message);
+      std::string body = git::CommitBody(facts);
+      const ObjectId id = git::IdOf(git::Kind::Commit, body);
+      objects.push_back({id, {git::Kind::Commit, std::move(body)}});
+      chain.links.push_back({id, entry, ""});
+      parent = id;
+    };
 
     // Files that something other than kade changed since kade last wrote them.
-    std::vector<std::pair<std::string, std::optional<std::string>>> found, written;
-    std::map<std::string, bool> oldExec, newExec;
     std::string foundList;
     for (const kernel::FileChange& change : changes.files) {
-      const std::string path = TreePath(change.dosPath);
-      if (BytesAt(repo, headTree.get(), path) != change.oldBytes) {
-        found.push_back({path, change.oldBytes});
+      for (const std::optional<std::string>* bytes : {&change.oldBytes, &change.newBytes})
+        if (*bytes && (*bytes)->size() > git::kMaxObjectBytes)
+          throw std::runtime_error(change.dosPath + " is more than the " +
+                                   std::to_string(git::kMaxObjectBytes >> 20) + " MiB that the history keeps");
+      const std::vector<std::string> path = TreePath(change.dosPath);
+      std::optional<TreeEditor::File> kept = tree.At(path);
+      const std::optional<ObjectId> old =
+          change.oldBytes ? std::optional<ObjectId>(git::IdOf(git::Kind::Blob, *change.oldBytes)) : std::nullopt;
+      if ((kept ? std::optional<ObjectId>(kept->id) : std::nullopt) != old) {
+        tree.Put(path, change.oldBytes, change.oldMode && (*change.oldMode & 0100), &objects);
         foundList += "Kade-Found: " + change.dosPath + "\n";
       }
-      oldExec[path] = change.oldMode && (*change.oldMode & 0100) != 0;
-      newExec[path] = change.newMode && (*change.newMode & 0100) != 0;
-      written.push_back({path, change.newBytes});
     }
-    Commit parent;
-    git_tree* base = headTree.get();
-    Tree foundTree;
-    if (!found.empty()) {
-      git_oid tree = Updated(repo, base, found, oldExec);
-      git_oid oid = MakeCommit(repo, who.get(),
-                               "found: files as they were before kade wrote them (another program's changes)\n\n" + foundList, tree,
-                               hasHead ? head.get() : nullptr);
-      Check(git_commit_lookup(parent.out(), repo, &oid), "cannot read the history");
-      Check(git_tree_lookup(foundTree.out(), repo, &tree), "cannot read the history");
-      base = foundTree.get();
-    } else if (hasHead) {
-      Check(git_commit_lookup(parent.out(), repo, git_commit_id(head.get())), "cannot read the history");
-    }
+    if (!foundList.empty())
+      commit("found: files as they were before kade wrote them (another program's changes)\n\n" + foundList, 0);
 
     std::string message = now.command;
     if (now.command == "configure")
@@ -334,62 +373,120 @@ std::vector<kernel::StagedFile> History::Record(const kernel::TransactionChanges
     message += "\n\nKade-Entry: " + std::to_string(number) + "\nKade-Command: " + now.command +
                "\nKade-Arguments: " + now.arguments + "\n";
     if (now.result) message += "Kade-Result: " + std::to_string(*now.result) + "\n";
-    for (const kernel::FileChange& change : changes.files)
+    for (const kernel::FileChange& change : changes.files) {
       message += std::string("Kade-File: ") + ActionWord(change.action) + " " + ModeText(change.oldMode) + " " +
                  ModeText(change.newMode) + " " + change.dosPath + "\n";
-    git_oid tree = Updated(repo, base, written, newExec);
-    git_oid entry = MakeCommit(repo, who.get(), message, tree, parent.get());
-    entry = Bounded(repo, entry, limit, who.get(), &rewritten_);
-
-    // The branch moves with the commit's files: its new ref file is staged.
-    const fs::path refFile = directory_ / "kade-main.new";
-    {
-      std::ofstream out(refFile, std::ios::binary | std::ios::trunc);
-      char text[GIT_OID_HEXSZ + 1];
-      git_oid_tostr(text, sizeof text, &entry);
-      out << text << "\n";
-      if (!out.flush()) throw std::runtime_error("cannot write " + refFile.string());
+      tree.Put(TreePath(change.dosPath), change.newBytes, change.newMode && (*change.newMode & 0100), &objects);
     }
-    fs::create_directories(directory_ / "refs" / "heads");
-    FlushFile(refFile);
-    staged.push_back({refFile.string(), (directory_ / "refs" / "heads" / "main").string()});
+    commit(message, number);
+    const std::size_t added = !foundList.empty() ? 2 : 1;
+
+    // The bound: the oldest entries beyond the limit are cut off by git's
+    // shallow file, so that no kept commit is written again (their ids stay).
+    // The base (the commit before the oldest kept entry) stays for its files.
+    std::optional<std::string> shallow;
+    std::vector<std::string> drops;
+    for (const std::string& pack : chain.drops)
+      if (::access((repo.PackFolder() / (pack + ".idx")).c_str(), F_OK) == 0 ||
+          ::access((repo.PackFolder() / (pack + ".pack")).c_str(), F_OK) == 0)
+        drops.push_back(pack);
+    {
+      const std::vector<ObjectId> cut = repo.Shallow();
+      const bool based = !chain.links.empty() &&
+                         std::find(cut.begin(), cut.end(), chain.links.front().commit) != cut.end();
+      std::size_t entries = 0, oldestKept = chain.links.size();
+      for (std::size_t i = chain.links.size(); i-- > (based ? 1 : 0);)
+        if (chain.links[i].entry != 0 && ++entries <= limit) oldestKept = i;
+      if (entries > limit && oldestKept > 0) {
+        const std::size_t base = oldestKept - 1;
+        std::set<std::string> keptPacks;
+        for (std::size_t i = base; i < chain.links.size(); ++i) keptPacks.insert(chain.links[i].pack);
+        std::vector<std::string> dropped;
+        for (std::size_t i = 0; i < base; ++i) {
+          const std::string& pack = chain.links[i].pack;
+          if (!pack.empty() && !keptPacks.count(pack) &&
+              std::find(dropped.begin(), dropped.end(), pack) == dropped.end())
+            dropped.push_back(pack);
+        }
+        // What the base's files still need from the packs that go is packed
+        // again with this save.
+        std::set<ObjectId> needed;
+        TreeObjects(repo, ReadCommit(repo, chain.links[base].commit).tree, &needed);
+        for (const ObjectId& id : needed)
+          if (repo.InPacks(id, dropped)) objects.push_back({id, repo.Read(id)});
+        chain.links.erase(chain.links.begin(), chain.links.begin() + static_cast<std::ptrdiff_t>(base));
+        drops.insert(drops.end(), dropped.begin(), dropped.end());
+        shallow = git::Hex(chain.links.front().commit) + "\n";
+      }
+    }
+
+    git::PackBytes pack = git::WritePack(objects);
+    for (std::size_t i = chain.links.size() - added; i < chain.links.size(); ++i) chain.links[i].pack = pack.name;
+    chain.drops = drops;
+
+    auto stage = [&](const fs::path& target, std::string_view bytes) {
+      staged.push_back({git::StageFile(target, bytes).string(), target.string()});
+    };
+    try {
+      // In this order: a git that reads the folder meanwhile finds a pack
+      // only once its index is there, and the branch last.
+      stage(repo.PackFolder() / (pack.name + ".pack"), pack.pack);
+      stage(repo.PackFolder() / (pack.name + ".idx"), pack.index);
+      stage(directory_ / "kade-entries", git::Repository::ChainText(chain));
+      if (shallow) stage(directory_ / "shallow", *shallow);
+      stage(directory_ / "refs" / "heads" / "main", git::Hex(*parent) + "\n");
+    } catch (...) {
+      for (const kernel::StagedFile& file : staged) ::unlink(file.newFile.c_str());
+      throw;
+    }
     return staged;
-  }
+  });
 }
 
-extern "C" __attribute__((visibility("default"))) HistoryStore* KadeHistoryOpen(const char* machine) {
-  return new History(machine);
+namespace {
+
+// The bytes of path in tree; nothing when absent.
+std::optional<std::string> BytesAt(git::Repository& repo, const ObjectId& tree, const std::vector<std::string>& path) {
+  ObjectId folder = tree;
+  for (std::size_t i = 0; i < path.size(); ++i) {
+    const std::vector<git::TreeItem> items = git::ParseTree(ReadKind(repo, folder, git::Kind::Tree).body);
+    auto it = std::find_if(items.begin(), items.end(), [&](const git::TreeItem& item) { return item.name == path[i]; });
+    if (it == items.end() || it->folder != (i + 1 < path.size())) return std::nullopt;
+    if (i + 1 == path.size()) return ReadKind(repo, it->id, git::Kind::Blob).body;
+    folder = it->id;
+  }
+  return std::nullopt;
 }
+
+}  // namespace
 
 std::vector<HistoryEntry> History::Entries(std::string* error) const {
   std::vector<HistoryEntry> entries;
-  git_libgit2_init();
   try {
-    git_repository* repo = OpenRepository(directory_, false);
-    if (repo == nullptr) {
-      git_libgit2_shutdown();
-      return entries;
-    }
-    std::unique_ptr<git_repository, void (*)(git_repository*)> owner(repo, git_repository_free);
-    for (const git_oid& oid : Chain(repo)) {
-      Commit commit;
-      Check(git_commit_lookup(commit.out(), repo, &oid), "cannot read the history");
-      const auto trailers = Trailers(git_commit_message(commit.get()));
-      auto number = Value(trailers, "Kade-Entry");
-      if (!number) continue;
+    git::Repository& repo = Repo();
+    if (!repo.Exists()) return entries;
+    const std::optional<ObjectId> head = repo.Branch();
+    if (!head) return entries;
+    const git::Chain chain = ChainOf(repo, head);
+    std::vector<std::string> packs;
+    for (auto it = chain.links.rbegin(); it != chain.links.rend(); ++it)
+      if (!it->pack.empty() && std::find(packs.begin(), packs.end(), it->pack) == packs.end()) packs.push_back(it->pack);
+    repo.Prefer(packs);
+    const std::vector<ObjectId> cut = repo.Shallow();
+    for (std::size_t i = chain.links.size(); i-- > 0;) {
+      const git::ChainLink& link = chain.links[i];
+      if (link.entry == 0 || (i == 0 && std::find(cut.begin(), cut.end(), link.commit) != cut.end())) continue;
+      const git::CommitFacts commit = ReadCommit(repo, link.commit);
+      const auto trailers = Trailers(commit.message);
       HistoryEntry entry;
-      entry.number = static_cast<unsigned>(std::stoul(*number));
-      entry.time = static_cast<std::time_t>(git_commit_time(commit.get()));
+      entry.number = static_cast<unsigned>(link.entry);
+      entry.time = commit.time;
       entry.command = Value(trailers, "Kade-Command").value_or("");
       entry.arguments = Value(trailers, "Kade-Arguments").value_or("");
-      if (auto result = Value(trailers, "Kade-Result")) entry.result = static_cast<unsigned>(std::stoul(*result));
-      Tree tree, parentTree;
-      Check(git_commit_tree(tree.out(), commit.get()), "cannot read the history");
-      Commit parent;
-      if (git_commit_parentcount(commit.get()) > 0) {
-        Check(git_commit_parent(parent.out(), commit.get(), 0), "cannot read the history");
-        Check(git_commit_tree(parentTree.out(), parent.get()), "cannot read the history");
-      }
+      if (auto result = Value(trailers, "Kade-Result"))
+        entry.result = static_cast<unsigned>(Number(*result, "a result"));
+      std::optional<ObjectId> parentTree;
+      if (i > 0) parentTree = ReadCommit(repo, chain.links[i - 1].commit).tree;
       auto [from, to] = trailers.equal_range("Kade-File");
       for (auto it = from; it != to; ++it) {
         std::istringstream words(it->second);
@@ -404,76 +501,48 @@ std::vector<HistoryEntry> History::Entries(std::string* error) const {
                                               : kernel::ChangeAction::Changed;
         change.oldMode = ModeFrom(oldMode);
         change.newMode = ModeFrom(newMode);
-        change.oldBytes = BytesAt(repo, parentTree.get(), TreePath(path));
-        change.newBytes = BytesAt(repo, tree.get(), TreePath(path));
+        if (parentTree) change.oldBytes = BytesAt(repo, *parentTree, TreePath(path));
+        change.newBytes = BytesAt(repo, commit.tree, TreePath(path));
         entry.files.push_back(std::move(change));
       }
       entries.push_back(std::move(entry));
     }
+  } catch (const git::Damaged& damaged) {
+    *error = DamagedHistory(machine_, damaged.what());
+    entries.clear();
   } catch (const std::exception& e) {
     *error = e.what();
+    entries.clear();
   }
-  git_libgit2_shutdown();
   return entries;
 }
 
 std::optional<std::string> History::LastWritten(const std::string& dosPath, bool* known) const {
-  *known = false;
-  git_libgit2_init();
-  std::optional<std::string> bytes;
-  if (git_repository* repo = OpenRepository(directory_, false)) {
-    Commit head;
-    Tree tree;
-    if (Head(repo, &head) && git_commit_tree(tree.out(), head.get()) == 0) {
-      bytes = BytesAt(repo, tree.get(), TreePath(dosPath));
-      *known = true;
-    }
-    git_repository_free(repo);
-  }
-  git_libgit2_shutdown();
-  return bytes;
+  return Guarded(machine_, [&]() -> std::optional<std::string> {
+    *known = false;
+    git::Repository& repo = Repo();
+    if (!repo.Exists()) return std::nullopt;
+    const std::optional<ObjectId> head = repo.Branch();
+    if (!head) return std::nullopt;
+    *known = true;
+    return BytesAt(repo, ReadCommit(repo, *head).tree, TreePath(dosPath));
+  });
 }
 
 void History::DropUnreachable() {
-  if (!rewritten_ || !repository_ || !repository_->repo) return;
-  git_repository* repo = repository_->repo;
-  std::set<std::string> reachable;
-  std::function<void(const git_oid&)> addTree = [&](const git_oid& oid) {
-    char text[GIT_OID_HEXSZ + 1];
-    git_oid_tostr(text, sizeof text, &oid);
-    if (!reachable.insert(text).second) return;
-    Tree tree;
-    if (git_tree_lookup(tree.out(), repo, &oid) != 0) return;
-    for (std::size_t i = 0; i < git_tree_entrycount(tree.get()); ++i) {
-      const git_tree_entry* entry = git_tree_entry_byindex(tree.get(), i);
-      if (git_tree_entry_type(entry) == GIT_OBJECT_TREE) {
-        addTree(*git_tree_entry_id(entry));
-      } else {
-        git_oid_tostr(text, sizeof text, git_tree_entry_id(entry));
-        reachable.insert(text);
-      }
-    }
-  };
   try {
-    for (const git_oid& oid : Chain(repo)) {
-      char text[GIT_OID_HEXSZ + 1];
-      git_oid_tostr(text, sizeof text, &oid);
-      reachable.insert(text);
-      Commit commit;
-      Check(git_commit_lookup(commit.out(), repo, &oid), "cannot read the history");
-      addTree(*git_commit_tree_id(commit.get()));
+    git::Repository repo(directory_);
+    std::optional<git::Chain> chain = repo.ReadChain();
+    const std::optional<ObjectId> head = repo.Exists() ? repo.Branch() : std::nullopt;
+    if (!chain || chain->links.empty() || !head || chain->links.back().commit != *head) return;
+    for (const std::string& pack : chain->drops) {
+      // The index first: without it git and kade no longer look in the pack.
+      ::unlink((repo.PackFolder() / (pack + ".idx")).c_str());
+      ::unlink((repo.PackFolder() / (pack + ".pack")).c_str());
     }
   } catch (const std::exception&) {
-    return;  // better keep everything than drop what is still needed
+    // What cannot be read now is dropped by a later save.
   }
-  std::error_code error;
-  for (const auto& folder : fs::directory_iterator(directory_ / "objects", error)) {
-    const std::string prefix = folder.path().filename().string();
-    if (prefix.size() != 2) continue;
-    for (const auto& object : fs::directory_iterator(folder.path(), error))
-      if (!reachable.count(prefix + object.path().filename().string())) fs::remove(object.path(), error);
-  }
-  rewritten_ = false;
 }
 
 }  // namespace host

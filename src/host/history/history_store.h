@@ -5,10 +5,12 @@
 // folder: C/VORN/BIN/QELCONFG.INI) and whose parent holds them as they were
 // before. When a file was changed by something other than kade since kade
 // last wrote it, a commit "found" of those files comes first, so that the
-// entry's diff is only its own. The branch main is moved by the kernel's
-// commit itself (the recorder stages the ref file), so files and history
-// agree after a crash. The oldest entries beyond the machine's limit are
-// dropped (the chain is written again from the oldest kept one).
+// entry's diff is only its own. A save's objects go into one pack; the pack,
+// the chain file and the branch main are put in place by the kernel's commit
+// itself (the recorder stages them), so files and history agree after a
+// crash. The oldest entries beyond the machine's limit are cut off with
+// git's shallow file: no kept commit is written again, their ids stay, and
+// the commit before the oldest kept entry stays as its base.
 //
 // Entry messages carry their facts as trailers:
 //   Kade-Entry: 7
@@ -46,10 +48,7 @@ struct EntryFacts {
   std::optional<unsigned> result;
 };
 
-// The history as kade uses it. Its git side lives in its own module
-// (libkade_history.so, history_git.h), which kade loads only when it records
-// or reads the history, so that a run that changes nothing does not load
-// libgit2 and what it links.
+// The history as kade uses it (history_git.h keeps it).
 class HistoryStore {
  public:
   virtual ~HistoryStore() = default;
@@ -64,23 +63,26 @@ class HistoryStore {
   virtual std::vector<HistoryEntry> Entries(std::string* error) const = 0;
 
   // What kade last wrote to a file (nothing: kade deleted it, or never
-  // wrote it: known false).
+  // wrote it: known false). Throws when the history cannot be read.
   virtual std::optional<std::string> LastWritten(const std::string& dosPath, bool* known) const = 0;
 
   // Removes the objects that dropped entries left behind.
   virtual void DropUnreachable() = 0;
 };
 
-// The history of a machine, from the history module; nothing with error set
-// when the module cannot be loaded.
+// The one line that says a machine's history cannot be read (what: why)
+// and how to set it aside.
+std::string DamagedHistory(const std::filesystem::path& machine, const std::string& what);
+
+// Removes the files that recorders which were killed left in the history
+// (staged files of a commit that never began, objects half written).
+void RemoveHistoryLeftovers(const std::filesystem::path& machine);
+
+// The history of a machine.
 std::unique_ptr<HistoryStore> OpenHistory(const std::filesystem::path& machine, std::string* error);
 
-// The entry of the history module.
-extern "C" HistoryStore* KadeHistoryOpen(const char* machine);
-inline constexpr const char* kHistoryOpenEntry = "KadeHistoryOpen";
-
-// A recorder for the kernel's transaction that loads the history module at
-// the first commit that changes a file; facts() is asked at each commit. A
+// A recorder for the kernel's transaction that opens the history at the
+// first commit that changes a file; facts() is asked at each commit. A
 // commit whose entry cannot be written still puts its files in place; why
 // the entry is missing is added to *problems.
 kernel::CommitRecorder HistoryRecorder(const std::filesystem::path& machine, std::function<EntryFacts()> facts,

@@ -1,8 +1,14 @@
 #include "host/report/file_changes.h"
 
-#include <fstream>
-#include <iterator>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <system_error>
+
+#include "platform/kernel/unique_fd.h"
 
 namespace host {
 
@@ -10,28 +16,29 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool IsDriveFolder(const fs::directory_entry& entry) {
-  const std::string name = entry.path().filename().string();
-  std::error_code error;
-  return name.size() == 1 && name[0] >= 'A' && name[0] <= 'Z' && entry.is_directory(error);
-}
-
 // The new file of a write under way: .NAME.kade-PID-XXXXXX beside its target.
-bool IsUnfinishedWrite(const fs::path& file) {
-  const std::string name = file.filename().string();
+bool IsUnfinishedWrite(const std::string& name) {
   return name.size() > 1 && name[0] == '.' && name.find(".kade-") != std::string::npos;
 }
 
-std::string DosPath(char drive, const fs::path& relative) {
-  std::string path(1, drive);
-  path += ":";
-  for (const fs::path& component : relative) path += "\\" + component.string();
-  return path;
-}
-
-std::string Contents(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+// Read in one piece (a stream's byte-wise iterator cost more than the whole
+// run on the resource files of a machine).
+std::string Contents(const std::string& file) {
+  kernel::UniqueFd fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
+  struct stat facts {};
+  if (!fd.valid() || ::fstat(fd.get(), &facts) != 0) return {};
+  std::string bytes;
+  bytes.resize(static_cast<std::size_t>(facts.st_size));
+  std::size_t done = 0;
+  for (;;) {
+    if (done == bytes.size()) bytes.resize(done + 4096);  // it grew meanwhile
+    const ssize_t got = ::read(fd.get(), bytes.data() + done, bytes.size() - done);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;
+    done += static_cast<std::size_t>(got);
+  }
+  bytes.resize(done);
+  return bytes;
 }
 
 }  // namespace
@@ -45,19 +52,48 @@ const char* ActionName(FileChange::Action action) {
   return "changed";
 }
 
+namespace {
+
+// Every regular file below folder (host path) as DOS path below dosFolder.
+// Plain directory reads: std::filesystem's iterators and path arithmetic
+// cost more than reading the files.
+void ReadFolder(const std::string& folder, const std::string& dosFolder, int depth, DriveFiles* files) {
+  if (depth > 64) return;
+  DIR* listing = ::opendir(folder.c_str());
+  if (listing == nullptr) return;
+  std::vector<std::pair<std::string, unsigned char>> items;
+  while (const dirent* item = ::readdir(listing)) {
+    const std::string name = item->d_name;
+    if (name != "." && name != "..") items.emplace_back(name, item->d_type);
+  }
+  ::closedir(listing);
+  for (auto& [name, type] : items) {
+    const std::string path = folder + "/" + name;
+    if (type == DT_UNKNOWN) {
+      struct stat facts {};
+      if (::lstat(path.c_str(), &facts) != 0) continue;
+      type = S_ISDIR(facts.st_mode) ? DT_DIR : S_ISREG(facts.st_mode) ? DT_REG : DT_LNK;
+    }
+    if (type == DT_LNK) {
+      // A link to a file counts as that file; a linked folder is not entered.
+      struct stat facts {};
+      if (::stat(path.c_str(), &facts) != 0 || !S_ISREG(facts.st_mode)) continue;
+      type = DT_REG;
+    }
+    if (type == DT_DIR) ReadFolder(path, dosFolder + "\\" + name, depth + 1, files);
+    else if (type == DT_REG && !IsUnfinishedWrite(name)) (*files)[dosFolder + "\\" + name] = Contents(path);
+  }
+}
+
+}  // namespace
+
 DriveFiles ReadDriveFiles(const fs::path& machine) {
   DriveFiles files;
-  std::error_code error;
-  for (const fs::directory_entry& drive : fs::directory_iterator(machine, error)) {
-    if (!IsDriveFolder(drive)) continue;
-    const char letter = drive.path().filename().string()[0];
-    for (auto it = fs::recursive_directory_iterator(drive.path(), fs::directory_options::skip_permission_denied, error);
-         it != fs::recursive_directory_iterator(); it.increment(error)) {
-      if (error) break;
-      std::error_code kind;
-      if (!it->is_regular_file(kind) || IsUnfinishedWrite(it->path())) continue;
-      files[DosPath(letter, it->path().lexically_relative(drive.path()))] = Contents(it->path());
-    }
+  for (char letter = 'A'; letter <= 'Z'; ++letter) {
+    const std::string drive = machine.string() + "/" + letter;
+    struct stat facts {};
+    if (::stat(drive.c_str(), &facts) != 0 || !S_ISDIR(facts.st_mode)) continue;
+    ReadFolder(drive, std::string(1, letter) + ":", 0, &files);
   }
   return files;
 }

@@ -1,5 +1,5 @@
-// SHA-256 (lower-case hex) and Base64 of a file's bytes, by the system's
-// crypto library (OpenSSL), which is loaded when first used.
+// SHA-256 (lower-case hex) and Base64 of a file's bytes, by nettle, which is
+// loaded when first used.
 #pragma once
 
 #include <string>

@@ -11,6 +11,7 @@
 #include <set>
 #include <string_view>
 
+#include "platform/kernel/machine_state.h"
 #include "platform/kernel/replace_step.h"
 
 namespace kernel {
@@ -224,7 +225,13 @@ std::vector<JournalStep> RecoverCommit(const fs::path& machineRoot, const fs::pa
     // finds nothing; a step kade would not have written is no step.
     std::vector<JournalStep> left;
     for (JournalStep& step : *steps) {
-      if (!OneOfOurs(machineRoot, step)) continue;
+      ParentFolder folder;
+      if (!OneOfOurs(machineRoot, step) || !OpenParentFolder(step.target, &folder, Links::None)) {
+        NoticeRefusal("the commit journal names " + step.target.string() +
+                      (OneOfOurs(machineRoot, step) ? ", reached through a link" : ", which no commit of kade writes") +
+                      ": that step was not made");
+        continue;
+      }
       if (step.remove || StatMachineFile(step.newFile, &facts, false, Links::None) == 0)
         left.push_back(std::move(step));
     }

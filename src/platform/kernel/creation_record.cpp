@@ -113,8 +113,12 @@ void UndoStrayCreations(const fs::path& stateDirectory) {
     }
     // Only files on the machine's drives, reached through no link.
     const fs::path file(target);
-    if (machine != nullptr && !target.empty() && file.lexically_normal() == file && OnADrive(file))
+    ParentFolder parent;
+    if (machine != nullptr && !target.empty() && file.lexically_normal() == file && OnADrive(file) &&
+        OpenParentFolder(file, &parent, Links::None))
       RemoveIfEmpty(file, Links::None);
+    else if (!target.empty())
+      NoticeRefusal("a creation record names " + target + ", outside the drives or reached through a link: left alone");
     UnlinkMachineFile(record, Links::None);
   }
 }

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/os2def.h"
 
@@ -61,6 +62,9 @@ enum class MountPurpose { Run, Preview, Read, Calls };
 struct MountOutcome {
   std::string error;  // empty on success
   bool busy = false;  // refused because another run holds the machine
+  // What the mount found and would not touch: journal steps, creation
+  // records or new files that a link or a path outside the drives leads to.
+  std::vector<std::string> refused;
 };
 
 // Makes the machine current for every kernel service of this process.

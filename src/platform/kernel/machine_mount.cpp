@@ -179,19 +179,30 @@ MountOutcome Mount(const fs::path& machineDir, MountPurpose purpose) {
   // New files of writes that a crash interrupted: the targets are whole.
   // A file a journal step still names is kept for the next mount.
   RemoveStrayReplacements(mounted.stateDirectory / "staging", kept);
+  // What a history entry staged with a commit that never began.
+  for (const char* folder : {"history", "history/objects/pack", "history/refs/heads"})
+    RemoveStrayReplacementsIn(mounted.stateDirectory / folder, kept);
   std::vector<FolderEntry> entries;
   ListMachineFolder(mounted.root, &entries);
-  for (const FolderEntry& entry : entries)
-    if (entry.name.size() == 1 && entry.name[0] >= 'A' && entry.name[0] <= 'Z' && entry.type == DT_DIR)
-      RemoveStrayReplacements(mounted.root / entry.name, kept);
+  for (const FolderEntry& entry : entries) {
+    if (entry.name.size() != 1 || entry.name[0] < 'A' || entry.name[0] > 'Z') continue;
+    if (entry.type == DT_DIR) RemoveStrayReplacements(mounted.root / entry.name, kept);
+    if (entry.type == DT_LNK)
+      NoticeRefusal((mounted.root / entry.name).string() + " is a link, not a drive folder: nothing in it was touched");
+  }
   // Files created by processes that ended before they closed them.
   UndoStrayCreations(mounted.stateDirectory);
-  return {};
+  outcome.refused = mounted.notices;
+  return outcome;
 }
 
 }  // namespace
 
 const MountedMachine* Mounted() { return Current().get(); }
+
+void NoticeRefusal(std::string line) {
+  if (Current()) Current()->notices.push_back(std::move(line));
+}
 MountedMachine* MutableMounted() { return Current().get(); }
 
 fs::path StateDirectory(const MountedMachine& machine) { return machine.stateDirectory; }

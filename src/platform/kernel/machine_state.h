@@ -31,6 +31,9 @@ struct MountedMachine {
   // Steps of a crashed commit that the mount could not make: the run's
   // first commit makes them first (its journal keeps them meanwhile).
   std::vector<JournalStep> unfinished;
+  // What the mount refused to touch (a link where kade's files or steps
+  // lead), one line each, for the host to say.
+  std::vector<std::string> notices;
   std::array<UniqueFd, 26> drives;  // opened on first use, never through a link
 };
 
@@ -41,6 +44,9 @@ MountedMachine* MutableMounted();
 // Where the kernel keeps its own state on the machine (or, for a preview,
 // beside it); never reachable through machine paths.
 std::filesystem::path StateDirectory(const MountedMachine& machine);
+
+// Adds a line to what the mount says it refused.
+void NoticeRefusal(std::string line);
 
 // The descriptor of a drive's folder, or -1 when the drive has none (or
 // its folder is a link).

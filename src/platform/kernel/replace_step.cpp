@@ -145,4 +145,14 @@ void RemoveStrayReplacements(const fs::path& directory, const std::vector<fs::pa
   }
 }
 
+void RemoveStrayReplacementsIn(const fs::path& directory, const std::vector<fs::path>& kept) {
+  std::vector<FolderEntry> entries;
+  if (!ListMachineFolder(directory, &entries, Links::None)) return;
+  for (const FolderEntry& entry : entries) {
+    const fs::path file = directory / entry.name;
+    if (entry.type == DT_REG && AnyNewFileName(entry.name) && std::find(kept.begin(), kept.end(), file) == kept.end())
+      UnlinkMachineFile(file, Links::None);
+  }
+}
+
 }  // namespace kernel

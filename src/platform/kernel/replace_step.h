@@ -41,6 +41,10 @@ void AbandonReplacement(Replacement* replacement);
 // (named by a journal step still to be made). No link is followed.
 void RemoveStrayReplacements(const std::filesystem::path& directory,
                              const std::vector<std::filesystem::path>& kept);
+// The same in directory itself, not below it (a folder of many files that
+// are not kade's temporaries: the history's packs).
+void RemoveStrayReplacementsIn(const std::filesystem::path& directory,
+                               const std::vector<std::filesystem::path>& kept);
 
 // Whether name is that of a new file for the target targetName.
 bool IsNewFileName(const std::string& name, const std::string& targetName);

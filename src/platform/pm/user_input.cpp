@@ -43,8 +43,22 @@ const char* Wanted(Kind kind) {
   }
 }
 
+// What a field takes of typed text: no control character but the tab, as
+// the keyboard puts none into a field. A line end or a Ctrl-Z would split
+// or end the line of a file the value is written to.
+std::string Typeable(std::string_view text) {
+  std::string taken;
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t length = nls::CharLength(text, at);
+    const auto byte = static_cast<unsigned char>(text[at]);
+    if (length > 1 || byte >= 0x20 || byte == '\t') taken.append(text.substr(at, length));
+    at += length;
+  }
+  return taken;
+}
+
 void Type(Window& field, const std::string& text) {
-  SetControlText(field, text);
+  SetControlText(field, Typeable(text));
   field.changed = true;
   Notify(field, field.control == ControlKind::ComboBox ? CBN_EFCHANGE : EN_CHANGE);
 }

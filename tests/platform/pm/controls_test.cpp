@@ -166,6 +166,31 @@ TEST_F(ControlsTest, TypingObeysTheTextLimitAndNotifies) {
   EXPECT_THAT(Notifications(kCombo), ElementsAre(CBN_EFCHANGE));
 }
 
+// A field takes no control character but the tab, whatever a script or a
+// paste gives it: a line end or Ctrl-Z would split the line it is written to.
+TEST_F(ControlsTest, TypingLeavesOutControlCharactersButTheTab) {
+  struct Case {
+    const char* typed;
+    const char* kept;
+  };
+  const Case cases[] = {
+      {"x\ny", "xy"}, {"do\r\nmain\x1a", "domain"}, {"\t7", "\t7"}, {"\x01\x1f\x1b", ""}, {"caf\x82", "caf\x82"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    frontEnd.events = {Type(kCombo, c.typed), Press(kOk)};
+    std::string kept;
+    onCommand = [&](HWND d, ULONG id) {
+      char buffer[20];
+      WinQueryDlgItemText(d, kCombo, sizeof buffer, buffer);
+      kept = buffer;
+      WinDismissDlg(d, id);
+    };
+    Run();
+    EXPECT_EQ(kept, c.kept);
+  }
+}
+
 // ---- List boxes and the list of combination boxes --------------------------------
 
 struct ListOp {

@@ -1,0 +1,287 @@
+#include "host/settings/apply_command.h"
+
+#include <memory>
+#include <ostream>
+
+#include <nlohmann/json.hpp>
+
+#include "abi/module_interface.h"
+#include "host/commands/exit_status.h"
+#include "host/configure/module_library.h"
+#include "host/configure/run_diagnosis.h"
+#include "host/history/history_store.h"
+#include "host/report/change_diff.h"
+#include "host/report/code_page_text.h"
+#include "host/settings/apply_frontend.h"
+#include "host/settings/machine_settings.h"
+#include "host/settings/settings_changes.h"
+#include "host/settings/settings_document.h"
+#include "platform/kernel/machine.h"
+#include "platform/kernel/transaction.h"
+#include "platform/pm/window_system.h"
+
+namespace host::settings {
+
+namespace {
+
+constexpr HAB kAnchorBlock = 1;
+
+const char* ActionWord(kernel::ChangeAction action) {
+  switch (action) {
+    case kernel::ChangeAction::Created: return "created";
+    case kernel::ChangeAction::Deleted: return "deleted";
+    case kernel::ChangeAction::Changed: break;
+  }
+  return "changed";
+}
+
+struct SessionOutcome {
+  std::string error;               // the module could not be used: exit status in errorStatus
+  int errorStatus = kExitCannotRun;
+  std::optional<Refusal> refusal;  // the module refused a value, or the dialogs do not offer a step
+  std::vector<SettingChange> notKept;
+  std::string script;
+  kernel::TransactionChanges changes;
+  std::string commitError;
+};
+
+std::string RecordedArguments(const ConfigureOptions& o, const std::string& settingsFile) {
+  return "settings=" + settingsFile + " install-dir=" + o.installDir + " product-dir=" + o.productDir +
+         " netbios=" + std::to_string(o.netbios) + " tcpip=" + std::to_string(o.tcpip) +
+         " tcpip-expected=" + std::to_string(o.tcpipExpected) + " item212=" + std::to_string(o.item212) +
+         " mode=" + std::to_string(o.mode);
+}
+
+// One call of the module with the apply front end, in one transaction: given
+// up when the session was refused or did not keep the settings, so that
+// nothing of it is written; committed (or, in a dry run, reported) otherwise.
+SessionOutcome PlaySession(const ApplyOptions& options, const Settings& desired, const Settings& current, bool dryRun,
+                           kernel::CommitRecorder recorder, EntryFacts* facts = nullptr) {
+  const ConfigureOptions& o = options.configure;
+  SessionOutcome outcome;
+  ModuleLibrary module;
+  if (std::string problem = module.Load(DefaultModuleFile()); !problem.empty()) {
+    outcome.error = problem;
+    return outcome;
+  }
+  pm::HostFrame frame = pm::CreateHostFrame("kade");
+  ApplyFrontEnd frontEnd(desired, current);
+  pm::InstallFrontEnd(&frontEnd);
+  kernel::TransactionOptions transaction;
+  transaction.dryRun = dryRun;
+  transaction.assumedProgramResult = o.programResult;
+  transaction.recorder = std::move(recorder);
+  kernel::BeginTransaction(transaction);
+  bool shown = false;
+  try {
+    USHORT touched = 0;
+    const USHORT result = module.entry()(kAnchorBlock, o.desktopOwner ? NULLHANDLE : frame.frame, o.installDir.c_str(),
+                                         o.productDir.c_str(), o.netbios, o.tcpip, o.tcpipExpected, o.item212, &touched,
+                                         o.mode);
+    if (facts) facts->result = result;
+    shown = !frontEnd.script().empty();
+    if (StartUpFailed(o.mode, result, shown)) {
+      outcome.error = StartupFailureReason(o);
+      outcome.errorStatus = MachineHeldByAnotherRun() ? kExitBusy : kExitCannotRun;
+    }
+  } catch (const pm::RunAborted& aborted) {
+    outcome.refusal = frontEnd.refusal().value_or(Refusal{std::nullopt, aborted.what(), 0});
+  }
+  pm::InstallFrontEnd(nullptr);
+  outcome.script = frontEnd.script();
+  if (!outcome.refusal && outcome.error.empty()) {
+    // What the session leaves, read as the next run would read it.
+    MachineSettings after = ReadMachineSettings(o.productDir);
+    outcome.notKept = ChangesFor(desired, after.settings);
+  }
+  if (outcome.refusal || !outcome.error.empty() || !outcome.notKept.empty()) {
+    kernel::AbandonTransaction();
+  } else {
+    kernel::TransactionEnd end = kernel::EndTransaction();
+    outcome.changes = std::move(end.changes);
+    outcome.commitError = end.error;
+  }
+  pm::ResetWindowSystem();
+  return outcome;
+}
+
+class ApplyReport {
+ public:
+  ApplyReport(const ApplyOptions& options, std::ostream& out, std::ostream& err)
+      : options_(options), out_(out), err_(err) {
+    json_["command"] = "apply";
+    json_["machine"] = options.configure.machine.string();
+    json_["settings"] = options.settingsFile;
+    json_["dry-run"] = options.configure.dryRun;
+    json_["changed"] = false;
+  }
+
+  int Fail(int status, const std::string& what) {
+    err_ << "kade: " << what << "\n";
+    json_["error"] = what;
+    return Finish(status);
+  }
+  int Errors(const std::vector<std::string>& errors) {
+    for (const std::string& e : errors) err_ << e << "\n";
+    json_["errors"] = errors;
+    json_["error"] = "the settings document has errors";
+    return Finish(kExitUsage);
+  }
+  int Refused(const Refusal& refusal) {
+    const std::string text = MachineTextToUtf8(refusal.text);
+    if (refusal.textId) err_ << "kade: message " << *refusal.textId << ": " << text << "\n";
+    else err_ << "kade: " << text << "\n";
+    err_ << "kade: nothing was changed\n";
+    json_["refused"] = {{"dialog", refusal.dialogId}, {"text", text}};
+    if (refusal.textId) json_["refused"]["message"] = *refusal.textId;
+    return Finish(kExitValueRefused);
+  }
+  int NotKept(const std::vector<SettingChange>& notKept) {
+    nlohmann::json list = nlohmann::json::array();
+    for (const SettingChange& c : notKept) {
+      err_ << "kade: the module does not keep " << c.key << " = " << c.desired << " on this machine (it holds "
+           << c.current << " after the session)\n";
+      list.push_back({{"key", c.key}, {"holds", c.current}, {"desired", c.desired}});
+    }
+    err_ << "kade: nothing was changed\n";
+    json_["not-kept"] = list;
+    return Finish(kExitValueRefused);
+  }
+  void Changes(const std::vector<SettingChange>& changes) {
+    nlohmann::json list = nlohmann::json::array();
+    for (const SettingChange& c : changes) list.push_back({{"key", c.key}, {"current", c.current}, {"desired", c.desired}});
+    json_["changes"] = list;
+  }
+  void Plan(const std::string& script) { json_["plan"] = script; }
+  void Files(const kernel::TransactionChanges& changes) {
+    nlohmann::json files = nlohmann::json::array();
+    for (const kernel::FileChange& f : changes.files)
+      files.push_back({{"path", MachineTextToUtf8(f.dosPath)}, {"action", ActionWord(f.action)}});
+    json_["files"] = files;
+    json_["changed"] = !changes.files.empty();
+  }
+  int Finish(int status) {
+    json_["exit"] = status;
+    if (options_.configure.json) out_ << json_.dump(2) << "\n";
+    return status;
+  }
+  bool json() const { return options_.configure.json; }
+
+ private:
+  const ApplyOptions& options_;
+  std::ostream& out_;
+  std::ostream& err_;
+  nlohmann::ordered_json json_;
+};
+
+struct Unmount {
+  ~Unmount() { kernel::UnmountMachine(); }
+};
+
+}  // namespace
+
+std::optional<ApplyOptions> ParseApplyCommand(const std::vector<std::string>& arguments, std::string* error) {
+  ApplyOptions options;
+  std::vector<std::string> configure = {"configure"};
+  std::vector<std::string> positional;
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    const std::string& a = arguments[i];
+    if (a == "--plan") {
+      options.plan = true;
+    } else if (a == "--script" || a == "--record" || a == "--frontend" || a.rfind("--script=", 0) == 0 ||
+               a.rfind("--record=", 0) == 0 || a.rfind("--frontend=", 0) == 0) {
+      *error = "apply answers the dialogs itself: " + a.substr(0, a.find('=')) + " is for configure";
+      return std::nullopt;
+    } else if (a.rfind("-", 0) == 0) {
+      configure.push_back(a);
+      // Options with a value take the next argument unless written NAME=VALUE.
+      if (a.find('=') == std::string::npos && a != "--json" && a != "--dry-run" && a != "--desktop-owner" &&
+          i + 1 < arguments.size())
+        configure.push_back(arguments[++i]);
+    } else {
+      positional.push_back(a);
+    }
+  }
+  if (positional.size() != 2) {
+    *error = "apply needs a MACHINE and a SETTINGS document";
+    return std::nullopt;
+  }
+  configure.insert(configure.begin() + 1, positional[0]);
+  options.settingsFile = positional[1];
+  ParsedCommandLine parsed = ParseCommandLine(configure);
+  if (!parsed.configure) {
+    *error = parsed.error.empty() ? "apply: unknown option" : parsed.error;
+    return std::nullopt;
+  }
+  options.configure = *parsed.configure;
+  return options;
+}
+
+int RunApply(const ApplyOptions& options, std::ostream& out, std::ostream& err) {
+  ApplyReport report(options, out, err);
+  const ConfigureOptions& o = options.configure;
+  if (std::string problem = kernel::MountMachine(o.machine); !problem.empty()) return report.Fail(kExitUsage, problem);
+  Unmount unmount;
+
+  // The document is read once the machine's code page is known.
+  DocumentResult document = ReadSettingsDocument(options.settingsFile);
+  if (!document.ok()) return report.Errors(document.errors);
+
+  kernel::TransactionOptions reading;
+  reading.dryRun = true;
+  kernel::BeginTransaction(reading);
+  MachineSettings machine = ReadMachineSettings(o.productDir);
+  kernel::AbandonTransaction();
+  if (!machine.error.empty()) return report.Fail(kExitCannotRun, machine.error);
+  if (std::vector<std::string> errors = CheckAgainstMachine(document.settings, machine.settings, options.settingsFile);
+      !errors.empty())
+    return report.Errors(errors);
+
+  const std::vector<SettingChange> changes = ChangesFor(document.settings, machine.settings);
+  report.Changes(changes);
+  if (changes.empty()) {
+    // Nothing to do: no session, no save, no history.
+    if (!report.json()) {
+      if (options.plan) out << "# the machine holds these settings already: nothing to play\n";
+      else err << "kade: the machine holds these settings already; nothing was changed\n";
+    }
+    report.Files({});
+    return report.Finish(kExitDone);
+  }
+
+  SessionOutcome planned = PlaySession(options, document.settings, machine.settings, true, {});
+  report.Plan(planned.script);
+  if (!planned.error.empty()) return report.Fail(planned.errorStatus, planned.error);
+  if (planned.refusal) return report.Refused(*planned.refusal);
+  if (!planned.notKept.empty()) return report.NotKept(planned.notKept);
+  if (options.plan || o.dryRun) {
+    report.Files(planned.changes);
+    if (!report.json()) {
+      if (options.plan) out << planned.script;
+      else PrintChanges(planned.changes, out);
+    }
+    return report.Finish(kExitDone);
+  }
+
+  std::unique_ptr<HistoryStore> history;
+  std::vector<std::string> historyProblems;
+  EntryFacts facts{"apply", RecordedArguments(o, options.settingsFile), std::nullopt};
+  SessionOutcome applied = PlaySession(
+      options, document.settings, machine.settings, false,
+      HistoryRecorder(o.machine, [&facts] { return facts; }, kernel::CurrentMachine().historyLimit, &history,
+                      &historyProblems),
+      &facts);
+  for (const std::string& problem : historyProblems) err << "kade: the save is not in the history: " << problem << "\n";
+  if (!applied.error.empty()) return report.Fail(applied.errorStatus, applied.error);
+  if (applied.refusal) return report.Refused(*applied.refusal);
+  if (!applied.notKept.empty()) return report.NotKept(applied.notKept);
+  if (!applied.commitError.empty())
+    return report.Fail(kExitSaveFailed, "the changes could not be saved: " + applied.commitError);
+  if (history) history->DropUnreachable();
+  report.Files(applied.changes);
+  if (!report.json())
+    for (const kernel::FileChange& f : applied.changes.files) out << ActionWord(f.action) << " " << f.dosPath << "\n";
+  return report.Finish(kExitDone);
+}
+
+}  // namespace host::settings

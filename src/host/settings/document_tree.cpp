@@ -1,0 +1,146 @@
+#include "host/settings/document_tree.h"
+
+#include <json/json.h>
+
+#include <memory>
+#include <sstream>
+
+#include <toml++/toml.h>
+
+namespace host::settings {
+
+namespace {
+
+Place PlaceOf(const toml::source_region& source) {
+  return {static_cast<int>(source.begin.line), static_cast<int>(source.begin.column)};
+}
+
+DocumentNode FromToml(const toml::node& node) {
+  DocumentNode out;
+  out.place = PlaceOf(node.source());
+  if (const toml::table* table = node.as_table()) {
+    out.kind = DocumentNode::Kind::Table;
+    for (const auto& [key, value] : *table) {
+      DocumentNode member = FromToml(value);
+      member.keyPlace = key.source().begin.line != 0 ? PlaceOf(key.source()) : member.place;
+      // A table's own place may be its first key's: its name's place says more.
+      if (member.kind == DocumentNode::Kind::Table) member.place = member.keyPlace;
+      out.members.emplace_back(std::string(key.str()), std::move(member));
+    }
+  } else if (const toml::array* array = node.as_array()) {
+    out.kind = DocumentNode::Kind::Array;
+    for (const toml::node& item : *array) out.items.push_back(FromToml(item));
+  } else if (const auto* text = node.as_string()) {
+    out.kind = DocumentNode::Kind::String;
+    out.text = text->get();
+  } else if (const auto* integer = node.as_integer()) {
+    out.kind = DocumentNode::Kind::Integer;
+    out.integer = integer->get();
+  } else if (const auto* boolean = node.as_boolean()) {
+    out.kind = DocumentNode::Kind::Boolean;
+    out.boolean = boolean->get();
+  } else {
+    out.otherName = node.is_floating_point() ? "a decimal number" : "a date or time";
+  }
+  return out;
+}
+
+// Line and column (1-based, counted in bytes) of an offset into text.
+Place PlaceAt(std::string_view text, std::ptrdiff_t offset) {
+  Place place{1, 1};
+  for (std::ptrdiff_t i = 0; i < offset && i < static_cast<std::ptrdiff_t>(text.size()); ++i) {
+    if (text[i] == '\n') {
+      ++place.line;
+      place.column = 1;
+    } else {
+      ++place.column;
+    }
+  }
+  return place;
+}
+
+DocumentNode FromJson(const Json::Value& value, std::string_view text) {
+  DocumentNode out;
+  out.place = PlaceAt(text, value.getOffsetStart());
+  switch (value.type()) {
+    case Json::objectValue:
+      out.kind = DocumentNode::Kind::Table;
+      for (auto it = value.begin(); it != value.end(); ++it) {
+        DocumentNode member = FromJson(*it, text);
+        member.keyPlace = member.place;
+        out.members.emplace_back(it.name(), std::move(member));
+      }
+      break;
+    case Json::arrayValue:
+      out.kind = DocumentNode::Kind::Array;
+      for (const Json::Value& item : value) out.items.push_back(FromJson(item, text));
+      break;
+    case Json::stringValue:
+      out.kind = DocumentNode::Kind::String;
+      out.text = value.asString();
+      break;
+    case Json::intValue:
+    case Json::uintValue:
+      out.kind = DocumentNode::Kind::Integer;
+      out.integer = value.isInt64() ? value.asInt64() : static_cast<long long>(value.asUInt64());
+      break;
+    case Json::booleanValue:
+      out.kind = DocumentNode::Kind::Boolean;
+      out.boolean = value.asBool();
+      break;
+    case Json::nullValue: out.otherName = "null"; break;
+    default: out.otherName = "a decimal number"; break;
+  }
+  return out;
+}
+
+// jsoncpp's messages read "* Line 3, Column 5\n  what\n"; the first gives the place.
+TreeResult JsonError(const std::string& errors) {
+  TreeResult result;
+  int line = 1, column = 1;
+  std::string what = errors;
+  if (std::sscanf(errors.c_str(), "* Line %d, Column %d", &line, &column) == 2) {
+    std::size_t start = errors.find('\n');
+    what = start == std::string::npos ? errors : errors.substr(start + 1);
+    while (!what.empty() && (what.front() == ' ')) what.erase(0, 1);
+    std::size_t end = what.find('\n');
+    if (end != std::string::npos) what.erase(end);
+  }
+  result.errorPlace = {line, column};
+  result.error = "not JSON: " + what;
+  return result;
+}
+
+}  // namespace
+
+DocumentFormat FormatOfFile(std::string_view fileName) {
+  return fileName.size() >= 5 && fileName.substr(fileName.size() - 5) == ".json" ? DocumentFormat::Json
+                                                                                 : DocumentFormat::Toml;
+}
+
+TreeResult ParseDocumentTree(std::string_view text, DocumentFormat format) {
+  TreeResult result;
+  if (format == DocumentFormat::Toml) {
+    try {
+      toml::table table = toml::parse(text);
+      result.root = FromToml(table);
+    } catch (const toml::parse_error& error) {
+      result.errorPlace = PlaceOf(error.source());
+      result.error = "not TOML: " + std::string(error.description());
+      return result;
+    }
+    result.root.place = {1, 1};
+    return result;
+  }
+  Json::CharReaderBuilder builder;
+  Json::CharReaderBuilder::strictMode(&builder.settings_);
+  builder.settings_["rejectDupKeys"] = true;
+  std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+  Json::Value root;
+  std::string errors;
+  if (!reader->parse(text.data(), text.data() + text.size(), &root, &errors)) return JsonError(errors);
+  result.root = FromJson(root, text);
+  return result;
+}
+
+}  // namespace host::settings

@@ -1,0 +1,70 @@
+#include "host/settings/show_command.h"
+
+#include "host/commands/exit_status.h"
+#include "host/settings/machine_settings.h"
+#include "host/settings/settings_text.h"
+#include "platform/kernel/machine.h"
+#include "platform/kernel/transaction.h"
+
+namespace host::settings {
+
+std::optional<ShowOptions> ParseShowCommand(const std::vector<std::string>& arguments, std::string* error) {
+  ShowOptions options;
+  bool haveMachine = false;
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    const std::string& a = arguments[i];
+    if (a == "--json") {
+      options.json = true;
+    } else if (a == "--product-dir") {
+      if (i + 1 >= arguments.size()) {
+        *error = "--product-dir needs a directory";
+        return std::nullopt;
+      }
+      options.productDir = arguments[++i];
+    } else if (!a.empty() && a[0] == '-') {
+      *error = "show: unknown option " + a;
+      return std::nullopt;
+    } else if (!haveMachine) {
+      options.machine = a;
+      haveMachine = true;
+    } else {
+      *error = "show takes one machine";
+      return std::nullopt;
+    }
+  }
+  if (!haveMachine) {
+    *error = "show needs a machine";
+    return std::nullopt;
+  }
+  return options;
+}
+
+int RunShow(const ShowOptions& options, std::ostream& out, std::ostream& err) {
+  auto fail = [&](int status, const std::string& what) {
+    if (options.json) out << nlohmann::json{{"error", what}}.dump(2) << "\n";
+    err << "kade: " << what << "\n";
+    return status;
+  };
+  if (std::string problem = kernel::MountMachine(options.machine); !problem.empty()) return fail(kExitUsage, problem);
+  // The readers only read; a transaction that is given up makes sure that
+  // nothing they might write reaches the machine.
+  kernel::TransactionOptions transaction;
+  transaction.dryRun = true;
+  kernel::BeginTransaction(transaction);
+  MachineSettings machine = ReadMachineSettings(options.productDir);
+  kernel::AbandonTransaction();
+  kernel::UnmountMachine();
+  if (!machine.error.empty()) return fail(kExitCannotRun, machine.error);
+
+  for (const std::string& problem : machine.problems) err << "kade: " << problem << "\n";
+  if (options.json) {
+    nlohmann::ordered_json doc = nlohmann::ordered_json::parse(FormatJson(machine.settings));
+    if (!machine.problems.empty()) doc["problems"] = machine.problems;
+    out << doc.dump(2) << "\n";
+  } else {
+    out << FormatToml(machine.settings);
+  }
+  return kExitDone;
+}
+
+}  // namespace host::settings

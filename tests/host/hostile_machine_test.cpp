@@ -1,0 +1,189 @@
+// A machine folder that someone else prepared, with links planted where kade
+// keeps its own files or where its recovery and sweeps look, against a decoy
+// folder of the test's own outside the machine: nothing outside changes,
+// kade says what it refused, and the machine's files are as a run without
+// the links leaves them (or, where kade refuses the run, as they were).
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "kade_session.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using kadehost::KadeOutcome;
+using testing::HasSubstr;
+
+// Every entry below a folder, the folder itself included, without following
+// a link: its kind, bytes, and times of change.
+std::map<std::string, std::string> Snapshot(const fs::path& folder) {
+  std::map<std::string, std::string> entries;
+  auto note = [&](const fs::path& path) {
+    struct stat facts {};
+    if (::lstat(path.c_str(), &facts) != 0) return;
+    std::string fact = std::to_string(facts.st_mode) + " " + std::to_string(facts.st_mtim.tv_sec) + "." +
+                       std::to_string(facts.st_mtim.tv_nsec) + " " + std::to_string(facts.st_ctim.tv_sec) + "." +
+                       std::to_string(facts.st_ctim.tv_nsec);
+    if (S_ISREG(facts.st_mode)) fact += " " + kadehost::ReadFile(path);
+    entries[path.lexically_relative(folder).string()] = fact;
+  };
+  note(folder);
+  for (const auto& entry : fs::recursive_directory_iterator(folder)) note(entry.path());
+  return entries;
+}
+
+// The regular files of the machine's drive folders, reached through no link.
+std::map<std::string, std::string> DriveFiles(const fs::path& machine) {
+  std::map<std::string, std::string> files;
+  for (const auto& drive : fs::directory_iterator(machine)) {
+    const std::string name = drive.path().filename().string();
+    if (name.size() != 1 || !drive.is_directory() || drive.is_symlink()) continue;
+    for (const auto& entry : fs::recursive_directory_iterator(drive.path()))
+      if (entry.is_regular_file() && !entry.is_symlink())
+        files[entry.path().lexically_relative(machine).string()] = kadehost::ReadFile(entry.path());
+  }
+  return files;
+}
+
+std::string Field(const std::string& path) { return std::to_string(path.size()) + ":" + path; }
+
+void Write(const fs::path& file, const std::string& bytes) {
+  fs::create_directories(file.parent_path());
+  std::ofstream(file, std::ios::binary) << bytes;
+}
+
+void Journal(const fs::path& machine, const std::string& steps) {
+  Write(machine / ".kade" / "journal", "kade-journal 1\n" + steps + "end\n");
+}
+
+struct Attack {
+  const char* name;
+  std::function<void(const fs::path& machine, const fs::path& decoy)> plant;
+  // What kade says it refused; the machine path stands for "MACHINE".
+  const char* refusal;
+  bool runRefused;  // the run stops before it writes anything
+  bool dryRun = false;
+};
+
+class HostileMachine : public testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(kadehost::KadeIsBuilt()); }
+  kadehost::Session session;
+};
+
+TEST_F(HostileMachine, NothingOutsideTheMachineIsTouchedWhateverItsFolderHolds) {
+  const fs::path clean = session.Machine("sample-tcpip");
+  ASSERT_EQ(session.Kade({"configure", clean.string(), "--mode", "batch"}).status, 0);
+  const std::map<std::string, std::string> saved = DriveFiles(clean);
+
+  auto link = [](const fs::path& to, const fs::path& at) {
+    fs::create_directories(at.parent_path());
+    fs::create_symlink(to, at);
+  };
+  const std::vector<Attack> attacks = {
+      {"a journal's delete through a link on a drive",
+       [&](const fs::path& m, const fs::path& d) {
+         link(d, m / "C/LNK");
+         Journal(m, "D " + Field("C/LNK/victim.txt") + "\n");
+       },
+       "the commit journal names MACHINE/C/LNK/victim.txt, reached through a link: that step was not made", false},
+      {"a journal's rename through a link on a drive",
+       [&](const fs::path& m, const fs::path& d) {
+         link(d, m / "C/LNK");
+         Write(d / ".victim.txt.kade-999999-abcdef", "planted");
+         Journal(m, "R " + Field("C/LNK/.victim.txt.kade-999999-abcdef") + " " + Field("C/LNK/victim.txt") + "\n");
+       },
+       "the commit journal names MACHINE/C/LNK/victim.txt, reached through a link: that step was not made", false},
+      {"a journal's rename of a file kade did not write",
+       [&](const fs::path& m, const fs::path& d) {
+         link(d, m / "C/LNK");
+         Write(m / "C/planted.txt", "planted");
+         Journal(m, "R " + Field("C/planted.txt") + " " + Field("C/LNK/victim.txt") + "\n");
+       },
+       "the commit journal names MACHINE/C/LNK/victim.txt, which no commit of kade writes", false},
+      {"a journal's delete through a link at the machine's top",
+       [&](const fs::path& m, const fs::path& d) {
+         link(d, m / "LNK");
+         Journal(m, "D " + Field("LNK/victim.txt") + "\n");
+       },
+       "the commit journal names MACHINE/LNK/victim.txt, which no commit of kade writes", false},
+      {"a creation record through a link on a drive",
+       [&](const fs::path& m, const fs::path& d) {
+         link(d, m / "C/LNK2");
+         Write(m / ".kade/created/999999-0", (m / "C/LNK2/empty.txt").string());
+       },
+       "a creation record names MACHINE/C/LNK2/empty.txt, outside the drives or reached through a link", false},
+      {"a drive folder that is a link",
+       [&](const fs::path& m, const fs::path& d) {
+         Write(d / ".F.kade-999999-abcdef", "");
+         link(d, m / "D");
+       },
+       "MACHINE/D is a link, not a drive folder: nothing in it was touched", false},
+      {".kade a link",
+       [&](const fs::path& m, const fs::path& d) { link(d, m / ".kade"); },
+       "MACHINE/.kade is a link: kade keeps its own files there", true},
+      {".kade/journal a link",
+       [&](const fs::path& m, const fs::path& d) { link(d / "victim.txt", m / ".kade/journal"); },
+       "MACHINE/.kade/journal is a link", true},
+      {".kade/journal a link, in a dry run",
+       [&](const fs::path& m, const fs::path& d) { link(d / "victim.txt", m / ".kade/journal"); },
+       "MACHINE/.kade/journal is a link", true, true},
+      {".kade/history a link",
+       [&](const fs::path& m, const fs::path& d) { link(d, m / ".kade/history"); },
+       "MACHINE/.kade/history is a link", true},
+      {".kade/history/refs/heads a link",
+       [&](const fs::path& m, const fs::path& d) { link(d, m / ".kade/history/refs/heads"); },
+       "MACHINE/.kade/history/refs/heads is a link", true},
+      {".kade/history/kade-main.new a link",
+       [&](const fs::path& m, const fs::path& d) { link(d / "victim.txt", m / ".kade/history/kade-main.new"); },
+       "MACHINE/.kade/history/kade-main.new is a link", true},
+      {".kade/staging a link",
+       [&](const fs::path& m, const fs::path& d) { link(d, m / ".kade/staging"); },
+       "MACHINE/.kade/staging is a link", true},
+      {".kade/locks a link",
+       [&](const fs::path& m, const fs::path& d) { link(d, m / ".kade/locks"); },
+       "MACHINE/.kade/locks is a link", true},
+  };
+  for (const Attack& attack : attacks) {
+    SCOPED_TRACE(attack.name);
+    const fs::path machine = session.Machine("sample-tcpip");
+    const fs::path decoy = session.File(std::string("decoy-") + std::to_string(&attack - attacks.data()));
+    Write(decoy / "victim.txt", "precious");
+    Write(decoy / "empty.txt", "");
+    attack.plant(machine, decoy);
+    const std::map<std::string, std::string> before = DriveFiles(machine);
+    const std::map<std::string, std::string> outside = Snapshot(decoy);
+
+    std::vector<std::string> command = {"configure", machine.string(), "--mode", "batch"};
+    if (attack.dryRun) command.push_back("--dry-run");
+    const KadeOutcome run = session.Kade(command);
+
+    EXPECT_TRUE(Snapshot(decoy) == outside) << "something outside the machine changed";
+    std::string refusal = attack.refusal;
+    refusal.replace(refusal.find("MACHINE"), 7, machine.string());
+    EXPECT_THAT(run.err, HasSubstr("kade: " + refusal));
+    if (attack.runRefused) {
+      EXPECT_EQ(run.status, 2) << run.err;
+      EXPECT_EQ(run.out, "");
+      EXPECT_TRUE(DriveFiles(machine) == before) << "nothing of the machine is written";
+    } else {
+      EXPECT_EQ(run.status, 0) << run.err;
+      std::map<std::string, std::string> after = DriveFiles(machine);
+      after.erase("C/planted.txt");
+      EXPECT_TRUE(after == saved) << "the machine's files are as a run without the links leaves them";
+    }
+  }
+}
+
+}  // namespace
