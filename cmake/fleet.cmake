@@ -1,26 +1,35 @@
-# Fleets. The Debian package of kade (`make package`, or `cpack -G DEB` in the build
-# folder): kade_VERSION_ARCH.deb with
-#   /usr/bin/kade
-#   /usr/lib/kade/      the configuration module, the platform library and the
-#                       front-end modules kade loads
-#   /usr/share/kade/    the resource module and help library in their installed
-#                       form, which `kade resources install` copies into machines
-#   /usr/share/ansible/plugins/modules/, module_utils/   the Ansible module
-#                       kade_configure and what it shares, where Ansible looks
-#                       for them without further set-up
-#   /usr/share/doc/kade/  the READMEs
+# Fleets. The Debian packages (`make package`, or `cpack -G DEB` in the build
+# folder), lintian clean:
+#   kade_VERSION_ARCH.deb, without Qt or X:
+#     /usr/bin/kade
+#     /usr/lib/TRIPLET/kade/   the configuration module, the platform library,
+#                              the history and the terminal front end
+#     /usr/share/kade/         the resource module and help library in their
+#                              installed form, which `kade resources install`
+#                              copies into machines; examples/ the sample
+#                              machine and the typical run's script
+#     /usr/share/ansible/plugins/modules/, module_utils/   the Ansible modules
+#                              and what they share, where Ansible looks for
+#                              them without further set-up
+#     /usr/share/man/man1/kade.1.gz, /usr/share/bash-completion/completions/kade
+#     /usr/share/doc/kade/     the READMEs, copyright, changelog
+#   kade-desktop_VERSION_ARCH.deb: the desktop front end (Qt), depending on kade.
 # The installed kade finds its libraries through its RUNPATH and its resources
-# beside its own folder (src/host/configure/install_layout.h); nothing points into the
-# build tree.
+# beside its own folder (src/host/configure/install_layout.h); nothing points
+# into the build tree.
 include(GNUInstallDirs)
 
 set(KADE_VERSION ${PROJECT_VERSION})
-set(KADE_PACKAGE_LIBDIR lib/kade)
+set(KADE_PACKAGE_LIBDIR lib/${CMAKE_LIBRARY_ARCHITECTURE}/kade)
 set(KADE_PACKAGE_DATADIR share/kade)
+set(KADE_PACKAGE_MAINTAINER "kade developers <kade-developers@lists.kade.example.org>" CACHE STRING
+    "the Maintainer of the Debian packages")
 
-# The libraries kade loads or links, whichever this build has.
+# The libraries kade loads or links, whichever this build has; the desktop
+# front end goes into a package of its own, so that a host without a display
+# installs no Qt.
 set(kade_package_libraries "")
-foreach(library kadeplatform FENUVORN FENUREAD kade_terminal kade_desktop)
+foreach(library kadeplatform FENUVORN FENUREAD kade_terminal)
   if(TARGET ${library})
     list(APPEND kade_package_libraries ${library})
   endif()
@@ -34,6 +43,12 @@ set_target_properties(${kade_package_libraries} PROPERTIES INSTALL_RPATH "$ORIGI
 install(TARGETS ${kade_package_libraries}
   LIBRARY DESTINATION ${KADE_PACKAGE_LIBDIR} COMPONENT kade
   RUNTIME DESTINATION ${KADE_PACKAGE_LIBDIR} COMPONENT kade)
+set(kade_package_components kade)
+if(TARGET kade_desktop)
+  set_target_properties(kade_desktop PROPERTIES INSTALL_RPATH "$ORIGIN")
+  install(TARGETS kade_desktop LIBRARY DESTINATION ${KADE_PACKAGE_LIBDIR} COMPONENT desktop)
+  list(APPEND kade_package_components desktop)
+endif()
 
 # The resource module and help library, and their readable forms where the
 # build makes them.
@@ -43,6 +58,13 @@ if(TARGET kade_resources)
             COMPONENT kade OPTIONAL)
   endforeach()
 endif()
+# What `man kade`'s first example needs: the sample machine and the script of
+# the typical run.
+# Its programs (the object tool it starts) stay executable.
+install(DIRECTORY ${CMAKE_SOURCE_DIR}/machines/sample DESTINATION ${KADE_PACKAGE_DATADIR}/examples COMPONENT kade
+        USE_SOURCE_PERMISSIONS)
+install(FILES ${CMAKE_SOURCE_DIR}/scripts/typical-run.script DESTINATION ${KADE_PACKAGE_DATADIR}/examples
+        COMPONENT kade)
 
 foreach(plugins modules module_utils)
   if(EXISTS ${CMAKE_SOURCE_DIR}/ansible/plugins/${plugins})
@@ -51,6 +73,29 @@ foreach(plugins modules module_utils)
             FILES_MATCHING PATTERN "*.py")
   endif()
 endforeach()
+
+# The man page and the bash completion, made from kade's --help
+# (src/host/CMakeLists.txt).
+install(FILES ${CMAKE_BINARY_DIR}/share/kade.1.gz DESTINATION share/man/man1 COMPONENT kade)
+install(FILES ${CMAKE_BINARY_DIR}/share/kade.bash-completion DESTINATION share/bash-completion/completions
+        RENAME kade COMPONENT kade)
+
+# Each package's documentation folder: copyright, the changelog as Debian
+# reads it (gzip -9n, so that the package is the same at every build).
+set(KADE_PACKAGE_CHANGELOG ${CMAKE_BINARY_DIR}/share/changelog.gz)
+add_custom_command(OUTPUT ${KADE_PACKAGE_CHANGELOG}
+                   COMMAND gzip -9n -c ${CMAKE_SOURCE_DIR}/cmake/debian/changelog > ${KADE_PACKAGE_CHANGELOG}
+                   DEPENDS ${CMAKE_SOURCE_DIR}/cmake/debian/changelog)
+add_custom_target(kade_package_changelog ALL DEPENDS ${KADE_PACKAGE_CHANGELOG})
+foreach(component ${kade_package_components})
+  if(component STREQUAL "kade")
+    set(package kade)
+  else()
+    set(package kade-${component})
+  endif()
+  install(FILES ${CMAKE_SOURCE_DIR}/cmake/debian/copyright ${KADE_PACKAGE_CHANGELOG}
+          DESTINATION share/doc/${package} COMPONENT ${component})
+endforeach()
 install(FILES ${CMAKE_SOURCE_DIR}/README.md DESTINATION share/doc/kade COMPONENT kade)
 if(EXISTS ${CMAKE_SOURCE_DIR}/ansible/README.md)
   install(FILES ${CMAKE_SOURCE_DIR}/ansible/README.md DESTINATION share/doc/kade
@@ -58,27 +103,37 @@ if(EXISTS ${CMAKE_SOURCE_DIR}/ansible/README.md)
 endif()
 
 set(CPACK_GENERATOR DEB)
+set(CPACK_DEB_COMPONENT_INSTALL ON)
+set(CPACK_COMPONENTS_ALL ${kade_package_components})
 set(CPACK_PACKAGE_NAME kade)
 set(CPACK_PACKAGE_VERSION ${KADE_VERSION})
 set(CPACK_PACKAGE_VENDOR "kade")
-set(CPACK_PACKAGE_CONTACT "kade maintainers <kade@localhost>")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "socket layer configuration module and its host program kade")
-set(CPACK_PACKAGE_DESCRIPTION "The configuration module of a LAN socket layer, its stand-in platform, \
-front ends, resource module and help library, and kade, the host program that \
-configures machine directories, alone or from Ansible (module kade_configure).")
+set(CPACK_PACKAGE_CONTACT "${KADE_PACKAGE_MAINTAINER}")
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${KADE_PACKAGE_MAINTAINER}")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION admin)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_KADE_PACKAGE_NAME kade)
+set(CPACK_DEBIAN_DESKTOP_PACKAGE_NAME kade-desktop)
+set(CPACK_COMPONENT_KADE_DESCRIPTION "socket layer configuration module and its host program kade
+The configuration module of a LAN socket layer, its stand-in platform,
+the terminal front end, the resource module and help library, and kade,
+the host program that configures machine directories, alone or from
+Ansible (modules kade_configure and kade_undo). No Qt or X: the desktop
+front end is the package kade-desktop.")
+set(CPACK_COMPONENT_DESKTOP_DESCRIPTION "desktop front end of kade
+The dialogs of kade's configuration runs as windows on the desktop, on
+Qt 6 Widgets. kade loads it when a run shows its dialogs where DISPLAY or
+WAYLAND_DISPLAY is set, or with --frontend desktop.")
 # kade loads libnettle.so.8 with dlopen when it first records or reads the
 # history or prints a hash (src/host/history/nettle_library.cpp), so
 # dpkg-shlibdeps does not see it.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libnettle8 (>= 3.8)")
-# CPack adds maintainer scripts that run ldconfig for libraries below
-# /usr/lib; kade's are private (found through RUNPATH), so ldconfig finds
-# nothing new there, but the scripts do no harm.
+set(CPACK_DEBIAN_KADE_PACKAGE_DEPENDS "libnettle8 (>= 3.8)")
+set(CPACK_DEBIAN_DESKTOP_PACKAGE_DEPENDS "kade (= ${KADE_VERSION})")
+set(CPACK_DEBIAN_KADE_PACKAGE_SUGGESTS "kade-desktop, bash-completion")
 # kade's own libraries are found by dpkg-shlibdeps in the staging folder
 # (through their RUNPATH); they are no dependency of the package.
 set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS OFF)

@@ -108,7 +108,8 @@ class LayerRules : public testing::Test {
     // Every probe, keeping going past the ones that fail.
     const std::string build = std::string("\"") + KADE_CMAKE_COMMAND + "\" --build \"" + (dir_ / "build").string() +
                               "\" -j 4 -- -k >> \"" + log.string() + "\" 2>&1";
-    std::system(build.c_str());
+    // The probes that must not build make the build fail: the log says which.
+    [[maybe_unused]] const int failedProbes = std::system(build.c_str());
     log_ = ReadFile(log);
   }
   static void TearDownTestSuite() {

@@ -1,4 +1,4 @@
-#!/usr/bin/python
+#!/usr/bin/python3
 # -*- coding: utf-8 -*-
 # Runs `kade configure --json` on a machine directory of the managed host and
 # reports what it changed. Arguments go to kade as a list, never through a shell.

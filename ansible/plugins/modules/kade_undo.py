@@ -1,4 +1,4 @@
-#!/usr/bin/python
+#!/usr/bin/python3
 # -*- coding: utf-8 -*-
 # Runs `kade undo MACHINE [N] --json` on a machine directory of the managed
 # host: the files of one save put back as they were before it. Arguments go

@@ -74,7 +74,8 @@ bool DisplaySet() {
 
 std::unique_ptr<pm::FrontEnd> OpenDesktopFrontEnd(const frontends::FrontEndOptions& options, std::string* error) {
   if (!FrontEndModuleInstalled(kModule)) {
-    *error = "this kade has no desktop front end (" + FrontEndModuleFile(kModule).string() + ")";
+    *error = "this kade has no desktop front end (" + FrontEndModuleFile(kModule).string() +
+             "): install the package kade-desktop";
     return nullptr;
   }
   frontends::FrontEndOptions asked = options;

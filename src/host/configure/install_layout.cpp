@@ -24,7 +24,12 @@ fs::path ProgramFolder() {
   return self.parent_path();
 }
 
-fs::path LibraryFolder() { return KadeFolderIn(ProgramFolder().parent_path() / "lib"); }
+fs::path LibraryFolder() {
+  const fs::path lib = ProgramFolder().parent_path() / "lib";
+  std::error_code error;
+  const fs::path installed = lib / KADE_LIBRARY_ARCHITECTURE / "kade";
+  return fs::is_directory(installed, error) ? installed : lib;
+}
 
 fs::path ResourceFolder() { return KadeFolderIn(ProgramFolder().parent_path() / "share"); }
 

@@ -23,7 +23,8 @@ struct Ending {
 
 void Signal(TmuxSession& terminal, const char* signal) {
   const std::string shell = terminal.Pane("#{pane_pid}");
-  std::system(("pkill -" + std::string(signal) + " -P " + shell + " -x kade").c_str());
+  EXPECT_EQ(std::system(("pkill -" + std::string(signal) + " -P " + shell + " -x kade").c_str()), 0)
+      << "no kade below the terminal's shell to send " << signal;
 }
 
 TEST_F(TerminalTest, TheTerminalIsGivenBackHoweverTheRunEnds) {
