@@ -60,7 +60,7 @@ TEST_F(FrontEndChoice, ContradictoryOrImpossibleChoicesAreRefused) {
       {{"--frontend", "windows"}, "--frontend needs script, terminal or desktop, not 'windows'"},
       {{"--frontend", "script"}, "--frontend script needs --script FILE"},
       {{"--frontend", "desktop", "--script", script.string()}, "--script plays its steps with the script front end"},
-      {{"--frontend", "terminal"}, "--frontend terminal needs standard input and output on a terminal"},
+      {{"--frontend", "terminal"}, "--frontend terminal: no terminal to show the dialogs on: /dev/tty"},
       {{"--script", script.string(), "--record", session.File("record").string()}, "not a --script"},
       {{"--frontend", "desktop"}, DesktopBuilt() ? "no display" : "no desktop front end"},
   };

@@ -4,11 +4,13 @@
 // kade says what it refused, and the machine's files are as a run without
 // the links leaves them (or, where kade refuses the run, as they were).
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -184,6 +186,46 @@ TEST_F(HostileMachine, NothingOutsideTheMachineIsTouchedWhateverItsFolderHolds) 
       EXPECT_TRUE(after == saved) << "the machine's files are as a run without the links leaves them";
     }
   }
+}
+
+// The folder's owner, at work while kade runs, swaps a folder that kade has
+// already looked at for a link out of the machine, inside a window that
+// strace widens (the first journal flush waits 1 s): the rename that follows is
+// made below the drive's folder again, finds the link, and is not made.
+TEST_F(HostileMachine, AFolderSwappedForALinkWhileTheSaveRunsLeadsNowhere) {
+  if (std::system("strace -V >/dev/null 2>&1") != 0) GTEST_SKIP() << "strace is not installed";
+  const fs::path machine = session.Machine("sample-tcpip");
+  const fs::path decoy = session.File("decoy-swap");
+  fs::create_directories(decoy);
+  const fs::path trace = session.File("swap.trace");
+  const fs::path err = session.File("swap.err");
+  auto quoted = [](const fs::path& path) { return "'" + path.string() + "'"; };
+  const std::string command = "strace -f -qq -o " + quoted(trace) +
+                              " -e trace=fsync,fdatasync -e inject=fdatasync:delay_enter=1000000:when=1 " +
+                              quoted(kadehost::kBuild / "bin/kade") + " configure " + quoted(machine) +
+                              " --mode batch </dev/null >/dev/null 2>" + quoted(err);
+  pid_t saving = ::fork();
+  ASSERT_GE(saving, 0);
+  if (saving == 0) {
+    const int raw = std::system(command.c_str());
+    ::_exit(WIFEXITED(raw) ? WEXITSTATUS(raw) : 99);
+  }
+  // The commit has flushed its new files; its journal's flush now waits.
+  for (int i = 0; i < 1000 && kadehost::ReadFile(trace).find("fsync(") == std::string::npos; ++i)
+    ::usleep(10000);
+  ASSERT_NE(kadehost::ReadFile(trace).find("fsync("), std::string::npos) << "the save never flushed";
+  fs::rename(machine / "C/VORN/BIN", decoy / "BIN");
+  fs::create_directory_symlink(decoy / "BIN", machine / "C/VORN/BIN");
+  const std::map<std::string, std::string> outside = Snapshot(decoy);
+  ASSERT_EQ(::waitpid(saving, nullptr, WNOHANG), 0) << "the window closed before the swap";
+
+  int status = 0;
+  ASSERT_EQ(::waitpid(saving, &status, 0), saving);
+  EXPECT_TRUE(Snapshot(decoy) == outside) << "the save wrote outside the machine";
+  // The save says what it could not put in place, and fails.
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 6) << kadehost::ReadFile(err);
+  EXPECT_THAT(kadehost::ReadFile(err),
+              HasSubstr("C:\\VORN\\BIN\\QELCONFG.INI: its path leads through a link out of the drive's folder"));
 }
 
 }  // namespace

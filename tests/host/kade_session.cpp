@@ -77,7 +77,9 @@ fs::path Session::Machine(const std::string& name) {
 }
 
 KadeOutcome Session::Kade(const std::vector<std::string>& arguments) {
-  std::string command = ShellQuoted((kBuild / "bin/kade").string());
+  // In a session of its own kade has no controlling terminal (/dev/tty),
+  // however the tests are started: no user is there.
+  std::string command = "setsid -w " + ShellQuoted((kBuild / "bin/kade").string());
   for (const std::string& a : arguments) command += " " + ShellQuoted(a);
   const fs::path out = root_ / "stdout";
   const fs::path err = root_ / "stderr";

@@ -46,7 +46,8 @@ class Session {
   std::filesystem::path Machine(const std::string& name);
   std::filesystem::path File(const std::string& name) const { return root_ / name; }
 
-  // build/bin/kade with these arguments, standard input from /dev/null.
+  // build/bin/kade with these arguments, standard input from /dev/null, no
+  // controlling terminal.
   KadeOutcome Kade(const std::vector<std::string>& arguments);
 
  private:

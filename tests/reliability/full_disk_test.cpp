@@ -15,6 +15,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include "reliability/file_expectations.h"
@@ -32,6 +33,29 @@ int RunBatch(const kadetest::TempMachine& machine) {
                               " --mode batch </dev/null >/dev/null 2>&1";
   int status = std::system(command.c_str());
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+struct JsonRun {
+  int status = -1;
+  std::string report;  // kade's JSON report
+  std::string err;
+};
+
+std::string Slurp(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+JsonRun RunBatchJson(const kadetest::TempMachine& machine) {
+  const fs::path out = machine.root().string() + ".json";
+  const fs::path err = machine.root().string() + ".err";
+  const std::string command = kKade.string() + " configure " + machine.root().string() +
+                              " --mode batch --json </dev/null >" + out.string() + " 2>" + err.string();
+  int status = std::system(command.c_str());
+  JsonRun run{WIFEXITED(status) ? WEXITSTATUS(status) : -1, Slurp(out), Slurp(err)};
+  fs::remove(out);
+  fs::remove(err);
+  return run;
 }
 
 // The machine's folder becomes a tmpfs of its own holding the same files.
@@ -99,8 +123,21 @@ TEST(FullDisk, ABatchSaveOnATmpfsWithoutRoomLeavesNoEmptyFileAndTheNextRunSaves)
     SmallDisk disk(machine->root());
     if (!disk.mounted()) GTEST_SKIP() << "no tmpfs can be mounted here (" << std::strerror(disk.error()) << ")";
     disk.Fill(spare);
-    RunBatch(*machine);
+    // The work done, or a failure said as one: a save that could not be
+    // made has its own exit status and kade's error in the report.
+    const JsonRun run = RunBatchJson(*machine);
     ++runs;
+    const bool commitFailed = run.err.find("could not be saved") != std::string::npos;
+    if (run.status == 0) {
+      EXPECT_FALSE(commitFailed) << "exit status 0, yet: " << run.err;
+      EXPECT_NE(run.report.find("\"error\":null"), std::string::npos) << run.report;
+    } else if (commitFailed) {
+      EXPECT_EQ(run.status, 6) << run.err;
+    }
+    if (run.status != 0) {
+      EXPECT_TRUE(run.status == 3 || run.status == 6) << run.status;
+      EXPECT_EQ(run.report.find("\"error\":null"), std::string::npos) << run.report;
+    }
     for (const std::string& problem : files.Check(*machine, true)) ADD_FAILURE() << problem;
     for (const auto& [path, content] : ReadFiles(*machine, scenario.watched))
       EXPECT_TRUE(!content || !content->empty()) << path << " is left empty";
@@ -112,6 +149,28 @@ TEST(FullDisk, ABatchSaveOnATmpfsWithoutRoomLeavesNoEmptyFileAndTheNextRunSaves)
     for (const std::string& stray : ReplacementFiles(*machine)) ADD_FAILURE() << "left " << stray;
   }
   std::printf("[ figures  ] batch save on a full tmpfs: %u runs, each followed by a run with room\n", runs);
+}
+
+// The journal keeps its room between commits: once a machine has been
+// saved, a save whose new files fit on the full disk finds room for its
+// journal too.
+TEST(FullDisk, ASaveWhoseFilesFitFindsRoomForItsJournal) {
+  ASSERT_TRUE(fs::exists(kKade)) << kKade;
+  for (std::uintmax_t spare = 4096; spare <= 28672; spare += 4096) {
+    SCOPED_TRACE("room for " + std::to_string(spare) + " bytes");
+    kadetest::TempMachine machine;
+    machine.CopyMachine(fs::path(KADE_SOURCE_DIR) / "machines" / "sample-tcpip");
+    SmallDisk disk(machine.root());
+    if (!disk.mounted()) GTEST_SKIP() << "no tmpfs can be mounted here (" << std::strerror(disk.error()) << ")";
+    ASSERT_EQ(std::system((kKade.string() + " resources install " + machine.root().string() + " >/dev/null").c_str()), 0);
+    ASSERT_EQ(RunBatch(machine), 0);
+    const std::string saved = machine.Read("C:\\VORN\\BIN\\QELCONFG.INI");
+    disk.Fill(spare);
+    const JsonRun again = RunBatchJson(machine);
+    EXPECT_EQ(again.status, 0) << again.err;
+    EXPECT_EQ(again.err.find("could not be saved"), std::string::npos) << again.err;
+    EXPECT_EQ(machine.Read("C:\\VORN\\BIN\\QELCONFG.INI"), saved);
+  }
 }
 
 }  // namespace

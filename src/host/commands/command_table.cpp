@@ -63,8 +63,8 @@ CommandHelp Configure() {
           Chosen("--on-handoff", "WHAT", {"stop", "resume"},
                  "after handoff=...: stop (the default), or call again in mode resume, the same script going on"),
           Chosen("--frontend", "KIND", {"script", "terminal", "desktop"},
-                 "who stands in for the user: the script (needs --script), the terminal, or windows on the "
-                 "desktop (Qt, package kade-desktop); without it, as below"),
+                 "who stands in for the user: the script (needs --script), the terminal (standard input's, "
+                 "else /dev/tty), or windows on the desktop (Qt, package kade-desktop); without it, as below"),
           Switch("--json", "print one JSON object instead of the lines (the README lists its fields)"),
           Switch("--dry-run",
                  "run exactly as usual but write nothing: then print a unified diff of every file the run would "

@@ -1,5 +1,7 @@
 #include "host/configure/configure_run.h"
 
+#include <unistd.h>
+
 #include <memory>
 #include <ostream>
 
@@ -17,6 +19,7 @@
 #include "host/configure/frontend_table.h"
 #include "host/configure/message_record.h"
 #include "host/configure/module_library.h"
+#include "host/configure/report_beside_terminal.h"
 #include "host/configure/run_diagnosis.h"
 #include "host/report/run_report.h"
 #include "platform/kernel/machine.h"
@@ -255,13 +258,34 @@ int RunCalls(const ConfigureOptions& options, RunReport& report, std::ostream& o
   return status;
 }
 
+// Whether the dialogs go to the terminal while standard output goes to a
+// file or a pipe: a person at the terminal (standard input), or the terminal
+// asked for, and no script.
+bool TerminalBesideReport(const ConfigureOptions& options) {
+  if (options.script || isatty(STDOUT_FILENO) == 1) return false;
+  if (options.frontEnd == FrontEndKind::Terminal) return true;
+  const FrontEndEntry& terminal = FrontEndOf(FrontEndKind::Terminal);
+  return options.frontEnd == FrontEndKind::Automatic && isatty(STDIN_FILENO) == 1 && FrontEndInstalled(terminal);
+}
+
 }  // namespace
 
 int RunConfigure(const ConfigureOptions& options, std::ostream& out, std::ostream& err) {
+  std::unique_ptr<ReportBesideTerminal> beside;
+  if (TerminalBesideReport(options)) {
+    std::string why;
+    beside = ReportBesideTerminal::Open(out, &why);
+    // Without a terminal the run goes on as one without a user.
+    if (!beside && options.frontEnd == FrontEndKind::Terminal) {
+      auto report = MakeTextReport(out, err);
+      return report->Fail(kExitUsage, "--frontend terminal: " + why);
+    }
+  }
+  std::ostream& reportOut = beside ? beside->report() : out;
   std::unique_ptr<RunReport> report =
-      options.json ? MakeJsonReport({"configure", options.machine.string(), options.dryRun}, out, err)
-                   : MakeTextReport(out, err);
-  return report->Finish(RunCalls(options, *report, out, report->Said()));
+      options.json ? MakeJsonReport({"configure", options.machine.string(), options.dryRun}, reportOut, err)
+                   : MakeTextReport(reportOut, err);
+  return report->Finish(RunCalls(options, *report, reportOut, report->Said()));
 }
 
 }  // namespace host

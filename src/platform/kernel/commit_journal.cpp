@@ -204,7 +204,7 @@ std::vector<FailedStep> ApplySteps(const std::vector<JournalStep>& steps, Links 
     int rc = step.remove ? UnlinkMachineFile(step.target, links)
                          : RenameMachineFile(step.newFile, step.target, 0, links);
     if (rc != 0 && !(step.remove && errno == ENOENT))
-      failures.push_back({step, std::strerror(errno)});
+      failures.push_back({step, MachineFileError(errno)});
     folders.insert(step.target.parent_path());
   }
   for (const fs::path& folder : folders) FlushMachineFolder(folder, links);

@@ -260,6 +260,11 @@ bool ListMachineFolder(const fs::path& host, std::vector<FolderEntry>* entries, 
   return true;
 }
 
+std::string MachineFileError(int error) {
+  if (error == EXDEV || error == ELOOP) return "its path leads through a link out of the drive's folder";
+  return std::strerror(error);
+}
+
 bool OnADrive(const fs::path& host) {
   Anchor anchor;
   return AnchorOf(host, &anchor) && anchor.drive;

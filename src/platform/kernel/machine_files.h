@@ -61,6 +61,10 @@ struct FolderEntry {
 bool ListMachineFolder(const std::filesystem::path& host, std::vector<FolderEntry>* entries,
                        Links links = Links::OnDrive);
 
+// The words for an errno of these calls: EXDEV and ELOOP say that the path
+// leads through a link where kade follows none.
+std::string MachineFileError(int error);
+
 // Whether host lies lexically below a drive folder of the mounted machine
 // (MACHINE/X/...).
 bool OnADrive(const std::filesystem::path& host);

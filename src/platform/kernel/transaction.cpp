@@ -128,7 +128,7 @@ std::string Commit(Transaction* transaction) {
     if (!file->deleted) {
       UniqueFd fd(OpenMachineFile(file->newFile, O_RDONLY));
       if (!fd.valid() || ::fsync(fd.get()) != 0) {
-        std::string error = DosPathOf(file->target) + ": " + std::strerror(errno);
+        std::string error = DosPathOf(file->target) + ": " + MachineFileError(errno);
         DropPending(*transaction);
         return error;
       }

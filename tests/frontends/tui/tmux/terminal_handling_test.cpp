@@ -118,5 +118,36 @@ TEST_F(TerminalTest, TheFirstDialogIsOnTheScreenWithin100Milliseconds) {
   EXPECT_LT(best, 100.0);
 }
 
+// Standard output to a file or a pipe: the dialogs on the terminal all the
+// same, the report where standard output goes, none of it on the screen.
+TEST_F(TerminalTest, WithStandardOutputRedirectedTheDialogsAreOnTheTerminal) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> arguments;
+    const char* output;  // after the command, as the shell reads it
+    const char* report;  // what the file holds at the end
+    const char* seen;    // what the screen shows at the end
+  };
+  const fs::path file = work.root() / "report.out";
+  const std::string into = " > " + ShellQuoted(file.string());
+  const std::string tee = " | tee " + ShellQuoted(file.string());
+  const Case cases[] = {
+      {"json into a file", {"--json"}, into.c_str(), "\"calls\":[{\"mode\":0,\"result\":2,\"touched\":0", "kade exited 0"},
+      {"lines through tee", {}, tee.c_str(), "result=2 touched=0\n", "result=2 touched=0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TmuxSession session;
+    session.Start(KadeCommand(work.Machine(std::string("redirected-") + c.name[0]), c.arguments, c.output));
+    ASSERT_TRUE(session.WaitForAll({"Socket Access Configuration", "F1 Help"})) << session.last();
+    session.Keys({"Escape"});
+    ASSERT_TRUE(session.WaitForAll({"kade exited", c.seen})) << session.last();
+    EXPECT_EQ(session.last().find("\"kade\":"), std::string::npos) << session.last();
+    const std::string report = ReadFile(file);
+    EXPECT_NE(report.find(c.report), std::string::npos) << report;
+    EXPECT_EQ(report.find("Socket Access Configuration"), std::string::npos) << "the dialogs went into the report";
+  }
+}
+
 }  // namespace
 }  // namespace tuitest

@@ -76,8 +76,10 @@ using kadetest::Workspace;
 
 // The command line that runs kade configure on machine with arguments, and
 // then tells how it ended: "kade exited N", "stty kept" when the terminal's
-// modes are as before.
-std::string KadeCommand(const std::filesystem::path& machine, const std::vector<std::string>& arguments);
+// modes are as before. output, when given, follows the command as the shell
+// reads it (" > FILE", " | tee FILE").
+std::string KadeCommand(const std::filesystem::path& machine, const std::vector<std::string>& arguments,
+                        const std::string& output = "");
 
 // Runs kade without a terminal (the script front end); its exit status.
 int RunKade(const std::vector<std::string>& arguments);
