@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QEventLoop>
 
+#include "frontends/common/message_box_escape.h"
 #include "frontends/desktop/help_window.h"
 #include "frontends/desktop/message_box.h"
 #include "frontends/desktop/qt_application.h"
@@ -75,9 +76,39 @@ void DesktopFrontEnd::TakeInput(HWND dialog) {
   if (DialogWindow* window = WindowOf(dialog)) window->SetTakesInput(true);
 }
 
+// The display went away: nothing is shown any more, the windows are kept
+// as they are, and the user who is gone closes what waits.
+void DesktopFrontEnd::LoseDisplay(const std::string& why) {
+  lost_ = why;
+  for (auto& [handle, window] : windows_) KeepToTheEnd(window.release());
+  windows_.clear();
+  events_.clear();
+  wait_ = nullptr;
+  waiting_ = NULLHANDLE;
+}
+
+pm::UserEvent DesktopFrontEnd::CloseForTheUser(ULONG dialogId) {
+  pm::UserEvent event;
+  event.kind = Kind::Close;
+  NoteStep(dialogId, event);
+  return event;
+}
+
+// A box that tells is closed as Esc closes it; a box that asks cannot be
+// answered for the user, and ends the run.
+ULONG DesktopFrontEnd::AnswerForTheUser(const pm::MessageBoxRequest& request) {
+  const std::optional<ULONG> answer = frontends::EscapeAnswer(request.style);
+  if (!answer) {
+    throw pm::FrontEndLost(lost_ + ", while a box that asks waited (text " +
+                           (request.textId ? std::to_string(*request.textId) : std::string("?")) + ")");
+  }
+  return *answer;
+}
+
 void DesktopFrontEnd::DialogOpened(HWND dialog, ULONG dialogId) {
   if (transcript_) transcript_->Open(dialogId);
   if (recorder_) recorder_->DialogsChanged();
+  if (!lost_.empty()) return;
   Start();
   QWidget* owner = windows_.empty() ? nullptr : windows_.back().second.get();
   auto window = std::make_unique<DialogWindow>(
@@ -92,16 +123,23 @@ void DesktopFrontEnd::DialogClosed(HWND dialog, ULONG dialogId, ULONG result) {
 }
 
 pm::UserEvent DesktopFrontEnd::NextEvent(HWND dialog, ULONG dialogId) {
+  if (!lost_.empty()) return CloseForTheUser(dialogId);
   Start();
   // Input given to a dialog before another one opened over it goes nowhere.
   std::erase_if(events_, [dialog](const auto& queued) { return queued.first != dialog; });
   if (events_.empty()) {
     SyncAll();
     TakeInput(dialog);
-    QEventLoop loop;
-    wait_ = &loop;
+    auto loop = std::make_unique<QEventLoop>();
+    wait_ = loop.get();
     waiting_ = dialog;
-    while (events_.empty()) loop.exec();
+    try {
+      while (events_.empty()) loop->exec();
+    } catch (const DisplayLost& lost) {
+      KeepToTheEnd(loop.release());
+      LoseDisplay(lost.why);
+      return CloseForTheUser(dialogId);
+    }
     wait_ = nullptr;
     waiting_ = NULLHANDLE;
   }
@@ -119,18 +157,27 @@ void DesktopFrontEnd::NoteStep(ULONG dialogId, const pm::UserEvent& event) {
 
 // What the user asked for cannot be done now; the windows show again what
 // the window system has.
-void DesktopFrontEnd::EventRefused(const pm::UserEvent&, HWND, ULONG, const std::string&) {
+void DesktopFrontEnd::EventRefused(const pm::UserEvent&, HWND, ULONG, const std::string& reason) {
+  if (!lost_.empty()) throw pm::FrontEndLost(lost_ + ", and closing the dialog was refused: " + reason);
   if (recorder_) recorder_->Retract();
   events_.clear();
   QApplication::beep();
 }
 
 ULONG DesktopFrontEnd::ShowMessageBox(const pm::MessageBoxRequest& request) {
-  Start();
-  SyncAll();
-  TakeInput(NULLHANDLE);
-  events_.clear();
-  const ULONG answer = RunMessageBox(request, OwnerWindow(request.owner));
+  ULONG answer = 0;
+  if (lost_.empty()) {
+    Start();
+    SyncAll();
+    TakeInput(NULLHANDLE);
+    events_.clear();
+    try {
+      answer = RunMessageBox(request, OwnerWindow(request.owner));
+    } catch (const DisplayLost& lost) {
+      LoseDisplay(lost.why);
+    }
+  }
+  if (!lost_.empty()) answer = AnswerForTheUser(request);
   if (transcript_) {
     transcript_->Message(request.ownerDialogId, request.captionId, request.caption, request.textId,
                          request.text, frontends::AnswerWord(answer));
@@ -141,17 +188,22 @@ ULONG DesktopFrontEnd::ShowMessageBox(const pm::MessageBoxRequest& request) {
 
 void DesktopFrontEnd::ShowHelpPanel(const pm::HelpPanelRequest& request) {
   if (transcript_) transcript_->Help(request.dialogId, request.panelId);
+  if (!lost_.empty()) return;
   Start();
   SyncAll();
   TakeInput(NULLHANDLE);
   events_.clear();
-  RunHelpWindow(request, windows_.empty() ? nullptr : windows_.back().second.get());
+  try {
+    RunHelpWindow(request, windows_.empty() ? nullptr : windows_.back().second.get());
+  } catch (const DisplayLost& lost) {
+    LoseDisplay(lost.why);
+  }
 }
 
 // While the user's input waits to be taken, the windows keep what the user
 // sees: the window system has not caught up with it yet.
 void DesktopFrontEnd::Refresh() {
-  if (!grid_ || !events_.empty()) return;
+  if (!grid_ || !events_.empty() || !lost_.empty()) return;
   SyncAll();
 }
 

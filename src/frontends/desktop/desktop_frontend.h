@@ -35,6 +35,7 @@ class DesktopFrontEnd : public pm::FrontEnd {
   ULONG ShowMessageBox(const pm::MessageBoxRequest& request) override;
   void ShowHelpPanel(const pm::HelpPanelRequest& request) override;
   void Refresh() override;
+  std::string Lost() const override { return lost_; }
 
   // The window of a dialog that is open; null when there is none.
   DialogWindow* WindowOf(HWND dialog) const;
@@ -51,6 +52,9 @@ class DesktopFrontEnd : public pm::FrontEnd {
   void Queue(HWND dialog, const pm::UserEvent& event);
   void NoteStep(ULONG dialogId, const pm::UserEvent& event);
   QWidget* OwnerWindow(HWND owner) const;
+  void LoseDisplay(const std::string& why);
+  pm::UserEvent CloseForTheUser(ULONG dialogId);
+  ULONG AnswerForTheUser(const pm::MessageBoxRequest& request);
 
   frontends::Transcript* transcript_;
   std::optional<frontends::ScriptRecorder> recorder_;
@@ -63,6 +67,7 @@ class DesktopFrontEnd : public pm::FrontEnd {
   QEventLoop* wait_ = nullptr;
   HWND waiting_ = NULLHANDLE;
   int steps_ = 0;  // events taken
+  std::string lost_;  // why the display went away; empty while it is there
 };
 
 // The front end, or null when there is no display to show it on.

@@ -7,8 +7,10 @@
 #include <QPushButton>
 #include <QTextBrowser>
 #include <QVBoxLayout>
+#include <memory>
 
 #include "frontends/common/help_text.h"
+#include "frontends/desktop/qt_application.h"
 #include "frontends/desktop/qt_text.h"
 
 namespace desktop {
@@ -22,7 +24,8 @@ constexpr int kTextLines = 24;
 }  // namespace
 
 void RunHelpWindow(const pm::HelpPanelRequest& request, QWidget* owner) {
-  QDialog window(owner);
+  auto owned = std::make_unique<QDialog>(owner);
+  QDialog& window = *owned;
   window.setObjectName("help-window");
   window.setWindowModality(owner ? Qt::WindowModal : Qt::ApplicationModal);
   window.setWindowTitle(request.found ? ToQt(request.title) : QString(frontends::kMissingHelpTitle));
@@ -46,7 +49,12 @@ void RunHelpWindow(const pm::HelpPanelRequest& request, QWidget* owner) {
   auto* layout = new QVBoxLayout(&window);
   layout->addWidget(text);
   layout->addWidget(buttons);
-  window.exec();
+  try {
+    window.exec();
+  } catch (const DisplayLost&) {
+    KeepToTheEnd(owned.release());
+    throw;
+  }
 }
 
 }  // namespace desktop

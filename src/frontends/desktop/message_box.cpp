@@ -5,8 +5,10 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <map>
+#include <memory>
 
 #include "frontends/common/message_box_escape.h"
+#include "frontends/desktop/qt_application.h"
 #include "frontends/desktop/qt_text.h"
 #include "platform/pm/window_system.h"
 
@@ -57,7 +59,9 @@ class Box : public QMessageBox {
 }  // namespace
 
 ULONG RunMessageBox(const pm::MessageBoxRequest& request, QWidget* owner) {
-  Box box(IconOf(request.style), ToQt(request.caption), ToQt(request.text), QMessageBox::NoButton, owner);
+  auto owned = std::make_unique<Box>(IconOf(request.style), ToQt(request.caption), ToQt(request.text),
+                                     QMessageBox::NoButton, owner);
+  Box& box = *owned;
   box.setObjectName("message-box");
   box.setTextFormat(Qt::PlainText);
   box.setWindowModality(owner ? Qt::WindowModal : Qt::ApplicationModal);
@@ -75,10 +79,15 @@ ULONG RunMessageBox(const pm::MessageBoxRequest& request, QWidget* owner) {
     box.answersEscape = true;
     box.setEscapeButton(ButtonOf(*escape));
   }
-  for (;;) {
-    box.exec();
-    auto chosen = answers.find(box.clickedButton());
-    if (chosen != answers.end()) return chosen->second;
+  try {
+    for (;;) {
+      box.exec();
+      auto chosen = answers.find(box.clickedButton());
+      if (chosen != answers.end()) return chosen->second;
+    }
+  } catch (const DisplayLost&) {
+    KeepToTheEnd(owned.release());
+    throw;
   }
 }
 

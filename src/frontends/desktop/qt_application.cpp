@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QLibraryInfo>
 #include <cstdlib>
+#include <vector>
 
 namespace desktop {
 
@@ -21,6 +22,20 @@ bool XServerAnswers() {
   const bool answers = xcb_connection_has_error(connection) == 0;
   xcb_disconnect(connection);
   return answers;
+}
+
+QtMessageHandler qtMessages = nullptr;
+bool displayLost = false;
+
+void OnQtMessage(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  // What Qt says after the display went away is about windows that are gone.
+  if (displayLost) return;
+  if (type == QtWarningMsg && message.startsWith("The X11 connection broke")) {
+    displayLost = true;
+    throw DisplayLost{"the X display " + std::string(std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "") +
+                      " went away"};
+  }
+  qtMessages(type, context, message);
 }
 
 bool QtHasWayland() {
@@ -55,11 +70,17 @@ QApplication& Application() {
     // The X server answered: take it, even where a Wayland session would
     // have been Qt's first choice without the plugin.
     if (Set("DISPLAY") && XServerAnswers() && !Set("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "xcb", 0);
+    qtMessages = qInstallMessageHandler(OnQtMessage);
     application = new QApplication(argc, argv);
     // The dialogs end the run, not the last window closed.
     QApplication::setQuitOnLastWindowClosed(false);
   }
   return *application;
+}
+
+void KeepToTheEnd(QObject* object) {
+  static auto* kept = new std::vector<QObject*>;
+  kept->push_back(object);
 }
 
 }  // namespace desktop

@@ -5,6 +5,7 @@
 #include <string>
 
 class QApplication;
+class QObject;
 
 namespace desktop {
 
@@ -16,5 +17,16 @@ std::string DisplayProblem();
 // The application, made on first use. Only call it when DisplayProblem()
 // is empty: Qt ends the process when it finds no display.
 QApplication& Application();
+
+// Thrown out of Qt's event processing when the display went away. Qt's X11
+// platform then warns and ends the process at once; its warning is the last
+// moment the run is ours, and is turned into this.
+struct DisplayLost {
+  std::string why;
+};
+
+// Windows of a display that went away: kept to the end of the process, as
+// taking them down would talk to a display that is not there.
+void KeepToTheEnd(QObject* object);
 
 }  // namespace desktop

@@ -120,6 +120,10 @@ FrontEndChoice ChooseFrontEnd(const ConfigureOptions& options, frontends::Transc
   return choice;
 }
 
+std::string FrontEndLostMessage(const std::string& why) {
+  return "the front end ended: " + why + "; the run was cancelled and nothing was saved";
+}
+
 // The arguments of a call as its history entry records them.
 std::string RecordedArguments(const ConfigureOptions& options, std::optional<USHORT> mode = std::nullopt) {
   return "install-dir=" + options.installDir + " product-dir=" + options.productDir +
@@ -184,8 +188,15 @@ int RunCalls(const ConfigureOptions& options, RunReport& report, std::ostream& o
   // A commit that failed fails the run: its files are not what the calls
   // wrote, whatever the calls returned.
   std::string saveError;
+  // A front end that lost its display closed the dialogs for the user who
+  // was gone: nothing of the run is kept, as if it had never started.
+  auto frontEndLost = [&] { return choice.frontEnd->Lost(); };
   auto endTransaction = [&] {
     if (!kernel::TransactionActive()) return;
+    if (!frontEndLost().empty()) {
+      kernel::AbandonTransaction();
+      return;
+    }
     kernel::TransactionEnd end = kernel::EndTransaction();
     if (!end.error.empty()) saveError += (saveError.empty() ? "" : "; ") + end.error;
     for (const std::string& problem : historyProblems)
@@ -235,11 +246,14 @@ int RunCalls(const ConfigureOptions& options, RunReport& report, std::ostream& o
       if (call.startUpFailed) {
         status = report.Fail(MachineHeldByAnotherRun() ? kExitBusy : kExitCannotRun, StartupFailureReason(options));
       }
-      if (!call.handoff || options.onHandOff != OnHandOff::Resume) break;
+      if (!call.handoff || options.onHandOff != OnHandOff::Resume || !frontEndLost().empty()) break;
       mode = module_abi::kModeResume;
     }
     // A run the module refused at start-up never reached the script's steps.
     if (choice.scripted && status == kExitDone) choice.scripted->CheckAllStepsTaken();
+  } catch (const pm::FrontEndLost& lost) {
+    reportDetails();
+    return report.Fail(kExitFrontEndLost, FrontEndLostMessage(lost.what()));
   } catch (const NoUser& noUser) {
     reportDetails();
     std::string why = noUser.what();
@@ -253,6 +267,7 @@ int RunCalls(const ConfigureOptions& options, RunReport& report, std::ostream& o
     return report.Fail(kExitScript, aborted.what());
   }
   reportDetails();
+  if (std::string lost = frontEndLost(); !lost.empty()) return report.Fail(kExitFrontEndLost, FrontEndLostMessage(lost));
   if (history) history->DropUnreachable();
   if (!saveError.empty()) return report.Fail(kExitSaveFailed, "the changes could not be saved: " + saveError);
   return status;

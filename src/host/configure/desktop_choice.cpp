@@ -38,6 +38,7 @@ class DeferredFrontEnd : public pm::FrontEnd {
   void Refresh() override {
     if (made_) made_->Refresh();
   }
+  std::string Lost() const override { return made_ ? made_->Lost() : std::string(); }
 
  private:
   template <typename Call>

@@ -46,6 +46,7 @@ class MessageRecordingFrontEnd : public pm::FrontEnd {
   ULONG ShowMessageBox(const pm::MessageBoxRequest& request) override;
   void ShowHelpPanel(const pm::HelpPanelRequest& request) override { inner_.ShowHelpPanel(request); }
   void Refresh() override { inner_.Refresh(); }
+  std::string Lost() const override { return inner_.Lost(); }
 
   const std::vector<ShownMessage>& messages() const { return messages_; }
   // Dialogs and message boxes shown so far.

@@ -5,6 +5,7 @@
 namespace pm {
 
 RunAborted::~RunAborted() = default;
+FrontEndLost::~FrontEndLost() = default;
 FrontEnd::~FrontEnd() = default;
 
 }  // namespace pm

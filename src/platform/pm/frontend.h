@@ -64,6 +64,14 @@ class RunAborted : public std::runtime_error {
   ~RunAborted() override;
 };
 
+// Thrown by a front end that can no longer show anything (its display went
+// away) where the run cannot be closed without the user: a box that asks.
+class FrontEndLost : public RunAborted {
+ public:
+  using RunAborted::RunAborted;
+  ~FrontEndLost() override;
+};
+
 class FrontEnd {
  public:
   virtual ~FrontEnd();
@@ -91,6 +99,11 @@ class FrontEnd {
   // Called after every message the window system handled at the outermost
   // level, so that a terminal front end can redraw.
   virtual void Refresh() {}
+
+  // Why the front end can no longer show anything (its display went away),
+  // empty while it can. It then closes every dialog that waits, as the
+  // user closes a window; the host keeps nothing the run wrote.
+  virtual std::string Lost() const { return {}; }
 };
 
 }  // namespace pm

@@ -20,27 +20,10 @@ class XvfbEnvironment : public testing::Environment {
  public:
   void SetUp() override {
     if (!XvfbAvailable()) return;
-    int pipeEnds[2];
-    if (pipe(pipeEnds) != 0) return;
-    server_ = fork();
-    if (server_ == 0) {
-      // The server ends with this process, after Qt's connection to it:
-      // taken away earlier, Qt would end the process for a broken display.
-      prctl(PR_SET_PDEATHSIG, SIGTERM);
-      close(pipeEnds[0]);
-      const std::string fd = std::to_string(pipeEnds[1]);
-      // -displayfd: the server takes a free display and writes its number.
-      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
-             "-noreset", static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    close(pipeEnds[1]);
-    std::string number;
-    char c;
-    while (read(pipeEnds[0], &c, 1) == 1 && c != '\n') number += c;
-    close(pipeEnds[0]);
-    if (number.empty()) return;
-    display = ":" + number;
+    // The server ends with this process, after Qt's connection to it: taken
+    // away earlier, the display would be lost to the tests' windows.
+    server_ = StartXvfb(&display, true);
+    if (server_ < 0) return;
     setenv("DISPLAY", display.c_str(), 1);
     unsetenv("WAYLAND_DISPLAY");
     setenv("QT_QPA_PLATFORM", "xcb", 1);
@@ -63,6 +46,29 @@ class XvfbEnvironment : public testing::Environment {
 [[maybe_unused]] testing::Environment* const kEnvironment = testing::AddGlobalTestEnvironment(new XvfbEnvironment);
 
 }  // namespace
+
+pid_t StartXvfb(std::string* display, bool endsWithUs) {
+  int pipeEnds[2];
+  if (pipe(pipeEnds) != 0) return -1;
+  const pid_t server = fork();
+  if (server == 0) {
+    if (endsWithUs) prctl(PR_SET_PDEATHSIG, SIGTERM);
+    close(pipeEnds[0]);
+    const std::string fd = std::to_string(pipeEnds[1]);
+    // -displayfd: the server takes a free display and writes its number.
+    execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
+           "-noreset", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(pipeEnds[1]);
+  std::string number;
+  char c;
+  while (read(pipeEnds[0], &c, 1) == 1 && c != '\n') number += c;
+  close(pipeEnds[0]);
+  if (server < 0 || number.empty()) return -1;
+  *display = ":" + number;
+  return server;
+}
 
 bool XvfbAvailable() { return std::system("command -v Xvfb >/dev/null 2>&1") == 0; }
 
