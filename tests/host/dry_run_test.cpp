@@ -7,7 +7,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
@@ -154,5 +157,60 @@ INSTANTIATE_TEST_SUITE_P(Runs, DryRun,
                                          Run{"BatchWithProduct", "sample-tcpip", nullptr, {"--mode", "batch"},
                                              "not started: C:\\KADE\\FENUOBJ.EXE (taken to end with exit code 0)\n"}),
                          RunName);
+
+// Nothing of the machine folder changes in a dry run, kade's own folder
+// included: on a machine kade never ran on (no .kade is made), on a
+// read-only one, and on one where a run that died left a commit: that
+// commit is not finished but said, and the preview shows the files as it
+// leaves them.
+TEST(DryRunOfTheMachineFolder, ChangesNothingOfItAndShowsACommitACrashLeftAsMade) {
+  if (!kadehost::KadeIsBuilt()) return;
+  kadehost::Session session;
+  struct Case {
+    const char* name;
+    bool readOnly;
+    bool crashedCommit;
+  };
+  for (const Case& c : {Case{"never run on", false, false}, Case{"read-only", true, false},
+                        Case{"a commit a crash left", false, true}}) {
+    SCOPED_TRACE(c.name);
+    const fs::path machine = session.Machine("sample-tcpip");
+    // A file of the left commit that the run itself does not write.
+    const std::string left = "C/KADE/README.TXT";
+    if (c.crashedCommit) {
+      const std::string newFile = "C/KADE/.README.TXT.kade-999999-abcdef";
+      std::ofstream(machine / newFile, std::ios::binary) << "REM left by a run that died\r\n";
+      fs::create_directories(machine / ".kade");
+      std::ofstream(machine / ".kade/journal", std::ios::binary)
+          << "kade-journal 1\nR " << newFile.size() << ":" << newFile << " " << left.size() << ":" << left
+          << "\nend\n";
+    }
+    bool mountedReadOnly = false;
+    if (c.readOnly) {
+      mountedReadOnly = std::system(("mount --bind '" + machine.string() + "' '" + machine.string() +
+                                     "' 2>/dev/null && mount -o remount,ro,bind '" + machine.string() + "'")
+                                        .c_str()) == 0;
+      if (!mountedReadOnly) {
+        std::printf("[ skipped  ] no read-only bind mount here\n");
+        continue;
+      }
+    }
+    const std::map<std::string, std::string> before = kadehost::FolderFacts(machine);
+    const kadehost::KadeOutcome preview = session.Kade({"configure", machine.string(), "--mode", "batch", "--dry-run"});
+    const std::map<std::string, std::string> after = kadehost::FolderFacts(machine);
+    if (mountedReadOnly) {
+      EXPECT_EQ(std::system(("umount '" + machine.string() + "'").c_str()), 0);
+    }
+    EXPECT_EQ(preview.status, 0) << preview.err;
+    EXPECT_TRUE(after == before) << "the dry run changed the machine folder";
+    EXPECT_FALSE(!c.crashedCommit && fs::exists(machine / ".kade"));
+    if (c.crashedCommit) {
+      EXPECT_THAT(preview.err, testing::HasSubstr(
+                                   "kade: a run that died left a commit; any run but a dry run finishes it\n"));
+      // What a real run changes: the left commit's file too.
+      EXPECT_THAT(preview.out, testing::HasSubstr("+++ C:\\KADE\\README.TXT\n@@ -0,0 +1,1 @@\n+REM left by a run that died"));
+    }
+  }
+}
 
 }  // namespace

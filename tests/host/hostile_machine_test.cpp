@@ -27,24 +27,6 @@ namespace fs = std::filesystem;
 using kadehost::KadeOutcome;
 using testing::HasSubstr;
 
-// Every entry below a folder, the folder itself included, without following
-// a link: its kind, bytes, and times of change.
-std::map<std::string, std::string> Snapshot(const fs::path& folder) {
-  std::map<std::string, std::string> entries;
-  auto note = [&](const fs::path& path) {
-    struct stat facts {};
-    if (::lstat(path.c_str(), &facts) != 0) return;
-    std::string fact = std::to_string(facts.st_mode) + " " + std::to_string(facts.st_mtim.tv_sec) + "." +
-                       std::to_string(facts.st_mtim.tv_nsec) + " " + std::to_string(facts.st_ctim.tv_sec) + "." +
-                       std::to_string(facts.st_ctim.tv_nsec);
-    if (S_ISREG(facts.st_mode)) fact += " " + kadehost::ReadFile(path);
-    entries[path.lexically_relative(folder).string()] = fact;
-  };
-  note(folder);
-  for (const auto& entry : fs::recursive_directory_iterator(folder)) note(entry.path());
-  return entries;
-}
-
 // The regular files of the machine's drive folders, reached through no link.
 std::map<std::string, std::string> DriveFiles(const fs::path& machine) {
   std::map<std::string, std::string> files;
@@ -165,13 +147,13 @@ TEST_F(HostileMachine, NothingOutsideTheMachineIsTouchedWhateverItsFolderHolds) 
     Write(decoy / "empty.txt", "");
     attack.plant(machine, decoy);
     const std::map<std::string, std::string> before = DriveFiles(machine);
-    const std::map<std::string, std::string> outside = Snapshot(decoy);
+    const std::map<std::string, std::string> outside = kadehost::FolderFacts(decoy);
 
     std::vector<std::string> command = {"configure", machine.string(), "--mode", "batch"};
     if (attack.dryRun) command.push_back("--dry-run");
     const KadeOutcome run = session.Kade(command);
 
-    EXPECT_TRUE(Snapshot(decoy) == outside) << "something outside the machine changed";
+    EXPECT_TRUE(kadehost::FolderFacts(decoy) == outside) << "something outside the machine changed";
     std::string refusal = attack.refusal;
     refusal.replace(refusal.find("MACHINE"), 7, machine.string());
     EXPECT_THAT(run.err, HasSubstr("kade: " + refusal));
@@ -216,12 +198,12 @@ TEST_F(HostileMachine, AFolderSwappedForALinkWhileTheSaveRunsLeadsNowhere) {
   ASSERT_NE(kadehost::ReadFile(trace).find("fsync("), std::string::npos) << "the save never flushed";
   fs::rename(machine / "C/VORN/BIN", decoy / "BIN");
   fs::create_directory_symlink(decoy / "BIN", machine / "C/VORN/BIN");
-  const std::map<std::string, std::string> outside = Snapshot(decoy);
+  const std::map<std::string, std::string> outside = kadehost::FolderFacts(decoy);
   ASSERT_EQ(::waitpid(saving, nullptr, WNOHANG), 0) << "the window closed before the swap";
 
   int status = 0;
   ASSERT_EQ(::waitpid(saving, &status, 0), saving);
-  EXPECT_TRUE(Snapshot(decoy) == outside) << "the save wrote outside the machine";
+  EXPECT_TRUE(kadehost::FolderFacts(decoy) == outside) << "the save wrote outside the machine";
   // The save says what it could not put in place, and fails.
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 6) << kadehost::ReadFile(err);
   EXPECT_THAT(kadehost::ReadFile(err),

@@ -1,5 +1,7 @@
 #include "kade_session.h"
 
+#include <sys/stat.h>
+
 #include "support/sample_workspace.h"
 
 #include <sys/wait.h>
@@ -90,6 +92,22 @@ KadeOutcome Session::Kade(const std::vector<std::string>& arguments) {
   outcome.out = ReadFile(out);
   outcome.err = ReadFile(err);
   return outcome;
+}
+
+std::map<std::string, std::string> FolderFacts(const fs::path& folder) {
+  std::map<std::string, std::string> entries;
+  auto note = [&](const fs::path& path) {
+    struct stat facts {};
+    if (::lstat(path.c_str(), &facts) != 0) return;
+    std::string fact = std::to_string(facts.st_mode) + " " + std::to_string(facts.st_mtim.tv_sec) + "." +
+                       std::to_string(facts.st_mtim.tv_nsec) + " " + std::to_string(facts.st_ctim.tv_sec) + "." +
+                       std::to_string(facts.st_ctim.tv_nsec);
+    if (S_ISREG(facts.st_mode)) fact += " " + ReadFile(path);
+    entries[path.lexically_relative(folder).string()] = fact;
+  };
+  note(folder);
+  for (const auto& entry : fs::recursive_directory_iterator(folder)) note(entry.path());
+  return entries;
 }
 
 bool KadeIsBuilt() {

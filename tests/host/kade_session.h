@@ -28,6 +28,11 @@ MachineFiles FilesOf(const std::filesystem::path& machine);
 // The paths whose bytes differ between two listings or that only `after` has.
 std::vector<std::string> WrittenFiles(const MachineFiles& before, const MachineFiles& after);
 
+// Every entry below a folder, the folder itself included, without following
+// a link (relative path -> its kind, times of change and, for a file, its
+// bytes): what "nothing changed" means for a folder.
+std::map<std::string, std::string> FolderFacts(const std::filesystem::path& folder);
+
 // The dialog, message, help and post events of a transcript, one line each;
 // the step events are left out.
 std::vector<std::string> DialogEvents(const std::filesystem::path& transcript);

@@ -248,11 +248,20 @@ std::vector<JournalStep> RecoverCommit(const fs::path& machineRoot, const fs::pa
   return {};
 }
 
-bool JournalLeftWhole(const fs::path& stateDirectory) {
+std::vector<JournalStep> StepsLeftWhole(const fs::path& machineRoot, const fs::path& stateDirectory) {
   UniqueFd fd(OpenMachineFile(stateDirectory / "journal", O_RDONLY, 0, Links::None));
-  if (!fd.valid()) return false;
-  std::optional<std::vector<JournalStep>> steps = ReadJournal(stateDirectory.parent_path(), fd.get());
-  return steps && !steps->empty();
+  if (!fd.valid()) return {};
+  std::optional<std::vector<JournalStep>> steps = ReadJournal(machineRoot, fd.get());
+  std::vector<JournalStep> left;
+  if (!steps) return left;
+  for (JournalStep& step : *steps) {
+    struct stat facts {};
+    ParentFolder folder;
+    if (OneOfOurs(machineRoot, step) && OpenParentFolder(step.target, &folder, Links::None) &&
+        (step.remove || StatMachineFile(step.newFile, &facts, false, Links::None) == 0))
+      left.push_back(std::move(step));
+  }
+  return left;
 }
 
 }  // namespace kernel

@@ -73,8 +73,11 @@ std::vector<FailedStep> ApplySteps(const std::vector<JournalStep>& steps, Links 
 std::vector<JournalStep> RecoverCommit(const std::filesystem::path& machineRoot,
                                                  const std::filesystem::path& stateDirectory);
 
-// Whether the journal below stateDirectory is whole and names a step (a
-// commit that a crash left, for any run but a dry run to finish).
-bool JournalLeftWhole(const std::filesystem::path& stateDirectory);
+// The steps still to be made of a whole journal below stateDirectory (a
+// commit that a crash left, for any run but a dry run to finish), those
+// kade's commit could have written and that no link leads to; none for a
+// torn or cleared journal. Nothing is changed.
+std::vector<JournalStep> StepsLeftWhole(const std::filesystem::path& machineRoot,
+                                        const std::filesystem::path& stateDirectory);
 
 }  // namespace kernel

@@ -166,7 +166,8 @@ MountOutcome Mount(const fs::path& machineDir, MountPurpose purpose) {
   if (purpose == MountPurpose::Read) return {};
   if (MakeMachineFolders(mounted.stateDirectory / "locks") != 0) return fail(Refusal(mounted.stateDirectory / "locks", errno));
   if (purpose != MountPurpose::Run) {
-    mounted.pendingCommit = mounted.machineState.valid() && JournalLeftWhole(mounted.root / kStateFolder);
+    if (mounted.machineState.valid()) mounted.unfinished = StepsLeftWhole(mounted.root, mounted.root / kStateFolder);
+    mounted.pendingCommit = !mounted.unfinished.empty();
     return {};
   }
   // Under the run lock, alone: whatever else is on the machine is left by a

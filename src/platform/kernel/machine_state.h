@@ -29,7 +29,8 @@ struct MountedMachine {
   UniqueFd runLock;  // held until the unmount; invalid for Calls
   bool pendingCommit = false;
   // Steps of a crashed commit that the mount could not make: the run's
-  // first commit makes them first (its journal keeps them meanwhile).
+  // first commit makes them first (its journal keeps them meanwhile). For
+  // a preview, the steps of such a commit, which it shows as made.
   std::vector<JournalStep> unfinished;
   // What the mount refused to touch (a link where kade's files or steps
   // lead), one line each, for the host to say.

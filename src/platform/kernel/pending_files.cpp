@@ -91,7 +91,8 @@ USHORT StageReplacement(const fs::path& target, const fs::path& canonical, Repla
     return error;
   }
   PendingFile& file = PendingFor(*transaction, target, canonical);
-  if (!file.newFile.empty()) UnlinkMachineFile(file.newFile);
+  if (!file.newFile.empty() && !file.borrowed) UnlinkMachineFile(file.newFile);
+  file.borrowed = false;
   file.newFile = replacement->file;
   file.deleted = false;
   replacement->file.clear();
@@ -102,7 +103,8 @@ USHORT StageReplacement(const fs::path& target, const fs::path& canonical, Repla
 void StageDeletion(const fs::path& target, const fs::path& canonical) {
   Transaction* transaction = OpenTransaction();
   PendingFile& file = PendingFor(*transaction, target, canonical);
-  if (!file.newFile.empty()) UnlinkMachineFile(file.newFile);
+  if (!file.newFile.empty() && !file.borrowed) UnlinkMachineFile(file.newFile);
+  file.borrowed = false;
   file.newFile.clear();
   if (!ExistsOnDisk(file.target)) {
     // Created by this transaction and gone again: nothing to commit.

@@ -27,6 +27,9 @@ struct PendingFile {
   std::filesystem::path canonical;  // as Resolve gave it, for the share locks
   bool deleted = false;             // else newFile holds the content
   std::filesystem::path newFile;
+  // newFile is not this transaction's (a dry run shows a commit a crash
+  // left as made): it is never removed.
+  bool borrowed = false;
   std::vector<HeldShare> shares;    // kept until the commit
 };
 

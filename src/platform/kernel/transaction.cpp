@@ -73,7 +73,7 @@ std::vector<FileChange> Describe(const Transaction& transaction) {
 
 void DropPending(Transaction& transaction) {
   for (const auto& file : transaction.pending)
-    if (!file->newFile.empty()) UnlinkMachineFile(file->newFile);
+    if (!file->newFile.empty() && !file->borrowed) UnlinkMachineFile(file->newFile);
   transaction.pending.clear();
 }
 
@@ -182,8 +182,23 @@ std::string Commit(Transaction* transaction) {
 void BeginTransaction(TransactionOptions options) {
   Current() = std::make_unique<Transaction>();
   Current()->options = std::move(options);
-  if (MountedMachine* machine = MutableMounted(); machine != nullptr && !Current()->options.dryRun)
+  MountedMachine* machine = MutableMounted();
+  if (machine == nullptr) return;
+  if (!Current()->options.dryRun) {
     Current()->unfinished = std::move(machine->unfinished);
+    return;
+  }
+  // A dry run sees the files as a commit that a crash left would leave
+  // them, which any other run finishes first.
+  for (const JournalStep& step : machine->unfinished) {
+    if (!OnADrive(step.target)) continue;
+    auto file = std::make_unique<PendingFile>();
+    file->target = step.target;
+    file->deleted = step.remove;
+    file->newFile = step.remove ? fs::path() : step.newFile;
+    file->borrowed = true;
+    Current()->pending.push_back(std::move(file));
+  }
 }
 
 bool TransactionActive() { return Current() != nullptr; }

@@ -9,7 +9,9 @@
 #include <iterator>
 #include <string>
 
+#include "platform/kernel/doscalls.h"
 #include "platform/kernel/machine.h"
+#include "platform/kernel/transaction.h"
 #include "support/temp_machine.h"
 
 namespace {
@@ -75,5 +77,47 @@ INSTANTIATE_TEST_SUITE_P(
                     Case{"TornIsDropped", false, true, "C/F.TXT", "old", false},
                     Case{"LeadingOutOfTheMachineIsDropped", true, true, "../OUT.TXT", "old", false}),
     CaseName);
+
+}  // namespace
+
+namespace {
+
+// A rename that a whole journal names but cannot be made at the mount (its
+// target became a folder with files in it) stays for a later one, and so
+// does its new file: neither that mount's sweep nor the run's own commit
+// takes them, and once the obstacle is gone the new file is put in place.
+TEST(RecoveryThatMustWait, KeepsTheNewFileUntilItsRenameCanBeMade) {
+  kadetest::TempMachine machine;
+  machine.File("C:\\OTHER.TXT", "other");
+  const std::string newFile = "C/.QELSTART.CMD.kade-" + std::to_string(EndedProcess()) + "-abcdef";
+  std::ofstream(machine.root() / newFile) << "new start-up";
+  machine.File("C:\\QELSTART.CMD\\IN THE WAY", "x");
+  fs::create_directories(machine.root() / ".kade");
+  std::ofstream(machine.root() / ".kade" / "journal", std::ios::binary)
+      << "kade-journal 1\nR " << Field(newFile) << " " << Field("C/QELSTART.CMD") << "\nend\n";
+
+  machine.Mount();
+  EXPECT_TRUE(fs::exists(machine.root() / newFile)) << "the mount's sweep took the new file";
+  // A commit of the same run makes the step first; it fails again and stays.
+  kernel::BeginTransaction({});
+  HFILE handle = 0;
+  USHORT action = 0;
+  ASSERT_EQ(DosOpen("C:\\OTHER.TXT", &handle, &action, 0, FILE_NORMAL, OPEN_ACTION_REPLACE_IF_EXISTS,
+                    OPEN_ACCESS_WRITEONLY | OPEN_SHARE_DENYREADWRITE, 0),
+            NO_ERROR);
+  USHORT written = 0;
+  ASSERT_EQ(DosWrite(handle, "changed", 7, &written), NO_ERROR);
+  ASSERT_EQ(DosClose(handle), NO_ERROR);
+  EXPECT_NE(kernel::EndTransaction().error, "");
+  kernel::UnmountMachine();
+  EXPECT_EQ(machine.Read("C:\\OTHER.TXT"), "changed");
+  EXPECT_TRUE(fs::exists(machine.root() / newFile)) << "the run's commit dropped the step";
+
+  fs::remove_all(machine.root() / "C" / "QELSTART.CMD");
+  machine.Mount();
+  kernel::UnmountMachine();
+  EXPECT_EQ(machine.Read("C:\\QELSTART.CMD"), "new start-up");
+  EXPECT_FALSE(fs::exists(machine.root() / newFile));
+}
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "platform/kernel/kernel_test_support.h"
 #include "platform/kernel/doscalls.h"
@@ -181,3 +182,31 @@ TEST(FileOpen, DeleteAndCopy) {
 }
 
 }  // namespace
+
+// A file without write permission for its owner is read-only to every run,
+// root's too: no open for writing, no replace, no copy over it, no delete;
+// reading it is as before.
+TEST(FileOpen, AReadOnlyFileStaysForEveryCaller) {
+  kadetest::TempMachine machine;
+  machine.File("C:\\RO.TXT", "kept").File("C:\\SRC.TXT", "other");
+  ::chmod(machine.HostPath("C:\\RO.TXT").c_str(), 0444);
+  machine.Mount();
+  struct Case {
+    const char* what;
+    USHORT rc;
+  };
+  const Case cases[] = {
+      {"open for writing", Open("C:\\RO.TXT", kOpenExisting, kWriteDenyWrite).rc},
+      {"open for reading and writing", Open("C:\\RO.TXT", kOpenExisting, kReadWriteDenyWrite).rc},
+      {"replace", Open("C:\\RO.TXT", OPEN_ACTION_REPLACE_IF_EXISTS, kWriteDenyWrite).rc},
+      {"copy over", DosCopy("C:\\SRC.TXT", "C:\\RO.TXT", DCPY_EXISTING, 0)},
+      {"delete", DosDelete("C:\\RO.TXT", 0)},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.rc, ERROR_ACCESS_DENIED) << c.what;
+  EXPECT_EQ(machine.Read("C:\\RO.TXT"), "kept");
+  Opened read = Open("C:\\RO.TXT", kOpenExisting, kReadDenyNone);
+  ASSERT_EQ(read.rc, NO_ERROR);
+  EXPECT_EQ(ReadRest(read.handle), "kept");
+  EXPECT_EQ(DosClose(read.handle), NO_ERROR);
+  EXPECT_EQ(NewFilesBelow(machine.root() / "C"), 0);
+}
