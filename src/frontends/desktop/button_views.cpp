@@ -4,6 +4,7 @@
 #include <QRadioButton>
 
 #include "frontends/desktop/label_text.h"
+#include "frontends/desktop/radio_accessible.h"
 
 namespace desktop {
 
@@ -49,6 +50,7 @@ CheckableView::CheckableView(DialogWindow& dialog, QWidget* parent, const pm::Co
   if (state.kind == pm::ControlKind::RadioButton) {
     auto* radio = new QRadioButton(parent);
     radio->setAutoExclusive(false);
+    MarkRadioButton(*radio);
     button_ = radio;
   } else {
     button_ = new QCheckBox(parent);

@@ -30,6 +30,10 @@ class ControlView {
   // move within the control's group.
   virtual bool UsesArrowKeys() const { return false; }
 
+  // The program gave the control the focus: a field's text is selected, as
+  // after Tab, so that what is typed replaces it.
+  virtual void SelectText() {}
+
  protected:
   virtual void Show(const pm::ControlState& state) = 0;
   // An event of kind for this control; dropped while the dialog syncs.

@@ -9,6 +9,7 @@
 #include "frontends/common/focus_order.h"
 #include "frontends/common/start_timing.h"
 #include "frontends/desktop/button_views.h"
+#include "frontends/desktop/label_text.h"
 #include "frontends/desktop/qt_text.h"
 
 namespace desktop {
@@ -25,6 +26,9 @@ struct SyncGuard {
   explicit SyncGuard(bool& flag) : syncing(flag) { syncing = true; }
   ~SyncGuard() { syncing = false; }
 };
+
+// How far right of its choice a status text may begin.
+constexpr int kStatusIndent = 8;
 
 UserEvent EventOf(UserEvent::Kind kind, ULONG control = 0) {
   UserEvent event;
@@ -63,13 +67,36 @@ DialogWindow::~DialogWindow() {
   views_.clear();
 }
 
-// A label's mnemonic moves the focus to the control after it.
+// A label's mnemonic moves the focus to the control after it, whose name
+// it is for a screen reader too (a list box or field has no text of its
+// own to be called by).
 void DialogWindow::SetUpBuddies() {
   for (std::size_t i = 0; i + 1 < views_.size(); ++i) {
     if (state_.controls[i].kind != ControlKind::Static) continue;
     if (state_.controls[i].text.find('~') == std::string::npos) continue;
-    static_cast<StaticView&>(*views_[i]).SetBuddy(views_[i + 1]->widget());
+    // A list's column heading stands between its label and the list.
+    const std::size_t labelled = IsListHeading(i + 1) && i + 2 < views_.size() ? i + 2 : i + 1;
+    static_cast<StaticView&>(*views_[i]).SetBuddy(views_[labelled]->widget());
+    QString name = PlainText(state_.controls[i].text).trimmed();
+    if (name.endsWith(':')) name.chop(1);
+    views_[labelled]->widget()->setAccessibleName(name);
   }
+}
+
+// The status text under a choice ("Configured" under "TCP/IP socket
+// access"): a static text without a mnemonic on the next row, a few cells
+// in. A screen reader reads it as the choice's description.
+std::optional<std::size_t> DialogWindow::StatusOf(std::size_t choice) const {
+  const pm::ControlState& c = state_.controls[choice];
+  if (c.kind != ControlKind::RadioButton && c.kind != ControlKind::CheckBox) return std::nullopt;
+  for (std::size_t i = 0; i < state_.controls.size(); ++i) {
+    const pm::ControlState& s = state_.controls[i];
+    if (s.kind == ControlKind::Static && s.text.find('~') == std::string::npos && s.y == c.y + 1 && s.x > c.x &&
+        s.x <= c.x + kStatusIndent) {
+      return i;
+    }
+  }
+  return std::nullopt;
 }
 
 QWidget* DialogWindow::ControlWidget(ULONG id) const {
@@ -99,6 +126,11 @@ void DialogWindow::Sync() {
       views_[i]->Update(state_.controls[i]);
     }
   }
+  for (std::size_t i = 0; i < views_.size() && i < state_.controls.size(); ++i) {
+    if (auto status = StatusOf(i)) {
+      views_[i]->widget()->setAccessibleDescription(PlainText(state_.controls[*status].text));
+    }
+  }
   setEnabled(state_.enabled);
   if (state_.visible && !isVisible()) show();
   if (!state_.visible && isVisible()) hide();
@@ -116,6 +148,7 @@ void DialogWindow::Sync() {
   const bool qtFocusHere = focus && views_[*focus]->widget()->isAncestorOf(QApplication::focusWidget());
   if (focus && (wanted != shownFocus_ || !(qtFocusHere || views_[*focus]->widget()->hasFocus()))) {
     views_[*focus]->widget()->setFocus(Qt::OtherFocusReason);
+    views_[*focus]->SelectText();
   }
   shownFocus_ = wanted;
 }

@@ -59,6 +59,7 @@ class DialogWindow : public QDialog {
   void MoveInGroup(std::size_t from, bool backwards);
   void SetUpBuddies();
   bool IsListHeading(std::size_t index) const;
+  std::optional<std::size_t> StatusOf(std::size_t choice) const;
   void ShowListHeading(std::size_t index);
 
   HWND dialog_;

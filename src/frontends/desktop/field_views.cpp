@@ -34,14 +34,23 @@ void EntryView::Show(const pm::ControlState& state) { ShowFieldText(*field_, sta
 SpinView::SpinView(DialogWindow& dialog, QWidget* parent, const pm::ControlState& state)
     : ControlView(dialog, state), spin_(new QSpinBox(parent)) {
   spin_->setFocusPolicy(Qt::StrongFocus);
-  QObject::connect(spin_, &QSpinBox::valueChanged, [this](int value) { Send(Kind::Spin, {}, value); });
+  // Return makes the spin box report its value again, changed or not; only
+  // a value the window system does not have yet is the user's.
+  QObject::connect(spin_, &QSpinBox::valueChanged, [this](int value) {
+    if (value != ShownValue(this->state())) Send(Kind::Spin, {}, value);
+  });
+}
+
+// The field shows what was typed; the window system reads it as a number.
+int SpinView::ShownValue(const pm::ControlState& state) {
+  int value = state.spinValue;
+  std::from_chars(state.text.data(), state.text.data() + state.text.size(), value);
+  return value;
 }
 
 void SpinView::Show(const pm::ControlState& state) {
   spin_->setRange(state.spinMin, state.spinMax);
-  // The field shows what was typed; the window system reads it as a number.
-  int value = state.spinValue;
-  std::from_chars(state.text.data(), state.text.data() + state.text.size(), value);
+  const int value = ShownValue(state);
   if (spin_->value() != value) spin_->setValue(value);
 }
 

@@ -15,6 +15,7 @@ class EntryView : public ControlView {
  public:
   EntryView(DialogWindow& dialog, QWidget* parent, const pm::ControlState& state);
   QWidget* widget() const override { return field_; }
+  void SelectText() override { field_->selectAll(); }
   bool UsesArrowKeys() const override { return true; }
 
  protected:
@@ -28,12 +29,15 @@ class SpinView : public ControlView {
  public:
   SpinView(DialogWindow& dialog, QWidget* parent, const pm::ControlState& state);
   QWidget* widget() const override { return spin_; }
+  void SelectText() override { spin_->selectAll(); }
   bool UsesArrowKeys() const override { return true; }
 
  protected:
   void Show(const pm::ControlState& state) override;
 
  private:
+  static int ShownValue(const pm::ControlState& state);
+
   QSpinBox* spin_;
 };
 

@@ -28,7 +28,8 @@ void RunHelpWindow(const pm::HelpPanelRequest& request, QWidget* owner) {
   QDialog& window = *owned;
   window.setObjectName("help-window");
   window.setWindowModality(owner ? Qt::WindowModal : Qt::ApplicationModal);
-  window.setWindowTitle(request.found ? ToQt(request.title) : QString(frontends::kMissingHelpTitle));
+  // Its own title, so that it is not taken for its dialog.
+  window.setWindowTitle(request.found ? "Help: " + ToQt(request.title) : QString(frontends::kMissingHelpTitle));
 
   auto* text = new QTextBrowser(&window);
   text->setObjectName("help-text");

@@ -62,6 +62,8 @@ ComboBoxView::ComboBoxView(DialogWindow& dialog, QWidget* parent, const pm::Cont
   QObject::connect(combo_, &QComboBox::activated, [this](int index) { Send(Kind::Select, {}, index); });
 }
 
+void ComboBoxView::SelectText() { combo_->lineEdit()->selectAll(); }
+
 void ComboBoxView::Show(const pm::ControlState& state) {
   if (state.items != items_) {
     items_ = state.items;

@@ -28,6 +28,7 @@ class ComboBoxView : public ControlView {
  public:
   ComboBoxView(DialogWindow& dialog, QWidget* parent, const pm::ControlState& state);
   QWidget* widget() const override { return combo_; }
+  void SelectText() override;
   bool UsesArrowKeys() const override { return true; }
 
  protected:

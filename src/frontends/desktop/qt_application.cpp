@@ -8,6 +8,9 @@
 #include <cstdlib>
 #include <vector>
 
+#include "frontends/desktop/radio_accessible.h"
+#include "frontends/desktop/window_icon.h"
+
 namespace desktop {
 
 namespace {
@@ -74,6 +77,8 @@ QApplication& Application() {
     application = new QApplication(argc, argv);
     // The dialogs end the run, not the last window closed.
     QApplication::setQuitOnLastWindowClosed(false);
+    QApplication::setWindowIcon(KadeIcon());
+    InstallRadioAccessibility();
   }
   return *application;
 }

@@ -58,7 +58,8 @@ TEST_F(DesktopTest, F1OpensTheDialogsHelpPanelInAHelpWindow) {
   OpenInterfaces(driver);
   driver.In(100, Key(Qt::Key_F1))
       .OnHelp([this](QDialog& help) {
-        EXPECT_EQ(help.windowTitle(), "TCP/IP Interfaces");
+        EXPECT_EQ(help.windowTitle(), "Help: TCP/IP Interfaces");
+        EXPECT_FALSE(help.windowIcon().isNull());
         EXPECT_EQ(help.parentWidget()->objectName(), "dialog-100");
         auto* text = help.findChild<QTextBrowser*>("help-text");
         ASSERT_NE(text, nullptr);
@@ -79,7 +80,7 @@ TEST_F(DesktopTest, F1OpensTheDialogsHelpPanelInAHelpWindow) {
       .In(300, Click(303))
       .In(200, Key(Qt::Key_F1))
       .OnHelp([](QDialog& help) {
-        EXPECT_EQ(help.windowTitle(), "Socket Access Configuration");
+        EXPECT_EQ(help.windowTitle(), "Help: Socket Access Configuration");
         QTest::keyClick(&help, Qt::Key_Escape);
       })
       .In(200, Click(2));
