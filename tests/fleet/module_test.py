@@ -106,6 +106,9 @@ def main():
             f.write(config.replace(b'3.SERVER1', b'3.A&B'))
         noresources = machine(work, 'no-resources')
         os.remove(os.path.join(noresources, 'C', 'KADE', 'DLL', 'FENUMRES.DLL'))
+        # A commit that fails (its journal cannot be written) fails the run.
+        unsaved = machine(work, 'unsaved', 'sample-tcpip')
+        os.makedirs(os.path.join(unsaved, '.kade', 'journal', 'in-the-way'))
         script = os.path.join(work, 'typical.script')
         with open(script, 'w') as f:
             f.write(TYPICAL)
@@ -113,6 +116,7 @@ def main():
             ('an error box', {'machine': bad, 'mode': 'batch'}, 'message 4974: A value in your settings'),
             ('a script that does not match', {'machine': m, 'steps': ['dialog 300']}, 'script line 1'),
             ('a start-up failure', {'machine': noresources, 'script': script}, 'failed at start-up'),
+            ('a save that could not be made', {'machine': unsaved, 'mode': 'batch'}, 'the changes could not be saved'),
             ('a step with a line end', {'machine': m, 'steps': ['dialog 200\npress 1']}, 'may not contain a line end'),
             ('script and steps', {'machine': m, 'script': script, 'steps': ['dialog 200']}, 'mutually exclusive'),
             ('no machine', {'machine': os.path.join(work, 'nowhere')}, 'is not a directory'),
