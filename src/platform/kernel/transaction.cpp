@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <set>
+#include <string>
 
 #include "platform/kernel/commit_journal.h"
 #include "platform/kernel/machine_files.h"
@@ -147,6 +149,16 @@ std::string Commit(Transaction* transaction) {
     file.newFile = fs::absolute(file.newFile).lexically_normal().string();
     file.target = fs::absolute(file.target).lexically_normal().string();
     steps.push_back({false, file.newFile, file.target});
+  }
+  // The new files' names as well: a flushed file whose folder was not
+  // flushed may be gone after a power loss, and the journal would then
+  // name a file that is not there.
+  std::set<std::string> folders;
+  for (const JournalStep& step : steps)
+    if (!step.remove) folders.insert(step.newFile.parent_path().string());
+  for (const std::string& folder : folders) {
+    UniqueFd fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (fd.valid()) ::fsync(fd.get());
   }
 
   CommitJournal journal(machine->root, StateDirectory(*machine));
