@@ -12,6 +12,11 @@
 #   missing  a stored description names a partition the image lacks (1)
 #   nofs     no partition with a file system kade can use (1)
 #   damaged  a FAT partition whose file system is damaged (1)
+#   kill-fsync1, kill-renameat1, kill-renameat3   kade killed (SIGKILL) at
+#            the commit's first flush, after its journal, and between its
+#            renames: the image stays a sound image
+#            whose files are each wholly old or new, and the next run
+#            finishes or drops the commit: all old or all new (2 each)
 set -eu
 build=$1 source=$2 group=$3
 kade=$build/bin/kade
@@ -130,6 +135,44 @@ damaged)
   check "a damaged file system" status_is 9 damaged.err "$kade" configure disk.raw --script "$source/scripts/typical-run.script"
   check "it names the partition and the damage" says damaged.err 'partition 1 .*damaged'
   check "unchanged" test "$(fingerprint disk.raw)" = "$before"
+  ;;
+kill-*)
+  machine folder && image folder disk.qcow2 qcow2
+  cp -R folder before
+  "$kade" configure folder --script "$source/scripts/typical-run.script" >/dev/null
+  set +e
+  # SIGKILL at the Nth flush (the commit's first new file, before its
+  # journal) or rename (the drives' five files come first) of kade's main
+  # thread, where the saves are made.
+  syscall=${group#kill-}; syscall=${syscall%[0-9]}
+  strace -o /dev/null -e trace="$syscall" -e inject="$syscall":signal=SIGKILL:when="${group##*[a-z]}" \
+    "$kade" configure disk.qcow2 --script "$source/scripts/typical-run.script" >/dev/null 2>kill.err
+  killed=$?
+  set -e
+  check "kade was killed" test "$killed" -ne 0
+  # The handle's recovery process stops the appliance once kade is gone.
+  tries=0
+  while ! qemu-img info disk.qcow2 >/dev/null 2>&1 && [ "$tries" -lt 60 ]; do sleep 0.5; tries=$((tries + 1)); done
+  set +e; qemu-img check -q disk.qcow2 >check.out 2>&1; sound=$?; set -e
+  # 0: clean; 3: clusters leaked by the kill, which qemu reuses.
+  check "the image is sound" test "$sound" -eq 0 -o "$sound" -eq 3
+  extract disk.qcow2 crashed
+  whole() {
+    for f in $(cd folder/C && find . -type f | LC_ALL=C grep -Ei '/[^/.]{1,8}(\.[^/.]{1,3})?$'); do
+      old=before/C/$f
+      new=folder/C/$f
+      got=$(cd crashed && find . -ipath "$f" | head -1)
+      if [ -z "$got" ]; then [ ! -e "$old" ] || { echo "$f gone"; return 1; }; continue; fi
+      cmp -s "crashed/$got" "$new" || { [ -e "$old" ] && cmp -s "crashed/$got" "$old"; } || { echo "$f half"; return 1; }
+    done
+  }
+  check "every file wholly old or new" whole
+  check "the next run" sh -c "'$kade' configure disk.qcow2 --script '$source/tests/image/cancel.script' >next.out 2>next.err"
+  extract disk.qcow2 settled
+  if same_files before/C settled >/dev/null 2>&1; then settled=old; elif same_files folder/C settled >/dev/null 2>&1; then settled=new; else settled=mixed; fi
+  echo "after the next run: $settled"
+  check "all old or all new after the next run" test "$settled" != mixed
+  check "no new file of a save left behind" sh -c "! find settled -iname '~K*' | grep -q ."
   ;;
 *) echo "unknown group $group" >&2; exit 2 ;;
 esac

@@ -1,6 +1,6 @@
 // The image engine on libguestfs's C API: one handle, one appliance launch
 // a run, and the appliance's root shown at a host folder by the handle's own
-// FUSE server (mount_local) on a thread of ours. If kade dies, the handle's
+// FUSE server (mount_local) in a child process. If kade dies, the handle's
 // recovery process stops the appliance and the FUSE connection ends with
 // the process: nothing stays mounted, and what was synced is in the image.
 #include <guestfs.h>
@@ -9,7 +9,13 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
-#include <thread>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "host/image/image_engine.h"
 
@@ -93,20 +99,35 @@ class GuestfsEngine : public ImageEngine {
     return {};
   }
 
+  // The FUSE server runs in a child process, never in kade's: a process
+  // that dies (kill -9) with files open on a FUSE view waits, as it closes
+  // them, for the answers of the view's server; were that a thread of its
+  // own, dead too, it would wait for ever, and the image would stay open.
+  // The child ends when the view is unmounted, or when kade dies, after the
+  // dying kade's files are closed.
   EngineFailure Serve(const std::string& folder) override {
     if (guestfs_mount_local(g_, folder.c_str(), GUESTFS_MOUNT_LOCAL_READONLY, readOnly_ ? 1 : 0, -1) == -1)
       return Failed();
-    served_ = std::thread([this] {
-      // The handle's error handler is the calling thread's.
+    const pid_t parent = ::getpid();
+    server_ = ::fork();
+    if (server_ < 0) return {std::string("no process for the drives' server: ") + std::strerror(errno), false};
+    if (server_ == 0) {
+      ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+      if (::getppid() != parent) ::_exit(1);
       Quiet();
-      guestfs_mount_local_run(g_);
-    });
+      ::_exit(guestfs_mount_local_run(g_) == -1 ? 1 : 0);
+    }
     return {};
   }
 
   EngineFailure Close() override {
     EngineFailure failure;
-    if (served_.joinable()) served_.join();
+    if (server_ > 0) {
+      int status = 0;
+      while (::waitpid(server_, &status, 0) < 0 && errno == EINTR) {
+      }
+      server_ = 0;
+    }
     if (launched_) {
       if (!readOnly_ && guestfs_sync(g_) == -1) failure = Failed();
       if (guestfs_shutdown(g_) == -1 && !failure) failure = Failed();
@@ -129,7 +150,7 @@ class GuestfsEngine : public ImageEngine {
   guestfs_h* g_;
   bool launched_ = false;
   bool readOnly_ = false;
-  std::thread served_;
+  pid_t server_ = 0;
 };
 
 }  // namespace
