@@ -232,5 +232,25 @@ TEST_F(CommandLine, RunsThatCannotGoOnSayWhyInWords) {
   }
 }
 
+// `make run` on a build that is up to date: one line of its own, then the
+// run, none of the build's steps.
+TEST_F(CommandLine, MakeRunSaysWhatItDoesInOneLineAndBuildsQuietly) {
+  const fs::path out = session.File("make-run.out");
+  const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY make --no-print-directory -C '" + kSource.string() +
+                              "' run BUILD='" + kBuild.string() + "' < /dev/null > '" + out.string() + "' 2>&1";
+  const int status = std::system(command.c_str());
+  const std::string said = ReadFile(out);
+  ASSERT_EQ(status, 0) << said;
+  const std::vector<std::string> lines = Lines(said);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_THAT(lines[0], StartsWith("make run: building kade in " + kBuild.string() + " (quietly)"));
+  for (const std::string& line : lines) {
+    EXPECT_FALSE(std::regex_search(line, std::regex(R"(Built target|Building CXX|Scanning|^-- |^\[ *[0-9]+%\])")))
+        << line;
+  }
+  EXPECT_THAT(said, HasSubstr("result=1 touched=1\n"));
+  EXPECT_THAT(said, HasSubstr("Files written on "));
+}
+
 }  // namespace
 }  // namespace kadehost
