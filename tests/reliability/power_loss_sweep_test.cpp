@@ -6,6 +6,7 @@
 // one as the next run would, and the machine must be as before the run or
 // as after one of its saves, whole, with the history at that save.
 #include <sched.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -84,9 +85,27 @@ struct Recording {
   std::string name;
   Tree before;
   std::vector<Call> calls;
-  std::shared_ptr<const SaveStates> states;
+  std::shared_ptr<const SaveStates> states;  // none: each file is put in place on its own
+  Tree after;
   std::string problem;  // the recording cannot be used
 };
+
+// The calls of a trace, checked against the machine the run left: the
+// recording with nothing lost must give it byte for byte.
+void ReadCalls(Recording& recording, const std::string& trace, const fs::path& root) {
+  std::vector<std::string> unfollowed;
+  recording.calls = ReadRecording(trace, root, &unfollowed);
+  for (const std::string& call : unfollowed) recording.problem += "a call the recording cannot follow: " + call + "\n";
+  recording.after = ReadTree(root);
+  const Tree replayed = ImagesAt(recording.before, recording.calls, recording.calls.size()).front().tree;
+  for (const auto& [path, entry] : recording.after) {
+    auto there = replayed.find(path);
+    if (there == replayed.end() || there->second.kind != entry.kind || there->second.bytes != entry.bytes)
+      recording.problem += "the recording does not give " + path + " as the run left it\n";
+  }
+  for (const auto& [path, entry] : replayed)
+    if (!recording.after.count(path)) recording.problem += "the recording gives " + path + ", which the run did not leave\n";
+}
 
 Recording Record(const Scenario& scenario, const fs::path& scratch) {
   Recording recording;
@@ -118,21 +137,60 @@ Recording Record(const Scenario& scenario, const fs::path& scratch) {
     recording.problem = "kade ended with " + std::to_string(run.status) + ": " + run.output;
     return recording;
   }
-  std::vector<std::string> unfollowed;
-  recording.calls = ReadRecording(ReadText(trace), machine->root(), &unfollowed);
-  for (const std::string& call : unfollowed) recording.problem += "a call the recording cannot follow: " + call + "\n";
+  ReadCalls(recording, ReadText(trace), machine->root());
   recording.states = std::make_shared<SaveStates>(recording.before, headBefore, machine->root());
   recording.problem += recording.states->problem();
-  // The recording with nothing lost must give the machine the run left.
-  const Tree after = ReadTree(machine->root());
-  const Tree replayed = ImagesAt(recording.before, recording.calls, recording.calls.size()).front().tree;
-  for (const auto& [path, entry] : after) {
-    auto there = replayed.find(path);
-    if (there == replayed.end() || there->second.kind != entry.kind || there->second.bytes != entry.bytes)
-      recording.problem += "the recording does not give " + path + " as the run left it\n";
+  return recording;
+}
+
+// The interactive save called in a process of this test's own, without a
+// transaction, as a host other than kade may call it: each file goes
+// through the kernel's replace step. strace attaches to the process before
+// it starts.
+Recording RecordWithoutTransaction(const fs::path& scratch) {
+  Recording recording;
+  recording.name = "interactive save without a transaction (each file by the replace step)";
+  reliability::Scenario scenario = InteractiveSave();
+  scenario.transaction = false;
+  auto machine = PrepareMachine(scenario);
+  recording.before = ReadTree(machine->root());
+  int go[2];
+  if (::pipe(go) != 0) return recording;
+  const pid_t run = ::fork();
+  if (run == 0) {
+    ::close(go[1]);
+    char start = 0;
+    if (::read(go[0], &start, 1) != 1) ::_exit(2);
+    const RunOutcome outcome = RunScenario(scenario, *machine, FaultPlan{});
+    ::_exit(outcome.reported && outcome.result == scenario.result ? 0 : 1);
   }
-  for (const auto& [path, entry] : replayed)
-    if (!after.count(path)) recording.problem += "the recording gives " + path + ", which the run did not leave\n";
+  ::close(go[0]);
+  const fs::path trace = scratch / "trace-in-process";
+  std::istringstream options(RecordingOptions());
+  std::vector<std::string> words{kStrace};
+  for (std::string word; options >> word;) words.push_back(word);
+  words.insert(words.end(), {"-o", trace.string(), "-p", std::to_string(run)});
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  pid_t tracer = -1;
+  const bool spawned = ::posix_spawn(&tracer, kStrace, nullptr, nullptr, argv.data(), environ) == 0;
+  // The run starts once strace holds it.
+  for (int wait = 0; spawned && wait < 500; ++wait) {
+    const std::string status = ReadText("/proc/" + std::to_string(run) + "/status");
+    if (status.find("TracerPid:\t0\n") == std::string::npos) break;
+    ::usleep(10000);
+  }
+  [[maybe_unused]] ssize_t started = ::write(go[1], "g", 1);
+  ::close(go[1]);
+  int status = 0;
+  ::waitpid(run, &status, 0);
+  if (spawned) ::waitpid(tracer, nullptr, 0);
+  if (!spawned || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    recording.problem = "the run without a transaction did not come back as it should";
+    return recording;
+  }
+  ReadCalls(recording, ReadText(trace), machine->root());
   return recording;
 }
 
@@ -142,6 +200,7 @@ const std::vector<Recording>& Recordings() {
     const fs::path scratch = ScratchFolder("record");
     fs::create_directories(scratch);
     for (const Scenario& scenario : kScenarios) made.push_back(Record(scenario, scratch));
+    made.push_back(RecordWithoutTransaction(scratch));
     fs::remove_all(scratch);
     return made;
   }();
@@ -204,7 +263,8 @@ SweepFigures Sweep(const Recording& recording, const std::vector<std::size_t>& p
       ++figures.images;
       std::vector<std::string> faults;
       if (std::string error = MountInNewProcess(image); !error.empty()) faults.push_back(error);
-      else faults = recording.states->Check(image);
+      else if (recording.states) faults = recording.states->Check(image);
+      else faults = CheckEachFileWhole(recording.before, recording.after, image);
       if (faults.empty()) continue;
       ++figures.faulty;
       std::string line = recording.name + ": power lost " + where + " (" + loss.pattern + "):";
@@ -231,7 +291,9 @@ TEST_P(PowerLossSweep, EveryMachineAPowerLossMayLeaveMountsWhole) {
   const auto recorded = std::chrono::steady_clock::now();
   for (const Recording& recording : Recordings()) {
     ASSERT_TRUE(recording.problem.empty()) << recording.name << ": " << recording.problem;
-    ASSERT_GE(recording.states->saves(), 1u) << recording.name;
+    if (recording.states) {
+      ASSERT_GE(recording.states->saves(), 1u) << recording.name;
+    }
     const std::vector<std::size_t> all = CrashPoints(recording.calls);
     std::vector<std::size_t> mine;
     for (std::size_t point : all)

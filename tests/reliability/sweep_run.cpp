@@ -66,7 +66,7 @@ std::string ReadAll(int fd) {
       out << "\n";
       return std::vector<kernel::StagedFile>();
     };
-    kernel::BeginTransaction(transaction);
+    if (scenario.transaction) kernel::BeginTransaction(transaction);
     USHORT result = CNFGVORN(1, host.frame, scenario.installDir, scenario.productDir, 1, 1, 0, 1,
                              scenario.passTouched ? &touched : nullptr, scenario.mode);
     kernel::TransactionEnd end = kernel::EndTransaction();

@@ -41,6 +41,9 @@ struct Scenario {
   // The box that a failed load of the resolver file shows: the names are
   // confirmed with a domain or name servers (0: not).
   ULONG resolverLoadBox = 0;
+  // The call inside one kernel transaction, as kade makes it; without one,
+  // each file is put in place by the kernel's replace step when it is closed.
+  bool transaction = true;
 };
 
 enum class FaultKind { None, Fail, Crash };
