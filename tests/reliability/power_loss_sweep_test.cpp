@@ -45,8 +45,9 @@ std::string ReadText(const fs::path& file) {
   return text.str();
 }
 
-// Where the machines a power loss leaves are made: in memory where there is
-// /dev/shm, for the next mount flushes what it repairs.
+// Where the recorded machines live, and the machines a power loss leaves
+// are made: in memory where there is /dev/shm, for the next mount flushes
+// what it repairs.
 fs::path ScratchFolder(const std::string& name) {
   const fs::path base = fs::exists("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
   return base / ("kade-power-loss-" + std::to_string(::getpid()) + "-" + name);
@@ -87,6 +88,10 @@ struct Recording {
   std::vector<Call> calls;
   std::shared_ptr<const SaveStates> states;  // none: each file is put in place on its own
   Tree after;
+  // Where the run's machine was: the machines a power loss leaves are made
+  // there, as a disk would give them back, for the kernel's records name
+  // files by their host paths.
+  fs::path root;
   std::string problem;  // the recording cannot be used
 };
 
@@ -97,6 +102,7 @@ void ReadCalls(Recording& recording, const std::string& trace, const fs::path& r
   recording.calls = ReadRecording(trace, root, &unfollowed);
   for (const std::string& call : unfollowed) recording.problem += "a call the recording cannot follow: " + call + "\n";
   recording.after = ReadTree(root);
+  recording.root = root;
   const Tree replayed = ImagesAt(recording.before, recording.calls, recording.calls.size()).front().tree;
   for (const auto& [path, entry] : recording.after) {
     auto there = replayed.find(path);
@@ -110,7 +116,7 @@ void ReadCalls(Recording& recording, const std::string& trace, const fs::path& r
 Recording Record(const Scenario& scenario, const fs::path& scratch) {
   Recording recording;
   recording.name = scenario.name;
-  auto machine = PrepareMachine(scenario.machine());
+  auto machine = PrepareMachine(scenario.machine(), scratch);
   const std::string root = machine->root().string();
   std::vector<std::string> arguments = {"configure", root};
   if (scenario.script) {
@@ -152,7 +158,7 @@ Recording RecordWithoutTransaction(const fs::path& scratch) {
   recording.name = "interactive save without a transaction (each file by the replace step)";
   reliability::Scenario scenario = InteractiveSave();
   scenario.transaction = false;
-  auto machine = PrepareMachine(scenario);
+  auto machine = PrepareMachine(scenario, scratch);
   recording.before = ReadTree(machine->root());
   int go[2];
   if (::pipe(go) != 0) return recording;
@@ -251,9 +257,9 @@ struct SweepFigures {
 
 // The machines a power loss may leave at the given crash points, each
 // mounted and checked.
-SweepFigures Sweep(const Recording& recording, const std::vector<std::size_t>& points, const std::string& scratchName) {
+SweepFigures Sweep(const Recording& recording, const std::vector<std::size_t>& points) {
   SweepFigures figures;
-  const fs::path image = ScratchFolder(scratchName);
+  const fs::path& image = recording.root;
   for (std::size_t point : points) {
     ++figures.points;
     const std::string where = point < recording.calls.size() ? "before " + recording.calls[point].line : "after the last call";
@@ -273,6 +279,8 @@ SweepFigures Sweep(const Recording& recording, const std::vector<std::size_t>& p
     }
   }
   fs::remove_all(image);
+  std::error_code ignored;
+  fs::remove(image.parent_path(), ignored);  // when no other machine is left there
   return figures;
 }
 
@@ -298,7 +306,7 @@ TEST_P(PowerLossSweep, EveryMachineAPowerLossMayLeaveMountsWhole) {
     std::vector<std::size_t> mine;
     for (std::size_t point : all)
       if (static_cast<int>(dealt++ % kShards) == shard) mine.push_back(point);
-    SweepFigures figures = Sweep(recording, mine, "shard" + std::to_string(shard));
+    SweepFigures figures = Sweep(recording, mine);
     faults.insert(faults.end(), figures.faults.begin(), figures.faults.end());
     std::printf("[ figures  ] power loss, %s, shard %d of %d: %zu calls recorded, %zu crash points in all "
                 "(%lu here), %lu machines mounted, %lu broke a rule\n",
@@ -346,6 +354,7 @@ TEST_P(PowerLossSimulator, ASaveWithAFlushLeftOutIsReported) {
   slipped.name = batch.name;
   slipped.before = batch.before;
   slipped.calls = batch.calls;
+  slipped.root = batch.root;
   std::size_t skipped = slipped.calls.size();
   for (std::size_t i = 0; i < slipped.calls.size() && skipped == slipped.calls.size(); ++i)
     if (IsFlush(slipped.calls[i]) && GetParam().flush(slipped.calls, i)) skipped = i;
@@ -363,7 +372,7 @@ TEST_P(PowerLossSimulator, ASaveWithAFlushLeftOutIsReported) {
   std::vector<std::size_t> points;
   for (std::size_t point : CrashPoints(slipped.calls))
     if (point >= renamed && points.size() < 6) points.push_back(point);
-  const SweepFigures figures = Sweep(slipped, points, "slip");
+  const SweepFigures figures = Sweep(slipped, points);
   bool reported = false;
   for (const std::string& fault : figures.faults) reported = reported || fault.find(GetParam().fault) != std::string::npos;
   EXPECT_TRUE(reported) << figures.faulty << " of " << figures.images << " machines broke a rule, none with \""

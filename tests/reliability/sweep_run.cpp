@@ -86,8 +86,9 @@ std::string ReadAll(int fd) {
 
 }  // namespace
 
-std::unique_ptr<kadetest::TempMachine> PrepareMachine(const Scenario& scenario) {
-  auto machine = std::make_unique<kadetest::TempMachine>();
+std::unique_ptr<kadetest::TempMachine> PrepareMachine(const Scenario& scenario, const fs::path& parent) {
+  auto machine = parent.empty() ? std::make_unique<kadetest::TempMachine>()
+                                : std::make_unique<kadetest::TempMachine>(kadetest::kDefaultMachineToml, parent);
   machine->Copy(kShare / "FENUMRES.DLL", "C:\\KADE\\DLL\\FENUMRES.DLL")
       .Copy(kShare / "KADEHELP.HLP", "C:\\KADE\\KADEHELP.HLP");
   scenario.prepare(*machine);

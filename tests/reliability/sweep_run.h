@@ -5,6 +5,7 @@
 // A crash ends the child at the armed call, with nothing cleaned up.
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <optional>
@@ -67,8 +68,9 @@ struct RunOutcome {
 };
 
 // A machine made by the scenario's prepare, with the installed resource
-// module and help library in C:\KADE; not mounted.
-std::unique_ptr<kadetest::TempMachine> PrepareMachine(const Scenario& scenario);
+// module and help library in C:\KADE; not mounted. Below parent when given.
+std::unique_ptr<kadetest::TempMachine> PrepareMachine(const Scenario& scenario,
+                                                      const std::filesystem::path& parent = {});
 
 // traceFile, when given, receives one line per file call: "N SERVICE SUBJECT".
 RunOutcome RunScenario(const Scenario& scenario, kadetest::TempMachine& machine,
