@@ -43,6 +43,7 @@ test: build
 
 # The Debian package build/kade_VERSION_ARCH.deb (CPack; see cmake/fleet.cmake).
 package: build
+	cmake --build $(BUILD) --target ansible_collection
 	cmake --build $(BUILD) --target package
 
 run: build

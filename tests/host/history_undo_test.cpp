@@ -2,12 +2,15 @@
 // entries, undo as a transaction of its own (and undo of the undo as redo),
 // refusal where another program changed a file, the bound of the history.
 #include <fcntl.h>
+#include <sys/mount.h>
 #include <unistd.h>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -89,7 +92,16 @@ TEST_F(HistoryAndUndo, SaveSaveUndoAndUndoOfTheUndo) {
 
   ASSERT_EQ(Kade({"undo"}).status, 0) << "undo of the undo";
   EXPECT_EQ(kadehost::FilesOf(machine), second);
-  ASSERT_EQ(Kade({"undo", "1"}).status, 0) << "save 1 is undone from the files as they are now";
+  // Saves 2, 3 and 4 changed files of save 1 since: undoing it alone would
+  // silently drop what they wrote.
+  kadehost::KadeOutcome refused = Kade({"undo", "1"});
+  EXPECT_EQ(refused.status, 7) << refused.err;
+  EXPECT_THAT(refused.err, HasSubstr("later saves changed its files since: save 4 ("));
+  EXPECT_THAT(refused.err, HasSubstr("save 3 ("));
+  EXPECT_THAT(refused.err, HasSubstr("save 2 (C:\\VORN\\BIN\\QELCONFG.INI"));
+  EXPECT_EQ(kadehost::FilesOf(machine), second);
+  EXPECT_EQ(Lines(Kade({"history"}).out).size(), 4u);
+  ASSERT_EQ(Kade({"undo", "1", "--force"}).status, 0) << "save 1 is undone from the files as they are now";
   MachineFiles now = kadehost::FilesOf(machine);
   for (const char* created : {"C/VORN/BIN/QELCONFG.INI", "C/VORN/BIN/SETUP.CMD", "C/KADE/PROTOCOL.INI",
                               "C/VORN/BIN/QELSTART.CMD"})
@@ -104,7 +116,7 @@ TEST_F(HistoryAndUndo, RefusesWhereAnotherProgramChangedAFileUnlessForced) {
   const MachineFiles edited = kadehost::FilesOf(machine);
 
   kadehost::KadeOutcome refused = Kade({"undo"});
-  EXPECT_EQ(refused.status, 1);
+  EXPECT_EQ(refused.status, 7);
   EXPECT_THAT(refused.err, HasSubstr("C:\\VORN\\BIN\\QELSTART.CMD was changed by another program"));
   EXPECT_THAT(refused.err, Not(HasSubstr("QELCONFG.INI"))) << "only the edited file is named";
   EXPECT_EQ(kadehost::FilesOf(machine), edited);
@@ -192,3 +204,43 @@ TEST_F(HistoryAndUndo, UndoWaitsForNoRunThatHoldsTheMachine) {
 }
 
 }  // namespace
+
+namespace {
+
+// The machine folder mounted read-only over itself, for the test's life.
+class ReadOnlyMount {
+ public:
+  explicit ReadOnlyMount(const fs::path& folder) : folder_(folder) {
+    mounted_ = ::mount(folder.c_str(), folder.c_str(), nullptr, MS_BIND, nullptr) == 0;
+    if (mounted_ && ::mount(nullptr, folder.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0) {
+      ::umount(folder.c_str());
+      mounted_ = false;
+    }
+  }
+  ~ReadOnlyMount() {
+    if (mounted_) ::umount(folder_.c_str());
+  }
+  bool mounted() const { return mounted_; }
+
+ private:
+  fs::path folder_;
+  bool mounted_ = false;
+};
+
+}  // namespace
+
+TEST_F(HistoryAndUndo, UndoOnAReadOnlyMachineSaysWhyInWords) {
+  ASSERT_NO_FATAL_FAILURE(Save("typical-run.script"));
+  const MachineFiles saved = kadehost::FilesOf(machine);
+  ReadOnlyMount readOnly(machine);
+  if (!readOnly.mounted()) GTEST_SKIP() << "no bind mount here: " << std::strerror(errno);
+  for (std::vector<std::string> arguments : {std::vector<std::string>{"undo"}, {"undo", "--force"}, {"undo", "--dry-run"}}) {
+    SCOPED_TRACE(arguments.back());
+    kadehost::KadeOutcome undo = Kade(arguments);
+    EXPECT_NE(undo.status, 0);
+    EXPECT_THAT(undo.err, testing::ContainsRegex("[Rr]ead-only file system")) << undo.err;
+    EXPECT_THAT(undo.err, Not(HasSubstr("changed by another program")));
+    EXPECT_THAT(undo.err, Not(testing::ContainsRegex("[^(]error [0-9]"))) << "an error number without its words";
+  }
+  EXPECT_EQ(kadehost::FilesOf(machine), saved);
+}

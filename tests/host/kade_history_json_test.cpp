@@ -116,7 +116,7 @@ TEST_F(KadeHistoryJson, UndoReportsWhatItPutBackOrWhyNot) {
 
   // Another program edits the file: undo of the first save refuses, naming it.
   std::ofstream(machine / "C/VORN/BIN/QELCONFG.INI", std::ios::binary | std::ios::app) << "; edited\r\n";
-  const json refused = Report({"undo", machine.string(), "1", "--json"}, 1);
+  const json refused = Report({"undo", machine.string(), "1", "--json"}, 7);
   ExpectDocumented(refused, "json-fields");
   EXPECT_THAT(refused["error"]["message"].get<std::string>(), HasSubstr("C:\\VORN\\BIN\\QELCONFG.INI"));
   EXPECT_EQ(refused["files"], json::array());

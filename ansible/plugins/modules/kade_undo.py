@@ -1,4 +1,4 @@
-#!/usr/bin/python3
+#!/usr/bin/python
 # -*- coding: utf-8 -*-
 # Runs `kade undo MACHINE [N] --json` on a machine directory of the managed
 # host: the files of one save put back as they were before it. Arguments go
@@ -48,11 +48,11 @@ attributes:
 
 EXAMPLES = r'''
 - name: Undo the last save
-  kade_undo:
+  kade.fleet.kade_undo:
     machine: /srv/machines/{{ inventory_hostname }}
 
 - name: Undo save 3 even over files another program changed
-  kade_undo:
+  kade.fleet.kade_undo:
     machine: /srv/machines/{{ inventory_hostname }}
     entry: 3
     force: true
@@ -86,7 +86,8 @@ stderr:
 import os
 
 from ansible.module_utils.basic import AnsibleModule
-from ansible.module_utils.kade_report import diff_of, find_kade, machine_codepage, run_kade, without_bytes
+from ansible_collections.kade.fleet.plugins.module_utils.kade_report import (
+    diff_of, find_kade, machine_codepage, run_kade, without_bytes)
 
 
 def main():

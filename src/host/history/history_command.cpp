@@ -1,6 +1,7 @@
 #include "host/history/history_command.h"
 
 #include <fcntl.h>
+#include <sys/statvfs.h>
 #include <sys/file.h>
 
 #include <charconv>
@@ -12,6 +13,7 @@
 #include "host/configure/configure_run.h"
 #include "host/report/dry_run_report.h"
 #include "host/history/history_json.h"
+#include "host/report/error_words.h"
 #include "host/history/history_store.h"
 #include "host/report/run_report.h"
 #include "platform/kernel/doscalls.h"
@@ -24,9 +26,6 @@ namespace host {
 namespace fs = std::filesystem;
 
 namespace {
-
-// The exit status of an undo that refused.
-constexpr int kExitRefused = 1;
 
 std::optional<unsigned> ParseNumber(const std::string& text) {
   unsigned value = 0;
@@ -62,20 +61,53 @@ std::string Summary(const HistoryEntry& entry) {
   return line;
 }
 
-// The bytes of a machine file now; nothing when it does not exist.
-std::optional<std::string> CurrentBytes(const std::string& dosPath) {
+// The bytes of a machine file now; nothing when it does not exist. *rc: why
+// it could not be read (NO_ERROR when it was, or does not exist).
+std::optional<std::string> CurrentBytes(const std::string& dosPath, USHORT* rc) {
   HFILE handle = 0;
   USHORT action = 0;
-  if (DosOpen(dosPath.c_str(), &handle, &action, 0, FILE_NORMAL,
-              OPEN_ACTION_OPEN_IF_EXISTS | OPEN_ACTION_FAIL_IF_NEW, OPEN_ACCESS_READONLY | OPEN_SHARE_DENYNONE,
-              0) != NO_ERROR)
+  *rc = DosOpen(dosPath.c_str(), &handle, &action, 0, FILE_NORMAL, OPEN_ACTION_OPEN_IF_EXISTS | OPEN_ACTION_FAIL_IF_NEW,
+                OPEN_ACCESS_READONLY | OPEN_SHARE_DENYNONE, 0);
+  if (*rc != NO_ERROR) {
+    // A file that is not there fails the open with 110 (fail if new).
+    if (*rc == ERROR_FILE_NOT_FOUND || *rc == ERROR_PATH_NOT_FOUND || *rc == ERROR_OPEN_FAILED) *rc = NO_ERROR;
     return std::nullopt;
+  }
   std::string bytes;
   char buffer[32768];
-  USHORT got = 0;
-  while (DosRead(handle, buffer, sizeof buffer, &got) == NO_ERROR && got > 0) bytes.append(buffer, got);
+  for (;;) {
+    USHORT got = 0;
+    *rc = DosRead(handle, buffer, sizeof buffer, &got);
+    if (*rc != NO_ERROR || got == 0) break;
+    bytes.append(buffer, got);
+  }
   DosClose(handle);
+  if (*rc != NO_ERROR) return std::nullopt;
   return bytes;
+}
+
+// Why a machine file cannot be read or written, in words; the file system
+// is named when it is mounted read-only (the kernel says "access denied").
+std::string Why(USHORT rc, const fs::path& machine) {
+  std::string why = ErrorWords(rc);
+  struct statvfs facts {};
+  if (::statvfs(machine.c_str(), &facts) == 0 && (facts.f_flag & ST_RDONLY)) why += ": read-only file system";
+  return why;
+}
+
+// The later entries that changed a file of entry, newest first, as
+// "save 3 (C:\X, C:\Y)".
+std::vector<std::string> LaterChanges(const std::vector<HistoryEntry>& entries, const HistoryEntry& entry) {
+  std::vector<std::string> later;
+  for (const HistoryEntry& other : entries) {
+    if (other.number <= entry.number) continue;
+    std::string files;
+    for (const kernel::FileChange& file : other.files)
+      for (const kernel::FileChange& own : entry.files)
+        if (file.dosPath == own.dosPath) files += (files.empty() ? "" : ", ") + file.dosPath;
+    if (!files.empty()) later.push_back("save " + std::to_string(other.number) + " (" + files + ")");
+  }
+  return later;
 }
 
 // Writes (or, for nothing, deletes) a machine file through the kernel, so
@@ -234,23 +266,46 @@ int UndoWith(const UndoOptions& options, RunReport& report, std::ostream& out, s
                                                   : std::string("the history has no saves")) +
                                        " of " + options.machine.string() + " (kade history lists them)");
 
+  // An old save is not undone over what later saves made of its files
+  // (as git revert refuses a conflict), unless --force.
+  if (std::vector<std::string> later = LaterChanges(entries, *undone); !later.empty()) {
+    std::string list;
+    for (const std::string& one : later) list += (list.empty() ? "" : ", ") + one;
+    if (!options.force)
+      return report.Fail(kExitUndoRefused, "undo of save " + std::to_string(undone->number) +
+                                               " changed nothing: later saves changed its files since: " + list +
+                                               " (undo those first, or --force puts its files back over them)");
+    err << "kade: later saves changed the files of save " << undone->number << " since: " << list
+        << "; --force puts them back all the same\n";
+  }
+
   // Nothing is put back over a change that kade did not make; the refusal
-  // names every such file in its one line.
+  // names every such file in its one line. A file that cannot be read is
+  // said so, with the reason.
   std::string changedByOthers;
-  for (const kernel::FileChange& file : undone->files) {
-    bool known = false;
-    std::optional<std::string> last = history->LastWritten(file.dosPath, &known);
-    if (!known || CurrentBytes(file.dosPath) == last) continue;
-    const std::string what = file.dosPath + " was changed by another program since kade last wrote it";
-    if (options.force) {
-      err << "kade: " << what << "; --force puts it back all the same\n";
-      continue;
+  try {
+    for (const kernel::FileChange& file : undone->files) {
+      bool known = false;
+      std::optional<std::string> last = history->LastWritten(file.dosPath, &known);
+      USHORT rc = NO_ERROR;
+      std::optional<std::string> now = CurrentBytes(file.dosPath, &rc);
+      if (rc != NO_ERROR)
+        return report.Fail(kExitSaveFailed, file.dosPath + " cannot be read (" + Why(rc, options.machine) +
+                                                "); undo changed nothing");
+      if (!known || now == last) continue;
+      const std::string what = file.dosPath + " was changed by another program since kade last wrote it";
+      if (options.force) {
+        err << "kade: " << what << "; --force puts it back all the same\n";
+        continue;
+      }
+      changedByOthers += what + "; ";
     }
-    changedByOthers += what + "; ";
+  } catch (const std::exception& e) {
+    return report.Fail(kExitUsage, e.what());
   }
   if (!changedByOthers.empty())
-    return report.Fail(kExitRefused, changedByOthers + "undo of save " + std::to_string(undone->number) +
-                                         " changed nothing (--force overwrites such files)");
+    return report.Fail(kExitUndoRefused, changedByOthers + "undo of save " + std::to_string(undone->number) +
+                                             " changed nothing (--force overwrites such files)");
 
   const unsigned number = undone->number;
   kernel::TransactionOptions transaction;
@@ -264,8 +319,8 @@ int UndoWith(const UndoOptions& options, RunReport& report, std::ostream& out, s
   for (const kernel::FileChange& file : undone->files) {
     if (USHORT rc = PutBack(file.dosPath, file.oldBytes); rc != NO_ERROR) {
       kernel::AbandonTransaction();
-      return report.Fail(kExitRefused, file.dosPath + " cannot be put back (error " + std::to_string(rc) +
-                                           "); undo changed nothing");
+      return report.Fail(kExitSaveFailed, file.dosPath + " cannot be put back (" + Why(rc, options.machine) +
+                                              "); undo changed nothing");
     }
   }
   kernel::TransactionEnd end = kernel::EndTransaction();
