@@ -106,6 +106,7 @@ install(FILES ${CMAKE_BINARY_DIR}/share/kade.bash-completion DESTINATION share/b
 # reads it (gzip -9n, so that the package is the same at every build).
 set(KADE_PACKAGE_CHANGELOG ${CMAKE_BINARY_DIR}/share/changelog.gz)
 add_custom_command(OUTPUT ${KADE_PACKAGE_CHANGELOG}
+                   COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/share
                    COMMAND gzip -9n -c ${CMAKE_SOURCE_DIR}/cmake/debian/changelog > ${KADE_PACKAGE_CHANGELOG}
                    DEPENDS ${CMAKE_SOURCE_DIR}/cmake/debian/changelog)
 add_custom_target(kade_package_changelog ALL DEPENDS ${KADE_PACKAGE_CHANGELOG})
