@@ -4,6 +4,7 @@
 
 #include "config/config_file.h"
 #include "config/model.h"
+#include "dialogs/common/dialog_context.h"
 #include "entry/entry_ids.h"
 #include "entry/main_dialog.h"
 #include "entry/run_lock.h"
@@ -35,7 +36,7 @@ USHORT RunBatch() {
   if (FindTcpipOnPath(run.TcpipProductDrive, run.TcpipProductDir) == 1) {
     model.Control.INETAccess = 1;
   } else {
-    RunTcpipStep(run.OwnerWindow, false);
+    RunTcpipStep(TheRunContext(), run.OwnerWindow, false);
     model.Control.INETAccess = UpdateTcpipConfiguredFlags(model) ? 1 : 0;
   }
   SaveConfiguration(run.OwnerWindow, 0);
@@ -54,8 +55,7 @@ USHORT RunInteractive(USHORT netbios, USHORT tcpip, USHORT tcpipExpected, USHORT
   BuildDriveTable(Drives(), kDriveSlots);
 
   USHORT dialogMode = mode;
-  ULONG result = WinDlgBox(HWND_DESKTOP, run.OwnerWindow, MainDialogProc, run.ResourceModule,
-                           kMainDialog, &dialogMode);
+  ULONG result = RunDialog(run.OwnerWindow, MainDialogProc, kMainDialog, TheRunContext(), &dialogMode);
   // A main dialog that could not be made showed nothing: report it as a
   // start-up failure rather than whatever an earlier run left in ExitCode.
   if (result == DID_ERROR) run.ExitCode = module_abi::kInteractiveStartUpFailed;

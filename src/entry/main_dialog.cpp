@@ -3,6 +3,7 @@
 #include "abi/module_interface.h"
 #include "config/config_file.h"
 #include "config/model.h"
+#include "dialogs/common/dialog_context.h"
 #include "dialogs/common/dialog_controls.h"
 #include "dialogs/common/dialog_procedure.h"
 #include "dialogs/netbios/address_hub.h"
@@ -95,7 +96,8 @@ void InitialiseWithoutTransports(HWND dialog) {
 
 MRESULT Initialise(HWND dialog, MPARAM mp2) {
   RunState& run = Run();
-  const auto* modeArgument = static_cast<const USHORT*>(PVOIDFROMMP(mp2));
+  const auto* param = static_cast<const DialogParam*>(PVOIDFROMMP(mp2));
+  const auto* modeArgument = param != nullptr ? static_cast<const USHORT*>(param->record) : nullptr;
   const USHORT mode = modeArgument != nullptr ? *modeArgument : 0;
 
   CentreDialog(dialog, run.OwnerWindow);
@@ -163,7 +165,7 @@ void ContinueWithTcpip(HWND dialog) {
         ShowErrorBox(dialog, kTextProductWithoutSetup);
       }
     } else {
-      RunTcpipStep(dialog, true);
+      RunTcpipStep(ContextOf(dialog), dialog, true);
       if (UpdateTcpipConfiguredFlags(Model())) {
         SetItemText(dialog, kStatusTcpip, run.Texts.Configured.view());
         model.Control.INETAccess = 1;
@@ -201,8 +203,7 @@ void ContinueWithAddressing(HWND dialog) {
   model.Main.Addressing = 1;
   run.SettingsTouched = 1;
   WinShowWindow(dialog, FALSE);
-  ULONG result = WinDlgBox(HWND_DESKTOP, dialog, AddressHubProc, run.ResourceModule,
-                           kAddressHubDialog, nullptr);
+  ULONG result = RunDialog(dialog, AddressHubProc, kAddressHubDialog, ContextOf(dialog));
   if (result == kHubDone) {
     const bool listed = model.Netbios.ProtocolList.Entries[0].InUse == 1;
     SetItemText(dialog, kStatusAddressing,
@@ -296,13 +297,13 @@ bool IsChoice(ULONG id) {
 
 }  // namespace
 
-void RunTcpipStep(HWND window, bool hideWindow) {
-  RunState& run = Run();
-  if (LocateTcpipProduct(Drives(), run.TcpipProductDrive, run.TcpipProductDir) == 1) {
+void RunTcpipStep(RunContext& context, HWND window, bool hideWindow) {
+  RunState& run = context.run;
+  if (LocateTcpipProduct(context.drives, run.TcpipProductDrive, run.TcpipProductDir) == 1) {
     IntegrateTcpipProduct();
   } else {
     if (hideWindow) WinShowWindow(window, FALSE);
-    WinDlgBox(HWND_DESKTOP, window, TcpipHubProc, run.ResourceModule, kTcpipHubDialogId, nullptr);
+    RunDialog(window, TcpipHubProc, kTcpipHubDialogId, context);
   }
   WinShowWindow(window, TRUE);
 }
@@ -310,6 +311,7 @@ void RunTcpipStep(HWND window, bool hideWindow) {
 MRESULT MainDialogProc(HWND dialog, ULONG message, MPARAM mp1, MPARAM mp2) {
   switch (message) {
     case WM_INITDLG:
+      KeepDialogParam(dialog, mp2);
       return Initialise(dialog, mp2);
     case WM_CONTROL:
       if (IsChoice(CommandId(mp1))) Select(dialog, CommandId(mp1));

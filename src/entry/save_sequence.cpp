@@ -26,7 +26,7 @@ bool UserStaysToConfigureTcpip(HWND dialog) {
   char status[kStatusTextBuffer] = {};
   WinQueryDlgItemText(dialog, kStatusTcpip, kStatusTextBuffer, status);
   if (Run().Texts.Pending.view() != status) return false;
-  ULONG answer = ShowMessage(dialog, kCaptionSaveUnconfigured, kTextSaveUnconfigured,
+  ULONG answer = ShowMessage(Run(), dialog, kCaptionSaveUnconfigured, kTextSaveUnconfigured,
                              MB_YESNO | MB_ICONEXCLAMATION);
   return answer == MBID_YES;
 }
@@ -65,7 +65,7 @@ USHORT SaveConfiguration(HWND window, USHORT interactive) {
   if (model.Control.LocalIPC != 0) run.LocalStartFlag = run.TcpipProductUsable != 0 ? 1 : 0;
 
   if (WriteConfigFile(model, Below(run.ProductDir.view(), kConfigFile)) != 0)
-    ShowErrorBox(window, kTextConfigFileFailed);
+    ShowErrorBox(run, window, kTextConfigFileFailed);
 
   unsigned linesLeftOut = 0;
   if (!productFound) {
@@ -74,7 +74,7 @@ USHORT SaveConfiguration(HWND window, USHORT interactive) {
       const CommandFileWrite setup = WriteInterfaceSetupFile(model, RemovedRoute(), run.ProductDir.view());
       linesLeftOut += setup.leftOut;
       if (setup.code != 0) {
-        ShowErrorBox(window, kTextInterfaceSetupFailed);
+        ShowErrorBox(run, window, kTextInterfaceSetupFailed);
         run.StartFileMode = kNoSetupFile;
       }
     }
@@ -89,9 +89,9 @@ USHORT SaveConfiguration(HWND window, USHORT interactive) {
                               {run.ProductDir.view(), run.ProductDrive.view(), run.StartFileMode, run.LocalStartFlag,
                                run.TcpipProductDrive.view(), run.TcpipProductDir.view()});
   linesLeftOut += control.leftOut;
-  if (control.code != 0) ShowErrorBox(window, kTextControlStartupFailed);
+  if (control.code != 0) ShowErrorBox(run, window, kTextControlStartupFailed);
   // One box for all the lines the writers refused, after every file is written.
-  if (linesLeftOut != 0) ShowErrorBox(window, kTextLinesLeftOut, kCaptionLinesLeftOut);
+  if (linesLeftOut != 0) ShowErrorBox(run, window, kTextLinesLeftOut, kCaptionLinesLeftOut);
 
   EnsureProtocolManagerFile(run.InstallDir.view());
   run.StartFileMode = kNoSetupFile;

@@ -1,6 +1,7 @@
 #include "dialogs/netbios/address_entry.h"
 
 #include "config/model.h"
+#include "dialogs/common/dialog_context.h"
 #include "dialogs/common/dialog_controls.h"
 #include "dialogs/common/dialog_procedure.h"
 #include "dialogs/netbios/address_table.h"
@@ -146,6 +147,7 @@ void Store(HWND dialog) {
 MRESULT EntryProc(Variant variant, HWND dialog, ULONG message, MPARAM mp1, MPARAM mp2) {
   switch (message) {
     case WM_INITDLG:
+      KeepDialogParam(dialog, mp2);
       Open(dialog, variant);
       return 0;
     case WM_COMMAND:

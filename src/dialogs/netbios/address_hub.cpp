@@ -1,6 +1,7 @@
 #include "dialogs/netbios/address_hub.h"
 
 #include "config/model.h"
+#include "dialogs/common/dialog_context.h"
 #include "dialogs/common/dialog_controls.h"
 #include "dialogs/common/dialog_procedure.h"
 #include "dialogs/netbios/address_table.h"
@@ -77,12 +78,10 @@ void OpenChoice(HWND dialog) {
   const AddressHubSelection& selection = Model().Netbios.AddressHub;
   WinShowWindow(dialog, FALSE);
   if (selection.AddressTableChosen == 1) {
-    WinDlgBox(HWND_DESKTOP, dialog, AddressTableProc, Run().ResourceModule,
-              kAddressTableDialog, nullptr);
+    RunDialog(dialog, AddressTableProc, kAddressTableDialog, ContextOf(dialog));
   }
   if (selection.ProtocolListChosen == 1) {
-    WinDlgBox(HWND_DESKTOP, dialog, ProtocolListProc, Run().ResourceModule,
-              kProtocolListDialog, nullptr);
+    RunDialog(dialog, ProtocolListProc, kProtocolListDialog, ContextOf(dialog));
   }
   WinSetFocus(HWND_DESKTOP, dialog);
   WinShowWindow(dialog, TRUE);
@@ -116,6 +115,7 @@ void Discard(HWND dialog) {
 MRESULT AddressHubProc(HWND dialog, ULONG message, MPARAM mp1, MPARAM mp2) {
   switch (message) {
     case WM_INITDLG:
+      KeepDialogParam(dialog, mp2);
       TakeSnapshot();
       WinAssociateHelpInstance(Run().HelpInstance, dialog);
       Refresh(dialog);

@@ -1,6 +1,7 @@
 #include "dialogs/netbios/address_table.h"
 
 #include "config/model.h"
+#include "dialogs/common/dialog_context.h"
 #include "dialogs/common/dialog_controls.h"
 #include "dialogs/netbios/address_entry.h"
 #include "dialogs/netbios/address_table_edits.h"

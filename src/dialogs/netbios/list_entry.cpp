@@ -2,9 +2,9 @@
 
 #include <initializer_list>
 
+#include "dialogs/common/dialog_context.h"
 #include "dialogs/common/dialog_controls.h"
 #include "dialogs/common/dialog_procedure.h"
-#include "dialogs/common/nested_dialog.h"
 #include "dialogs/netbios/dialog_ids.h"
 #include "dialogs/netbios/netbios_lines.h"
 #include "dialogs/netbios/protocol_address.h"
@@ -148,7 +148,7 @@ void TypeChosen(HWND dialog, ULONG id) {
 }
 
 void AddAddress(HWND dialog) {
-  if (!RunNestedDialog(dialog, ProtocolAddressAddProc, kProtocolAddressDialog)) return;
+  if (RunDialog(dialog, ProtocolAddressAddProc, kProtocolAddressDialog, ContextOf(dialog)) != DID_OK) return;
   const PlistElement& current = CurrentProtocolAddress();
   ProtocolAddressLine line = BuildProtocolAddressLine(current.Af.view(), current.Addr.view());
   ListInsert(dialog, kAddressList, LIT_END, line.c_str());
@@ -165,7 +165,7 @@ void ChangeAddress(HWND dialog) {
   char text[kProtocolAddressLineLength + 20];
   ListItemText(dialog, kAddressList, selected, text, sizeof text);
   CurrentProtocolAddress() = SplitProtocolAddressLine(text);
-  if (!RunNestedDialog(dialog, ProtocolAddressChangeProc, kProtocolAddressDialog)) return;
+  if (RunDialog(dialog, ProtocolAddressChangeProc, kProtocolAddressDialog, ContextOf(dialog)) != DID_OK) return;
   const PlistElement& current = CurrentProtocolAddress();
   ProtocolAddressLine line = BuildProtocolAddressLine(current.Af.view(), current.Addr.view());
   ListDelete(dialog, kAddressList, selected);
@@ -252,6 +252,7 @@ void Store(HWND dialog) {
 MRESULT EntryProc(Variant variant, HWND dialog, ULONG message, MPARAM mp1, MPARAM mp2) {
   switch (message) {
     case WM_INITDLG:
+      KeepDialogParam(dialog, mp2);
       State() = ListEntryState{};
       State().variant = variant;
       if (variant == Variant::Add) OpenAdd(dialog); else OpenChange(dialog);

@@ -1,5 +1,6 @@
 #include "dialogs/netbios/protocol_address.h"
 
+#include "dialogs/common/dialog_context.h"
 #include "dialogs/common/dialog_controls.h"
 #include "dialogs/common/dialog_procedure.h"
 #include "dialogs/netbios/address_table_edits.h"
@@ -111,6 +112,7 @@ void Store(HWND dialog) {
 MRESULT AddressProc(Variant variant, HWND dialog, ULONG message, MPARAM mp1, MPARAM mp2) {
   switch (message) {
     case WM_INITDLG:
+      KeepDialogParam(dialog, mp2);
       Open(dialog, variant);
       return 0;
     case WM_CONTROL:

@@ -1,6 +1,7 @@
 #include "dialogs/netbios/protocol_list.h"
 
 #include "config/model.h"
+#include "dialogs/common/dialog_context.h"
 #include "dialogs/common/dialog_controls.h"
 #include "dialogs/netbios/dialog_ids.h"
 #include "dialogs/netbios/edit_copies.h"

@@ -1,9 +1,9 @@
 #include "dialogs/netbios/table_dialog.h"
 
 #include "config/model.h"
+#include "dialogs/common/dialog_context.h"
 #include "dialogs/common/dialog_controls.h"
 #include "dialogs/common/dialog_procedure.h"
-#include "dialogs/common/nested_dialog.h"
 #include "dialogs/netbios/dialog_ids.h"
 #include "run/messages.h"
 #include "run/run_state.h"
@@ -18,7 +18,7 @@ void Add(const TableDialog& table, HWND dialog) {
     return;
   }
   table.setEditSlot(static_cast<USHORT>(slot));
-  if (!RunNestedDialog(dialog, table.addProc, table.entryDialog)) return;
+  if (RunDialog(dialog, table.addProc, table.entryDialog, ContextOf(dialog)) != DID_OK) return;
   table.insertLine(dialog, slot);
   table.clearEditRecord();
   EnableTableEditing(dialog, true);
@@ -31,7 +31,7 @@ void Change(const TableDialog& table, HWND dialog) {
     return;
   }
   table.setEditSlot(static_cast<USHORT>(slot));
-  if (!RunNestedDialog(dialog, table.changeProc, table.entryDialog)) return;
+  if (RunDialog(dialog, table.changeProc, table.entryDialog, ContextOf(dialog)) != DID_OK) return;
   ListDelete(dialog, kTableList, slot);
   table.insertLine(dialog, slot);
   ListSelect(dialog, kTableList, slot);
@@ -92,6 +92,7 @@ MRESULT TableDialogProc(const TableDialog& table, HWND dialog, ULONG message, MP
                         MPARAM mp2) {
   switch (message) {
     case WM_INITDLG:
+      KeepDialogParam(dialog, mp2);
       Open(table, dialog);
       return 0;
     case WM_COMMAND:

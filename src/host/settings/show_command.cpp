@@ -45,7 +45,13 @@ int RunShow(const ShowOptions& options, std::ostream& out, std::ostream& err) {
     err << "kade: " << what << "\n";
     return status;
   };
-  if (std::string problem = kernel::MountMachine(options.machine); !problem.empty()) return fail(kExitUsage, problem);
+  // show takes no run lock: it reads what is committed, also while another
+  // run holds the machine, and recovers nothing. Where the machine's folder
+  // cannot take kade's share locks (a read-only machine), it reads as a dry
+  // run does, with its own.
+  kernel::MountOutcome mounted = kernel::MountMachineFor(options.machine, kernel::MountPurpose::Calls);
+  if (!mounted.error.empty()) mounted = kernel::MountMachineFor(options.machine, kernel::MountPurpose::Preview);
+  if (!mounted.error.empty()) return fail(mounted.busy ? kExitBusy : kExitUsage, mounted.error);
   // The readers only read; a transaction that is given up makes sure that
   // nothing they might write reaches the machine.
   kernel::TransactionOptions transaction;
