@@ -106,6 +106,7 @@ install(FILES ${CMAKE_BINARY_DIR}/share/kade.bash-completion DESTINATION share/b
 # reads it (gzip -9n, so that the package is the same at every build).
 set(KADE_PACKAGE_CHANGELOG ${CMAKE_BINARY_DIR}/share/changelog.gz)
 add_custom_command(OUTPUT ${KADE_PACKAGE_CHANGELOG}
+                   COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/share
                    COMMAND gzip -9n -c ${CMAKE_SOURCE_DIR}/cmake/debian/changelog > ${KADE_PACKAGE_CHANGELOG}
                    DEPENDS ${CMAKE_SOURCE_DIR}/cmake/debian/changelog)
 add_custom_target(kade_package_changelog ALL DEPENDS ${KADE_PACKAGE_CHANGELOG})
@@ -190,6 +191,10 @@ if(KADE_ANSIBLE_PLAYBOOK)
                    kade_info)
   set_tests_properties(fleet_ansible_doc PROPERTIES LABELS fleet
                        PASS_REGULAR_EXPRESSION "KADE_CONFIGURE.*machine.*steps.*RETURN VALUES.*KADE_UNDO.*entry.*force.*KADE_SETTINGS.*settings.*src.*KADE_INFO")
+  # ansible-test sanity on the collection, offline, with Debian's tools
+  # (tests/ansible/sanity.py says how).
+  add_test(NAME ansible_sanity COMMAND /usr/bin/python3 ${CMAKE_SOURCE_DIR}/tests/ansible/sanity.py ${CMAKE_SOURCE_DIR})
+  set_tests_properties(ansible_sanity PROPERTIES LABELS fleet TIMEOUT 180)
 else()
   message(WARNING "ansible-playbook (ansible-core) not found: the fleet test is left out")
 endif()
