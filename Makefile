@@ -47,8 +47,16 @@ package: build
 	cmake --build $(BUILD) --target ansible_collection
 	cmake --build $(BUILD) --target package
 
-run: build
-	./scripts/run-demo.sh $(BUILD)
+# Quiet: one line says what it does; the build's steps are shown only when
+# the build fails (`make build` shows every one). A build folder that is
+# configured already reconfigures itself when a CMake file changed.
+run: deps
+	@echo "make run: building kade in $(BUILD) (quietly), then a configuration run on a copy of machines/sample"
+	@log=$$(mktemp); \
+	{ [ -f $(BUILD)/CMakeCache.txt ] || cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo; } > $$log 2>&1 && \
+	cmake --build $(BUILD) -j $(JOBS) > $$log 2>&1 || { cat $$log; rm -f $$log; exit 1; }; \
+	rm -f $$log
+	@./scripts/run-demo.sh $(BUILD)
 
 test-sanitize: deps
 	cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=Debug -DKADE_SANITIZE=ON
