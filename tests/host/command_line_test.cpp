@@ -204,6 +204,10 @@ TEST_F(CommandLine, RunsThatCannotGoOnSayWhyInWords) {
        3,
        {"script line 2: the script has no more steps, but the message box \"",
         "(text 4947) of \"Socket Access Configuration\" (dialog 200) waits"}},
+      {"configure a folder that is no machine",
+       {"configure", (sample / "C").string()},
+       2,
+       {"machine.toml: cannot be read: there is no such file, so", "is no machine folder"}},
       {"history of a folder that is no machine",
        {"history", (sample / "C").string()},
        2,
@@ -226,7 +230,7 @@ TEST_F(CommandLine, RunsThatCannotGoOnSayWhyInWords) {
     for (const std::string& line : Lines(report.err)) {
       EXPECT_THAT(message, HasSubstr(line.substr(line.rfind("kade: ", 0) == 0 ? 6 : 0)));
     }
-    if (c.arguments[0] == "configure") {
+    if (c.arguments[0] == "configure" && c.status != 2) {
       EXPECT_THAT(message, StartsWith("the install directory has no help library"));
     }
   }
