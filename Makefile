@@ -4,7 +4,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 PACKAGES = cmake g++ make pkg-config libgtest-dev libgmock-dev libtomlplusplus-dev \
-           libfinal-dev libgpm-dev tmux strace nlohmann-json3-dev libssl-dev \
+           libfinal-dev libgpm-dev tmux strace git nlohmann-json3-dev libssl-dev \
            dpkg-dev fakeroot lintian bash-completion ansible-core qt6-base-dev libxcb1-dev xvfb libdtl-dev libgit2-dev \
            nettle-dev zlib1g-dev libjsoncpp-dev \
            pylint pycodestyle yamllint python3-voluptuous python3-packaging

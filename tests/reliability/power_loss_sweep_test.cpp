@@ -290,6 +290,7 @@ class PowerLossSweep : public testing::TestWithParam<int> {};
 
 TEST_P(PowerLossSweep, EveryMachineAPowerLossMayLeaveMountsWhole) {
   if (::access(kStrace, X_OK) != 0) GTEST_SKIP() << "strace is not installed";
+  if (::system("git --version > /dev/null 2>&1") != 0) GTEST_SKIP() << "git is not installed (the history is read with it)";
   ASSERT_TRUE(fs::exists(kKade)) << kKade;
   const int shard = GetParam();
   std::size_t dealt = 0;
