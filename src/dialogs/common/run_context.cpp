@@ -1,6 +1,5 @@
 #include "dialogs/common/run_context.h"
 
-#include "dialogs/netbios/edit_copies.h"
 
 RunContext& TheRunContext() {
   static RunContext context;
@@ -14,5 +13,3 @@ ConfigModel& Model() { return TheRunContext().model; }
 void ClearModel() { Model() = ConfigModel{}; }
 RouteRecord& RemovedRoute() { return TheRunContext().removedRoute; }
 DriveTable& Drives() { return TheRunContext().drives; }
-AddressTable& AddressEditCopy() { return TheRunContext().editCopies.addresses; }
-ProtocolListTable& ProtocolListEditCopy() { return TheRunContext().editCopies.protocolList; }

@@ -8,6 +8,7 @@
 
 #include "config/model.h"
 #include "config/route_record.h"
+#include "dialogs/netbios/netbios_dialog_state.h"
 #include "dialogs/tcpip/tcpip_dialog_state.h"
 #include "run/environment.h"
 #include "run/run_state.h"
@@ -28,6 +29,7 @@ struct RunContext {
   DriveTable drives{};
   NetbiosEditCopies editCopies{};
   TcpipDialogState tcpip{};
+  NetbiosDialogState netbios{};
 };
 
 // The library's one context.
