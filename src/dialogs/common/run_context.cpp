@@ -6,8 +6,7 @@ RunContext& TheRunContext() {
   return context;
 }
 
-// The run's objects as the code that is not yet handed its context reaches
-// them.
+// The parts of the context by name, for the tests.
 RunState& Run() { return TheRunContext().run; }
 ConfigModel& Model() { return TheRunContext().model; }
 void ClearModel() { Model() = ConfigModel{}; }

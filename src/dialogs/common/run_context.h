@@ -32,5 +32,12 @@ struct RunContext {
   NetbiosDialogState netbios{};
 };
 
-// The library's one context.
+// The library's one context: the entry hands it down from CNFGVORN.
 RunContext& TheRunContext();
+
+// Its parts by name, as the tests reach them.
+RunState& Run();
+ConfigModel& Model();
+void ClearModel();  // the model to zero: flags 0, texts empty, counts 0
+RouteRecord& RemovedRoute();
+DriveTable& Drives();
