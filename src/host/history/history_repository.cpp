@@ -162,21 +162,33 @@ std::optional<Chain> Repository::ReadChain() const {
   auto text = SmallFile(directory_ / "kade-entries", 64u << 20);
   if (!text || text->rfind(kChainHeader, 0) != 0) return std::nullopt;
   Chain chain;
-  std::istringstream lines(text->substr(kChainHeader.size()));
-  for (std::string line; std::getline(lines, line);) {
-    std::istringstream words(line);
-    std::string first, number, pack;
-    words >> first >> number >> pack;
+  std::string_view rest(*text);
+  rest.remove_prefix(kChainHeader.size());
+  // Read a line at a time without streams: the file has a line per kept
+  // entry, and every save reads it.
+  while (!rest.empty()) {
+    const std::size_t end = rest.find('\n');
+    std::string_view line = rest.substr(0, end);
+    rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
+    auto word = [&line]() {
+      const std::size_t space = line.find(' ');
+      std::string_view first = line.substr(0, space);
+      line.remove_prefix(space == std::string_view::npos ? line.size() : space + 1);
+      return first;
+    };
+    const std::string_view first = word();
     if (first == "drop") {
-      chain.drops.push_back(number);
+      chain.drops.emplace_back(word());
       continue;
     }
     auto id = FromHex(first);
+    const std::string_view number = word();
+    const std::string_view pack = word();
     ChainLink link;
-    auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), link.entry);
-    if (!id || error != std::errc() || end != number.data() + number.size()) return std::nullopt;
+    auto [last, error] = std::from_chars(number.data(), number.data() + number.size(), link.entry);
+    if (!id || error != std::errc() || last != number.data() + number.size() || pack.empty()) return std::nullopt;
     link.commit = *id;
-    link.pack = pack == "-" ? "" : pack;
+    if (pack != "-") link.pack = std::string(pack);
     chain.links.push_back(std::move(link));
   }
   return chain;
@@ -184,17 +196,19 @@ std::optional<Chain> Repository::ReadChain() const {
 
 std::string Repository::ChainText(const Chain& chain) {
   std::string text(kChainHeader);
-  for (const ChainLink& link : chain.links)
-    text += Hex(link.commit) + " " + std::to_string(link.entry) + " " + (link.pack.empty() ? "-" : link.pack) + "\n";
-  for (const std::string& pack : chain.drops) text += "drop " + pack + "\n";
+  text.reserve(text.size() + 100 * (chain.links.size() + chain.drops.size()));
+  for (const ChainLink& link : chain.links) {
+    text.append(Hex(link.commit)).append(1, ' ').append(std::to_string(link.entry)).append(1, ' ');
+    text.append(link.pack.empty() ? "-" : link.pack).append(1, '\n');
+  }
+  for (const std::string& pack : chain.drops) text.append("drop ").append(pack).append(1, '\n');
   return text;
 }
 
 Pack* Repository::Opened(const std::string& name) {
-  for (const auto& pack : packs_)
-    if (pack->name() == name) return pack.get();
-  packs_.push_back(std::make_unique<Pack>(PackFolder(), name));
-  return packs_.back().get();
+  std::unique_ptr<Pack>& pack = packs_[name];
+  if (!pack) pack = std::make_unique<Pack>(PackFolder(), name);
+  return pack.get();
 }
 
 bool Repository::InPacks(const ObjectId& id, const std::vector<std::string>& packs) {
@@ -208,10 +222,12 @@ bool Repository::InPacks(const ObjectId& id, const std::vector<std::string>& pac
 
 Object Repository::Read(const ObjectId& id) {
   auto base = [this](const ObjectId& other) { return Read(other); };
-  for (const std::string& name : preferred_) {
+  // A save's pack holds every folder of its tree: what a save reads is in
+  // the newest pack; older files are found through the index of all packs.
+  for (std::size_t i = 0; i < preferred_.size() && i < 2; ++i) {
     struct stat facts {};
-    if (::lstat((PackFolder() / (name + ".idx")).c_str(), &facts) != 0) continue;
-    Pack* pack = Opened(name);
+    if (::lstat((PackFolder() / (preferred_[i] + ".idx")).c_str(), &facts) != 0) continue;
+    Pack* pack = Opened(preferred_[i]);
     if (pack->Contains(id)) return pack->Read(id, base);
   }
   if (auto loose = ReadLoose(id)) return *loose;
@@ -227,7 +243,6 @@ Object Repository::Read(const ObjectId& id) {
     }
   }
   for (const std::string& name : *packNames_) {
-    if (std::find(preferred_.begin(), preferred_.end(), name) != preferred_.end()) continue;
     Pack* pack = Opened(name);
     if (pack->Contains(id)) return pack->Read(id, base);
   }

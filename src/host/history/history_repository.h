@@ -7,6 +7,7 @@
 #pragma once
 
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -63,7 +64,7 @@ class Repository {
 
   std::filesystem::path directory_;
   std::vector<std::string> preferred_;
-  std::vector<std::unique_ptr<Pack>> packs_;
+  std::map<std::string, std::unique_ptr<Pack>> packs_;
   std::optional<std::vector<std::string>> packNames_;
 };
 

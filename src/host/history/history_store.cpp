@@ -149,7 +149,12 @@ class TreeEditor {
     folder->items[path.back()] = Item{false, executable, id, nullptr};
   }
 
-  ObjectId Write(std::vector<git::PackedObject>* objects) { return *WriteFolder(root_, objects, true); }
+  // Every folder is written, changed or not, so that a save's pack holds
+  // the whole tree of its commit and the next save reads only that pack.
+  ObjectId Write(std::vector<git::PackedObject>* objects) {
+    LoadAll(root_);
+    return *WriteFolder(root_, objects, true);
+  }
 
  private:
   struct Folder;
@@ -172,6 +177,12 @@ class TreeEditor {
     if (!folder.id) return;
     for (git::TreeItem& item : git::ParseTree(ReadKind(repo_, *folder.id, git::Kind::Tree).body))
       folder.items[item.name] = Item{item.folder, item.executable, item.id, nullptr};
+  }
+  void LoadAll(Folder& folder) {
+    Load(folder);
+    folder.changed = true;
+    for (auto& [name, item] : folder.items)
+      if (item.folder) LoadAll(*Sub(item));
   }
   Folder* Sub(Item& item) {
     if (!item.sub) {
@@ -213,6 +224,14 @@ class TreeEditor {
   Folder root_;
 };
 
+// The newest two packs of the chain: those that hold what a save reads.
+std::vector<std::string> NewestPacks(const git::Chain& chain) {
+  std::vector<std::string> packs;
+  for (auto it = chain.links.rbegin(); it != chain.links.rend() && packs.size() < 2; ++it)
+    if (!it->pack.empty() && std::find(packs.begin(), packs.end(), it->pack) == packs.end()) packs.push_back(it->pack);
+  return packs;
+}
+
 // Every object of a tree: its folders and files.
 void TreeObjects(git::Repository& repo, const ObjectId& tree, std::set<ObjectId>* ids) {
   if (!ids->insert(tree).second) return;
@@ -229,7 +248,7 @@ git::Chain ChainOf(git::Repository& repo, const std::optional<ObjectId>& head) {
   if (!head) return {};
   if (std::optional<git::Chain> chain = repo.ReadChain(); chain && !chain->links.empty() &&
                                                           chain->links.back().commit == *head)
-    return *chain;
+    return std::move(*chain);
   const std::vector<ObjectId> shallow = repo.Shallow();
   git::Chain chain;
   std::optional<ObjectId> id = head;
@@ -316,11 +335,7 @@ std::vector<kernel::StagedFile> History::Record(const kernel::TransactionChanges
 
     const std::optional<ObjectId> head = repo.Branch();
     git::Chain chain = ChainOf(repo, head);
-    std::vector<std::string> newestPacks;
-    for (auto it = chain.links.rbegin(); it != chain.links.rend(); ++it)
-      if (!it->pack.empty() && std::find(newestPacks.begin(), newestPacks.end(), it->pack) == newestPacks.end())
-        newestPacks.push_back(it->pack);
-    repo.Prefer(newestPacks);
+    repo.Prefer(NewestPacks(chain));
     unsigned long number = 1;
     for (auto it = chain.links.rbegin(); it != chain.links.rend(); ++it)
       if (it->entry != 0) {
@@ -421,6 +436,7 @@ std::vector<kernel::StagedFile> History::Record(const kernel::TransactionChanges
     }
 
     git::PackBytes pack = git::WritePack(objects);
+    staged_ = {*parent, drops};
     for (std::size_t i = chain.links.size() - added; i < chain.links.size(); ++i) chain.links[i].pack = pack.name;
     chain.drops = drops;
 
@@ -468,10 +484,7 @@ std::vector<HistoryEntry> History::Entries(std::string* error) const {
     const std::optional<ObjectId> head = repo.Branch();
     if (!head) return entries;
     const git::Chain chain = ChainOf(repo, head);
-    std::vector<std::string> packs;
-    for (auto it = chain.links.rbegin(); it != chain.links.rend(); ++it)
-      if (!it->pack.empty() && std::find(packs.begin(), packs.end(), it->pack) == packs.end()) packs.push_back(it->pack);
-    repo.Prefer(packs);
+    repo.Prefer(NewestPacks(chain));
     const std::vector<ObjectId> cut = repo.Shallow();
     for (std::size_t i = chain.links.size(); i-- > 0;) {
       const git::ChainLink& link = chain.links[i];
@@ -530,19 +543,22 @@ std::optional<std::string> History::LastWritten(const std::string& dosPath, bool
 }
 
 void History::DropUnreachable() {
+  // Only once the branch names the entry whose chain file lists the drops:
+  // a commit that failed leaves them for a later save.
+  if (!staged_) return;
   try {
     git::Repository repo(directory_);
-    std::optional<git::Chain> chain = repo.ReadChain();
-    const std::optional<ObjectId> head = repo.Exists() ? repo.Branch() : std::nullopt;
-    if (!chain || chain->links.empty() || !head || chain->links.back().commit != *head) return;
-    for (const std::string& pack : chain->drops) {
-      // The index first: without it git and kade no longer look in the pack.
-      ::unlink((repo.PackFolder() / (pack + ".idx")).c_str());
-      ::unlink((repo.PackFolder() / (pack + ".pack")).c_str());
-    }
+    const std::optional<ObjectId> head = repo.Branch();
+    if (head && *head == staged_->head)
+      for (const std::string& pack : staged_->drops) {
+        // The index first: without it git and kade no longer look in the pack.
+        ::unlink((repo.PackFolder() / (pack + ".idx")).c_str());
+        ::unlink((repo.PackFolder() / (pack + ".pack")).c_str());
+      }
   } catch (const std::exception&) {
-    // What cannot be read now is dropped by a later save.
+    // A later save drops them.
   }
+  staged_.reset();
 }
 
 }  // namespace host
