@@ -218,7 +218,8 @@ curve() {  # curve NAME LIMIT: the save after n saves, n = 1, 10, 100, 1000
   for point in 1 10 100 1000; do
     while [ $n -lt $point ]; do
       if [ $((n % 2)) -eq 0 ]; then s=$a; else s=$b; fi
-      "$kade" configure "$work/$1" --script "$s" > /dev/null 2>&1
+      "$kade" configure "$work/$1" --script "$s" > /dev/null 2> "$work/curve-err.txt" ||
+        { echo "save $n of the curve failed: $(cat "$work/curve-err.txt")" >&2; return 1; }
       n=$((n + 1))
     done
     if [ $((n % 2)) -eq 0 ]; then s=$a; else s=$b; fi
@@ -227,7 +228,7 @@ curve() {  # curve NAME LIMIT: the save after n saves, n = 1, 10, 100, 1000
     rm -rf "$work/$1-probe"; cp -R "$work/$1" "$work/$1-probe"
     f=$(flushes "$kade" configure "$work/$1-probe" --script "$s")
     rm -rf "$work/$1-probe"; cp -R "$work/$1" "$work/$1-probe"
-    t0=$(now); "$kade" configure "$work/$1-probe" --script "$s" > /dev/null 2>&1; t=$(( $(now) - t0 ))
+    t0=$(now); "$kade" configure "$work/$1-probe" --script "$s" > /dev/null 2>&1 || true; t=$(( $(now) - t0 ))
     rm -rf "$work/$1-probe"
     echo "$2 $point $i $f $t"
   done

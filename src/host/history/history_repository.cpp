@@ -211,29 +211,32 @@ Pack* Repository::Opened(const std::string& name) {
   return pack.get();
 }
 
+bool Repository::PackThere(const std::string& name) const {
+  if (packs_.count(name)) return true;
+  struct stat facts {};
+  const std::string index = packFolder_.native() + "/" + name + ".idx";
+  return ::lstat(index.c_str(), &facts) == 0;
+}
+
 bool Repository::InPacks(const ObjectId& id, const std::vector<std::string>& packs) {
-  for (const std::string& name : packs) {
-    struct stat facts {};
-    if (::lstat((PackFolder() / (name + ".idx")).c_str(), &facts) != 0) continue;
-    if (Opened(name)->Contains(id)) return true;
-  }
+  for (const std::string& name : packs)
+    if (PackThere(name) && Opened(name)->Contains(id)) return true;
   return false;
 }
 
 Object Repository::Read(const ObjectId& id) {
   auto base = [this](const ObjectId& other) { return Read(other); };
   // A save's pack holds every folder of its tree: what a save reads is in
-  // the newest pack; older files are found through the index of all packs.
+  // the newest pack; older files are in the others; loose objects are what
+  // older kade and git itself wrote.
   for (std::size_t i = 0; i < preferred_.size() && i < 2; ++i) {
-    struct stat facts {};
-    if (::lstat((PackFolder() / (preferred_[i] + ".idx")).c_str(), &facts) != 0) continue;
+    if (!PackThere(preferred_[i])) continue;
     Pack* pack = Opened(preferred_[i]);
     if (pack->Contains(id)) return pack->Read(id, base);
   }
-  if (auto loose = ReadLoose(id)) return *loose;
   if (!packNames_) {
     packNames_.emplace();
-    if (DIR* folder = ::opendir(PackFolder().c_str())) {
+    if (DIR* folder = ::opendir(packFolder_.c_str())) {
       while (const dirent* item = ::readdir(folder)) {
         std::string_view name = item->d_name;
         if (name.size() > 4 && name.substr(name.size() - 4) == ".idx" && name[0] != '.')
@@ -246,6 +249,7 @@ Object Repository::Read(const ObjectId& id) {
     Pack* pack = Opened(name);
     if (pack->Contains(id)) return pack->Read(id, base);
   }
+  if (auto loose = ReadLoose(id)) return *loose;
   throw Damaged("object " + Hex(id) + " is missing");
 }
 

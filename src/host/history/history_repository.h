@@ -33,10 +33,11 @@ struct Chain {
 
 class Repository {
  public:
-  explicit Repository(std::filesystem::path directory) : directory_(std::move(directory)) {}
+  explicit Repository(std::filesystem::path directory)
+      : directory_(std::move(directory)), packFolder_(directory_ / "objects" / "pack") {}
 
   const std::filesystem::path& directory() const { return directory_; }
-  std::filesystem::path PackFolder() const { return directory_ / "objects" / "pack"; }
+  const std::filesystem::path& PackFolder() const { return packFolder_; }
   bool Exists() const;
   // Makes an empty repository, each folder and file flushed, unless one is there.
   void Create() const;
@@ -62,7 +63,10 @@ class Repository {
   Pack* Opened(const std::string& name);
   std::optional<Object> ReadLoose(const ObjectId& id) const;
 
+  bool PackThere(const std::string& name) const;
+
   std::filesystem::path directory_;
+  std::filesystem::path packFolder_;
   std::vector<std::string> preferred_;
   std::map<std::string, std::unique_ptr<Pack>> packs_;
   std::optional<std::vector<std::string>> packNames_;

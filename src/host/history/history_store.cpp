@@ -461,11 +461,18 @@ std::vector<kernel::StagedFile> History::Record(const kernel::TransactionChanges
 
 namespace {
 
+// The folders of a tree as read once (an entry's files share them).
+using TreeCache = std::map<ObjectId, std::vector<git::TreeItem>>;
+
 // The bytes of path in tree; nothing when absent.
-std::optional<std::string> BytesAt(git::Repository& repo, const ObjectId& tree, const std::vector<std::string>& path) {
+std::optional<std::string> BytesAt(git::Repository& repo, const ObjectId& tree, const std::vector<std::string>& path,
+                                   TreeCache* cache) {
   ObjectId folder = tree;
   for (std::size_t i = 0; i < path.size(); ++i) {
-    const std::vector<git::TreeItem> items = git::ParseTree(ReadKind(repo, folder, git::Kind::Tree).body);
+    auto cached = cache->find(folder);
+    if (cached == cache->end())
+      cached = cache->emplace(folder, git::ParseTree(ReadKind(repo, folder, git::Kind::Tree).body)).first;
+    const std::vector<git::TreeItem>& items = cached->second;
     auto it = std::find_if(items.begin(), items.end(), [&](const git::TreeItem& item) { return item.name == path[i]; });
     if (it == items.end() || it->folder != (i + 1 < path.size())) return std::nullopt;
     if (i + 1 == path.size()) return ReadKind(repo, it->id, git::Kind::Blob).body;
@@ -486,6 +493,7 @@ std::vector<HistoryEntry> History::Entries(std::string* error) const {
     const git::Chain chain = ChainOf(repo, head);
     repo.Prefer(NewestPacks(chain));
     const std::vector<ObjectId> cut = repo.Shallow();
+    TreeCache trees;
     for (std::size_t i = chain.links.size(); i-- > 0;) {
       const git::ChainLink& link = chain.links[i];
       if (link.entry == 0 || (i == 0 && std::find(cut.begin(), cut.end(), link.commit) != cut.end())) continue;
@@ -514,8 +522,8 @@ std::vector<HistoryEntry> History::Entries(std::string* error) const {
                                               : kernel::ChangeAction::Changed;
         change.oldMode = ModeFrom(oldMode);
         change.newMode = ModeFrom(newMode);
-        if (parentTree) change.oldBytes = BytesAt(repo, *parentTree, TreePath(path));
-        change.newBytes = BytesAt(repo, commit.tree, TreePath(path));
+        if (parentTree) change.oldBytes = BytesAt(repo, *parentTree, TreePath(path), &trees);
+        change.newBytes = BytesAt(repo, commit.tree, TreePath(path), &trees);
         entry.files.push_back(std::move(change));
       }
       entries.push_back(std::move(entry));
@@ -538,7 +546,8 @@ std::optional<std::string> History::LastWritten(const std::string& dosPath, bool
     const std::optional<ObjectId> head = repo.Branch();
     if (!head) return std::nullopt;
     *known = true;
-    return BytesAt(repo, ReadCommit(repo, *head).tree, TreePath(dosPath));
+    TreeCache trees;
+    return BytesAt(repo, ReadCommit(repo, *head).tree, TreePath(dosPath), &trees);
   });
 }
 
