@@ -229,7 +229,7 @@ Object Repository::Read(const ObjectId& id) {
   // A save's pack holds every folder of its tree: what a save reads is in
   // the newest pack; older files are in the others; loose objects are what
   // older kade and git itself wrote.
-  for (std::size_t i = 0; i < preferred_.size() && i < 2; ++i) {
+  for (std::size_t i = 0; i < preferred_.size(); ++i) {
     if (!PackThere(preferred_[i])) continue;
     Pack* pack = Opened(preferred_[i]);
     if (pack->Contains(id)) return pack->Read(id, base);

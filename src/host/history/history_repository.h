@@ -54,7 +54,7 @@ class Repository {
   // An object from a pack or a loose file; Damaged when it is missing,
   // cut, garbled or oversized.
   Object Read(const ObjectId& id);
-  // Packs to look in first (the newest saves' packs).
+  // Packs to look in first (the newest saves' packs: a few).
   void Prefer(std::vector<std::string> packs) { preferred_ = std::move(packs); }
   // Whether id is in one of the packs named.
   bool InPacks(const ObjectId& id, const std::vector<std::string>& packs);

@@ -425,6 +425,12 @@ std::vector<kernel::StagedFile> History::Record(const kernel::TransactionChanges
         }
         // What the base's files still need from the packs that go is packed
         // again with this save.
+        // The base's pack holds its whole tree; what it still needs of the
+        // dropped packs is read from them.
+        std::vector<std::string> look = NewestPacks(chain);
+        if (!chain.links[base].pack.empty()) look.push_back(chain.links[base].pack);
+        look.insert(look.end(), dropped.begin(), dropped.end());
+        repo.Prefer(look);
         std::set<ObjectId> needed;
         TreeObjects(repo, ReadCommit(repo, chain.links[base].commit).tree, &needed);
         for (const ObjectId& id : needed)
