@@ -8,7 +8,7 @@
 #                              installed form, which `kade resources install`
 #                              copies into machines; examples/ the sample
 #                              machine and the typical run's script
-#     /usr/share/ansible/plugins/modules/, module_utils/   the Ansible modules
+#     /usr/share/ansible/collections/ansible_collections/kade/fleet/   the Ansible modules (collection kade.fleet)
 #                              and what they share, where Ansible looks for
 #                              them without further set-up
 #     /usr/share/man/man1/kade.1.gz, /usr/share/bash-completion/completions/kade
@@ -66,13 +66,35 @@ install(DIRECTORY ${CMAKE_SOURCE_DIR}/machines/sample DESTINATION ${KADE_PACKAGE
 install(FILES ${CMAKE_SOURCE_DIR}/scripts/typical-run.script DESTINATION ${KADE_PACKAGE_DATADIR}/examples
         COMPONENT kade)
 
-foreach(plugins modules module_utils)
-  if(EXISTS ${CMAKE_SOURCE_DIR}/ansible/plugins/${plugins})
-    install(DIRECTORY ${CMAKE_SOURCE_DIR}/ansible/plugins/${plugins}/
-            DESTINATION share/ansible/plugins/${plugins} COMPONENT kade
-            FILES_MATCHING PATTERN "*.py")
-  endif()
-endforeach()
+# The Ansible collection kade.fleet (ansible/ holds it: galaxy.yml, its
+# modules and module_utils): built with ansible-galaxy into
+# build/ansible/kade-fleet-VERSION.tar.gz (target ansible_collection, which
+# `make package` builds), and installed from that file by ansible-galaxy into
+# /usr/share/ansible/collections, where Ansible finds collections without
+# settings. Both run offline: the collection depends on nothing.
+find_program(KADE_ANSIBLE_GALAXY ansible-galaxy)
+if(KADE_ANSIBLE_GALAXY)
+  set(KADE_COLLECTION ${CMAKE_BINARY_DIR}/ansible/kade-fleet-${KADE_VERSION}.tar.gz)
+  file(GLOB_RECURSE kade_collection_files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/ansible/*)
+  add_custom_command(OUTPUT ${KADE_COLLECTION}
+                     COMMAND ${KADE_ANSIBLE_GALAXY} collection build ${CMAKE_SOURCE_DIR}/ansible
+                             --output-path ${CMAKE_BINARY_DIR}/ansible --force
+                     DEPENDS ${kade_collection_files}
+                     COMMENT "ansible-galaxy collection build: kade.fleet")
+  add_custom_target(ansible_collection DEPENDS ${KADE_COLLECTION})
+  install(CODE "
+    execute_process(COMMAND ${KADE_ANSIBLE_GALAXY} collection build ${CMAKE_SOURCE_DIR}/ansible
+                            --output-path ${CMAKE_BINARY_DIR}/ansible --force
+                    OUTPUT_QUIET COMMAND_ERROR_IS_FATAL ANY)
+    execute_process(COMMAND ${KADE_ANSIBLE_GALAXY} collection install ${KADE_COLLECTION} --force
+                            -p \$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/share/ansible/collections
+                    OUTPUT_QUIET COMMAND_ERROR_IS_FATAL ANY)
+  " COMPONENT kade)
+  install(FILES ${CMAKE_SOURCE_DIR}/cmake/debian/kade.lintian-overrides DESTINATION share/lintian/overrides
+          RENAME kade COMPONENT kade)
+else()
+  message(WARNING "ansible-galaxy (ansible-core) not found: the package holds no Ansible collection")
+endif()
 
 # The man page and the bash completion, made from kade's --help
 # (src/host/CMakeLists.txt).
@@ -84,6 +106,7 @@ install(FILES ${CMAKE_BINARY_DIR}/share/kade.bash-completion DESTINATION share/b
 # reads it (gzip -9n, so that the package is the same at every build).
 set(KADE_PACKAGE_CHANGELOG ${CMAKE_BINARY_DIR}/share/changelog.gz)
 add_custom_command(OUTPUT ${KADE_PACKAGE_CHANGELOG}
+                   COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/share
                    COMMAND gzip -9n -c ${CMAKE_SOURCE_DIR}/cmake/debian/changelog > ${KADE_PACKAGE_CHANGELOG}
                    DEPENDS ${CMAKE_SOURCE_DIR}/cmake/debian/changelog)
 add_custom_target(kade_package_changelog ALL DEPENDS ${KADE_PACKAGE_CHANGELOG})
@@ -164,9 +187,14 @@ if(KADE_ANSIBLE_PLAYBOOK)
                    ${CMAKE_BINARY_DIR} ${CMAKE_SOURCE_DIR})
   set_tests_properties(fleet_ansible_module PROPERTIES LABELS fleet TIMEOUT 60)
   add_test(NAME fleet_ansible_doc
-           COMMAND ansible-doc -M ${CMAKE_SOURCE_DIR}/ansible/plugins/modules kade_configure kade_undo)
+           COMMAND ansible-doc -M ${CMAKE_SOURCE_DIR}/ansible/plugins/modules kade_configure kade_undo kade_settings
+                   kade_info)
   set_tests_properties(fleet_ansible_doc PROPERTIES LABELS fleet
-                       PASS_REGULAR_EXPRESSION "KADE_CONFIGURE.*machine.*steps.*RETURN VALUES.*KADE_UNDO.*entry.*force")
+                       PASS_REGULAR_EXPRESSION "KADE_CONFIGURE.*machine.*steps.*RETURN VALUES.*KADE_UNDO.*entry.*force.*KADE_SETTINGS.*settings.*src.*KADE_INFO")
+  # ansible-test sanity on the collection, offline, with Debian's tools
+  # (tests/ansible/sanity.py says how).
+  add_test(NAME ansible_sanity COMMAND /usr/bin/python3 ${CMAKE_SOURCE_DIR}/tests/ansible/sanity.py ${CMAKE_SOURCE_DIR})
+  set_tests_properties(ansible_sanity PROPERTIES LABELS fleet TIMEOUT 180)
 else()
   message(WARNING "ansible-playbook (ansible-core) not found: the fleet test is left out")
 endif()

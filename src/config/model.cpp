@@ -2,18 +2,6 @@
 
 #include "config/route_record.h"
 
-ConfigModel& Model() {
-  static ConfigModel model{};
-  return model;
-}
-
-void ClearModel() { Model() = ConfigModel{}; }
-
-RouteRecord& RemovedRoute() {
-  static RouteRecord removed{};
-  return removed;
-}
-
 bool FirstInterfaceConfigured(const ConfigModel& model) {
   const InterfaceEntry& first = model.Interfaces.Entries[0];
   return first.InUse == 1 && !first.Interface.empty();

@@ -15,6 +15,7 @@ using BYTE = std::uint8_t;
 
 using PSZ = char*;
 using PCSZ = const char*;
+using PVOID = void*;
 
 using HFILE = USHORT;
 using SEL = USHORT;

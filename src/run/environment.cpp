@@ -68,11 +68,6 @@ DriveEntry* EntryNamed(DriveTable& drives, std::string_view name) {
 
 }  // namespace
 
-DriveTable& Drives() {
-  static DriveTable table{};
-  return table;
-}
-
 void BuildDriveTable(DriveTable& drives, int drivesWanted) {
   if (drivesWanted > kDriveSlots) drivesWanted = kDriveSlots;
   if (drivesWanted < 0) drivesWanted = 0;

@@ -1,7 +1,5 @@
 #include "run/messages.h"
 
-#include "run/run_state.h"
-
 namespace {
 
 // Buffer sizes of every message box: a caption of 40 characters, a text of 511.
@@ -10,17 +8,16 @@ constexpr LONG kTextBuffer = 512;
 
 }  // namespace
 
-ULONG ShowMessage(HWND owner, ULONG captionId, ULONG textId, ULONG style) {
+ULONG ShowMessage(const RunState& run, HWND owner, ULONG captionId, ULONG textId, ULONG style) {
   char caption[kCaptionBuffer] = {};
   char text[kTextBuffer] = {};
-  const RunState& run = Run();
   WinLoadString(run.AnchorBlock, run.ResourceModule, captionId, kCaptionBuffer, caption);
   WinLoadString(run.AnchorBlock, run.ResourceModule, textId, kTextBuffer, text);
   return WinMessageBox(HWND_DESKTOP, owner, text, caption, 0, style | MB_MOVEABLE);
 }
 
-void ShowErrorBox(HWND owner, ULONG textId, ULONG captionId) {
-  ShowMessage(owner, captionId, textId, MB_OK | MB_ICONHAND);
+void ShowErrorBox(const RunState& run, HWND owner, ULONG textId, ULONG captionId) {
+  ShowMessage(run, owner, captionId, textId, MB_OK | MB_ICONHAND);
 }
 
 void CentreDialog(HWND dialog, HWND reference) {
@@ -35,7 +32,7 @@ void CentreDialog(HWND dialog, HWND reference) {
   WinSetWindowPos(dialog, HWND_TOP, x, y, 0, 0, SWP_MOVE | SWP_SHOW);
 }
 
-void DisplayHelp(ULONG panelId) {
-  WinSendMsg(Run().HelpInstance, HM_DISPLAY_HELP, MPFROMLONG(static_cast<LONG>(panelId)),
+void DisplayHelp(const RunState& run, ULONG panelId) {
+  WinSendMsg(run.HelpInstance, HM_DISPLAY_HELP, MPFROMLONG(static_cast<LONG>(panelId)),
              MPFROMSHORT(HM_RESOURCEID));
 }

@@ -66,6 +66,14 @@ def recap(output):
     return counts
 
 
+def collections_root(work, source):
+    """A collections folder in which kade.fleet is the source tree's ansible/."""
+    root = os.path.join(work, 'collections')
+    os.makedirs(os.path.join(root, 'ansible_collections', 'kade'))
+    os.symlink(os.path.join(source, 'ansible'), os.path.join(root, 'ansible_collections', 'kade', 'fleet'))
+    return root
+
+
 def main():
     build, source = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
     kade = os.path.join(build, 'bin', 'kade')
@@ -90,16 +98,14 @@ def main():
         with open(config, 'w') as f:
             f.write('[defaults]\n'
                     'inventory = %s\n'
-                    'library = %s\n'
-                    'module_utils = %s\n'
+                    'collections_path = %s\n'
                     'forks = %d\n'
                     'local_tmp = %s\n'
                     'remote_tmp = %s\n'
                     'retry_files_enabled = False\n'
                     'nocows = True\n'
                     'stdout_callback = default\n'
-                    % (inventory, os.path.join(source, 'ansible', 'plugins', 'modules'),
-                       os.path.join(source, 'ansible', 'plugins', 'module_utils'), FORKS,
+                    % (inventory, collections_root(work, source), FORKS,
                        os.path.join(work, 'tmp-local'), os.path.join(work, 'tmp-remote')))
         env = dict(os.environ, ANSIBLE_CONFIG=config, ANSIBLE_HOME=os.path.join(work, 'home'),
                    ANSIBLE_NOCOLOR='1', ANSIBLE_FORCE_COLOR='0')
@@ -119,7 +125,7 @@ def main():
 
         # The same steps, configured by hand with kade, machine by machine.
         with open(playbook) as f:
-            steps = yaml.safe_load(f)[0]['tasks'][0]['kade_configure']['steps']
+            steps = yaml.safe_load(f)[0]['tasks'][0]['kade.fleet.kade_configure']['steps']
         for name, host in hosts.items():
             reference = os.path.join(work, 'reference', name)
             shutil.copytree(host['machine'], reference, symlinks=True)

@@ -16,10 +16,9 @@ import tempfile
 BUILD, SOURCE = (os.path.abspath(a) for a in sys.argv[1:3])
 KADE = os.path.join(BUILD, 'bin', 'kade')
 MODULES = os.path.join(SOURCE, 'ansible', 'plugins', 'modules')
-MODULE_UTILS = os.path.join(SOURCE, 'ansible', 'plugins', 'module_utils')
 # Runs a module file as Ansible's wrapper does on a managed host, with the
-# project's module_utils found beside Ansible's own.
-RUNNER = ('import runpy, sys, ansible.module_utils as utils; utils.__path__.append(sys.argv.pop(1)); sys.argv.pop(0); '
+# collection kade.fleet (the source tree's ansible/) importable by its path.
+RUNNER = ('import runpy, sys; sys.path.insert(0, sys.argv.pop(1)); sys.argv.pop(0); '
           'runpy.run_path(sys.argv[0], run_name="__main__")')
 TYPICAL = open(os.path.join(SOURCE, 'scripts', 'typical-run.script')).read()
 TYPICAL_STEPS = [line.split('#')[0].strip() for line in TYPICAL.splitlines() if line.split('#')[0].strip()]
@@ -41,7 +40,11 @@ def run_module(work, args, check=False, diff=False, module='kade_configure'):
         json.dump({'ANSIBLE_MODULE_ARGS': dict(args, _ansible_check_mode=check, _ansible_diff=diff,
                                                _ansible_remote_tmp=os.path.join(work, 'tmp'),
                                                _ansible_keep_remote_files=False)}, f)
-    done = subprocess.run(['/usr/bin/python3', '-c', RUNNER, MODULE_UTILS, os.path.join(MODULES, module + '.py'),
+    collections = os.path.join(work, 'collections')
+    if not os.path.exists(collections):
+        os.makedirs(os.path.join(collections, 'ansible_collections', 'kade'))
+        os.symlink(os.path.join(SOURCE, 'ansible'), os.path.join(collections, 'ansible_collections', 'kade', 'fleet'))
+    done = subprocess.run(['/usr/bin/python3', '-c', RUNNER, collections, os.path.join(MODULES, module + '.py'),
                            args_file], stdout=subprocess.PIPE,
                           stderr=subprocess.PIPE, text=True, cwd=work)
     try:
@@ -99,6 +102,45 @@ def main():
         expect('undo refused over an edit', refused.get('failed') and 'C:\\STARTUP.CMD' in refused.get('msg', ''),
                refused)
 
+        # kade_settings: the document as a dict; changed only on bytes; check
+        # mode shows the diffs and writes nothing; a refused value and a bad
+        # document fail with what kade said and change nothing. kade_info
+        # reads the settings back.
+        s = machine(work, 'settings')
+        wanted = {'interfaces': [{'adapter': 0, 'address': '10.1.1.5', 'netmask': '255.255.255.0'}],
+                  'names': {'host-name': 'host1', 'name-servers': ['10.0.0.2']}}
+        applied = run_module(work, {'machine': s, 'settings': wanted}, module='kade_settings')
+        expect('settings applied', not applied.get('failed') and applied['changed'] and applied['plan']
+               and any(f['path'] == 'C:\\VORN\\BIN\\QELCONFG.INI' for f in applied['files']), applied)
+        again = run_module(work, {'machine': s, 'settings': wanted}, module='kade_settings')
+        expect('settings held', not again.get('failed') and not again['changed'] and again['changes'] == [], again)
+        resolv = os.path.join(s, 'C', 'VORN', 'ETC', 'RESOLV')
+        held = open(resolv, 'rb').read()
+        preview = run_module(work, {'machine': s, 'settings': {'names': {'name-servers': ['10.0.0.9']}}},
+                             check=True, diff=True, module='kade_settings')
+        expect('settings in check mode', not preview.get('failed') and preview['changed'] and preview['dry_run']
+               and open(resolv, 'rb').read() == held
+               and any('10.0.0.9' in d['after'] and '10.0.0.2' in d['before'] for d in preview.get('diff', [])),
+               preview)
+        state = {name: open(os.path.join(s, 'C', 'CONFIG.SYS'), 'rb').read() for name in ('before',)}
+        refused = run_module(work, {'machine': s, 'settings': {'names': {'host-name': 'a.b'}}}, module='kade_settings')
+        expect('a refused value', refused.get('failed') and refused.get('msg', '').startswith('message 4941: ')
+               and refused['rc'] == 8 and open(os.path.join(s, 'C', 'CONFIG.SYS'), 'rb').read() == state['before'],
+               refused)
+        bad = run_module(work, {'machine': s, 'settings': {'names': {'hostname': 'x'}}}, module='kade_settings')
+        expect('a bad document', bad.get('failed') and 'unknown key "hostname"' in bad.get('msg', '')
+               and bad['rc'] == 2, bad)
+        src = os.path.join(work, 'settings.toml')
+        with open(src, 'w') as f:
+            f.write('[names]\nhost-name = "host1"\n')
+        from_file = run_module(work, {'machine': s, 'src': src}, module='kade_settings')
+        expect('a document file', not from_file.get('failed') and not from_file['changed'], from_file)
+        info = run_module(work, {'machine': s}, module='kade_info')
+        expect('kade_info', not info.get('failed') and not info['changed']
+               and info['settings']['names']['host-name'] == 'host1'
+               and info['settings']['interfaces'][0]['address'] == '10.1.1.5'
+               and info['active_adapters'] == [0] and info['read_only'] == ['sockets.local'], info)
+
         # Runs that fail, each with what the playbook's owner needs to read.
         bad = machine(work, 'error-box', 'sample-tcpip')
         config = open(os.path.join(SOURCE, 'tests', 'host', 'fixtures', 'field-files', 'QELCONFG.INI'), 'rb').read()
@@ -106,6 +148,9 @@ def main():
             f.write(config.replace(b'3.SERVER1', b'3.A&B'))
         noresources = machine(work, 'no-resources')
         os.remove(os.path.join(noresources, 'C', 'KADE', 'DLL', 'FENUMRES.DLL'))
+        # A commit that fails (its journal cannot be written) fails the run.
+        unsaved = machine(work, 'unsaved', 'sample-tcpip')
+        os.makedirs(os.path.join(unsaved, '.kade', 'journal', 'in-the-way'))
         script = os.path.join(work, 'typical.script')
         with open(script, 'w') as f:
             f.write(TYPICAL)
@@ -113,6 +158,7 @@ def main():
             ('an error box', {'machine': bad, 'mode': 'batch'}, 'message 4974: A value in your settings'),
             ('a script that does not match', {'machine': m, 'steps': ['dialog 300']}, 'script line 1'),
             ('a start-up failure', {'machine': noresources, 'script': script}, 'failed at start-up'),
+            ('a save that could not be made', {'machine': unsaved, 'mode': 'batch'}, 'the changes could not be saved'),
             ('a step with a line end', {'machine': m, 'steps': ['dialog 200\npress 1']}, 'may not contain a line end'),
             ('script and steps', {'machine': m, 'script': script, 'steps': ['dialog 200']}, 'mutually exclusive'),
             ('no machine', {'machine': os.path.join(work, 'nowhere')}, 'is not a directory'),

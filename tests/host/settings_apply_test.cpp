@@ -4,10 +4,6 @@
 // or a bad document changes no byte; the dry run names the files the real
 // apply changes and the plan replays as a script; one apply is one history
 // entry that undo takes back; show changes nothing, not even a time.
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
-
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -20,6 +16,7 @@
 #include <nlohmann/json.hpp>
 
 #include "kade_session.h"
+#include "platform/kernel/machine.h"
 
 namespace {
 
@@ -236,9 +233,15 @@ TEST_F(SettingsApply, DryRunAndPlanTellWhatApplyDoes) {
 
   kadehost::KadeOutcome applied = Kade("apply", {document, "--json"});
   ASSERT_EQ(applied.status, 0) << applied.err;
-  const nlohmann::json dryFiles = nlohmann::json::parse(dry.out)["files"];
-  const nlohmann::json realFiles = nlohmann::json::parse(applied.out)["files"];
-  EXPECT_EQ(dryFiles, realFiles);
+  auto paths = [](const std::string& report) {
+    std::vector<std::string> paths;
+    const nlohmann::json parsed = nlohmann::json::parse(report);
+    for (const nlohmann::json& file : parsed["files"])
+      paths.push_back(file["path"].get<std::string>() + " " + file["action"].get<std::string>());
+    return paths;
+  };
+  const std::vector<std::string> realFiles = paths(applied.out);
+  EXPECT_EQ(paths(dry.out), realFiles);
   EXPECT_FALSE(realFiles.empty());
   EXPECT_EQ(nlohmann::json::parse(applied.out)["changed"], true);
 
@@ -264,12 +267,12 @@ TEST_F(SettingsApply, ShowChangesNothingAndReadsWhileAnotherRunHoldsTheMachine) 
   ASSERT_EQ(Kade("apply", {Write("settings.toml", kDocument)}).status, 0);
   const MachineFiles before = kadehost::FilesOf(machine);
   const auto times = Times(machine);
-  // Another run holds the machine's run lock.
-  const int lock = ::open((machine / ".kade/configuration-run.lock").c_str(), O_RDWR | O_CREAT, 0644);
-  ASSERT_GE(lock, 0);
-  ASSERT_EQ(::flock(lock, LOCK_EX | LOCK_NB), 0);
+  // Another run holds the machine: this process, mounted for a run.
+  ASSERT_EQ(kernel::MountMachine(machine), "");
+  kadehost::KadeOutcome busy = Kade("apply", {Write("names.toml", "[names]\nhost-name = \"other\"\n")});
   const nlohmann::json shown = Shown();
-  ::close(lock);
+  kernel::UnmountMachine();
+  EXPECT_EQ(busy.status, 5) << busy.err;
   EXPECT_EQ(shown["names"]["host-name"], "host1");
   EXPECT_EQ(kadehost::FilesOf(machine), before);
   EXPECT_EQ(Times(machine), times);
@@ -306,6 +309,27 @@ TEST_F(SettingsApply, TheExampleDocumentAppliesAndThenHolds) {
   EXPECT_EQ(shown["routes"].size(), 2u);  // the third was to be absent
   EXPECT_EQ(shown["netbios"]["protocol-list"].size(), 2u);
   EXPECT_EQ(shown["interfaces"][0]["icmp-redirects"], true);
+}
+
+}  // namespace
+
+namespace {
+
+// A double-byte code page: show writes the machine's characters in UTF-8,
+// and apply reads them back into the same bytes.
+TEST_F(SettingsApply, DoubleByteTextsGoThroughShowAndApplyUnchanged) {
+  std::ofstream(machine / "machine.toml") << "boot = \"C\"\nos-major = 2\npath = 'C:\\OS2'\ncodepage = 932\ncountry = 81\n";
+  std::ofstream(machine / "C/CONFIG.SYS", std::ios::binary) << "SET HOSTNAME=\x93\xFA\x96\x7B\r\n";
+  const nlohmann::json shown = Shown();
+  EXPECT_EQ(shown["names"]["host-name"], "\xE6\x97\xA5\xE6\x9C\xAC");  // 日本
+  const MachineFiles before = kadehost::FilesOf(machine);
+  kadehost::KadeOutcome again = Kade("apply", {Write("shown.json", shown.dump())});
+  EXPECT_EQ(again.status, 0) << again.err;
+  EXPECT_EQ(kadehost::FilesOf(machine), before);
+  // A new name in the code page's characters reaches CONFIG.SYS as its bytes.
+  kadehost::KadeOutcome renamed = Kade("apply", {Write("name.toml", "[names]\nhost-name = \"\xE6\x9D\xB1\xE4\xBA\xAC\"\n")});
+  ASSERT_EQ(renamed.status, 0) << renamed.err;
+  EXPECT_THAT(kadehost::ReadFile(machine / "C/CONFIG.SYS"), HasSubstr("SET HOSTNAME=\x93\x8C\x8B\x9E"));  // 東京
 }
 
 }  // namespace

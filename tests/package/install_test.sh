@@ -70,11 +70,15 @@ for file in usr/bin/kade $libdir/libFENUVORN.so $libdir/libFENUREAD.so $libdir/l
 done
 # The man page is the one the build made from --help.
 zcat "$root/usr/share/man/man1/kade.1.gz" | cmp -s - "$build/share/kade.1" || fail "the installed man page is not the built one"
-# The Ansible module and what it shares are where Ansible looks for them.
-[ -f "$root/usr/share/ansible/plugins/module_utils/kade_report.py" ] || fail "module_utils not installed"
+# The Ansible collection, as ansible-galaxy installs it, where Ansible looks for collections.
+collection=$root/usr/share/ansible/collections/ansible_collections/kade/fleet
+[ -f "$collection/MANIFEST.json" ] || fail "the collection kade.fleet is not installed"
+[ -f "$collection/plugins/module_utils/kade_report.py" ] || fail "the collection has no module_utils"
 if command -v ansible-doc > /dev/null; then
-  ansible-doc -M "$root/usr/share/ansible/plugins/modules" kade_configure > /dev/null ||
-    fail "ansible-doc cannot read the installed kade_configure"
+  for module in kade_configure kade_undo kade_settings kade_info; do
+    ANSIBLE_COLLECTIONS_PATH="$root/usr/share/ansible/collections" ansible-doc "kade.fleet.$module" > /dev/null ||
+      fail "ansible-doc cannot read the installed kade.fleet.$module"
+  done
 fi
 # Nothing of the installed files points into the build tree.
 for elf in "$kade" "$root/$libdir"/*.so; do

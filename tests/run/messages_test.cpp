@@ -40,9 +40,9 @@ TEST(Messages, BoxesLoadTheirTextsAndAreAlwaysMovable) {
   pm::InstallFrontEnd(&frontEnd);
   const HWND owner = harness.host().frame;
 
-  ShowErrorBox(owner, 4937);
-  EXPECT_EQ(ShowMessage(owner, 4080, 4947, MB_YESNO | MB_ICONEXCLAMATION), MBID_NO);
-  ShowErrorBox(owner, 4974, 4975);
+  ShowErrorBox(::Run(), owner, 4937);
+  EXPECT_EQ(ShowMessage(::Run(), owner, 4080, 4947, MB_YESNO | MB_ICONEXCLAMATION), MBID_NO);
+  ShowErrorBox(::Run(), owner, 4974, 4975);
   pm::InstallFrontEnd(nullptr);
 
   struct Expected { ULONG caption, text, style; };
@@ -67,7 +67,7 @@ TEST(Messages, HelpGoesToTheRunsHelpInstance) {
   kadetest::DialogHarness harness;
   RecordingFrontEnd frontEnd(MBID_OK);
   pm::InstallFrontEnd(&frontEnd);
-  DisplayHelp(10060);
+  DisplayHelp(::Run(), 10060);
   pm::InstallFrontEnd(nullptr);
   ASSERT_EQ(frontEnd.panels.size(), 1u);
   EXPECT_EQ(frontEnd.panels[0].panelId, 10060u);

@@ -5,6 +5,7 @@
 #include <cctype>
 #include <fstream>
 
+#include "dialogs/common/run_context.h"
 #include "config/model.h"
 #include "config/route_record.h"
 #include "entry/cnfgvorn.h"

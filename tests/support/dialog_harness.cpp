@@ -42,6 +42,8 @@ DialogHarness::DialogHarness(std::string_view script) {
   nls::LoadLeadByteRanges();
 
   host_ = pm::CreateHostFrame("Host configuration", 2);
+  hostParam_ = {&TheRunContext(), nullptr};
+  WinSetWindowPtr(host_.frame, QWL_USER, &hostParam_);
   Run() = RunState{};
   Run().AnchorBlock = 1;
   Run().OwnerWindow = host_.frame;
@@ -87,7 +89,7 @@ void DialogHarness::UseScript(std::string_view script) {
 
 ULONG DialogHarness::RunDialog(PFNWP proc, ULONG dialogId, void* createParams, HWND owner) {
   if (owner == NULLHANDLE) owner = Run().OwnerWindow;
-  return WinDlgBox(HWND_DESKTOP, owner, proc, Run().ResourceModule, dialogId, createParams);
+  return ::RunDialog(owner, proc, dialogId, TheRunContext(), createParams);
 }
 
 std::string DialogHarness::RunDialogExpectingMismatch(PFNWP proc, ULONG dialogId, void* createParams) {

@@ -23,6 +23,7 @@
 #include <string_view>
 #include <vector>
 
+#include "dialogs/common/dialog_context.h"
 #include "frontends/script/script_frontend.h"
 #include "platform/pm/window_system.h"
 #include "support/temp_machine.h"
@@ -46,8 +47,9 @@ class DialogHarness {
   void UseScript(std::string_view script);
 
   // Runs a dialog of the resource module: parent the desktop, owner
-  // Run().OwnerWindow unless given. A script mismatch propagates as
-  // script::ScriptMismatch.
+  // Run().OwnerWindow unless given, the run's context and createParams (the
+  // record of a nested dialog, the main dialog's mode) in its creation
+  // parameter. A script mismatch propagates as script::ScriptMismatch.
   ULONG RunDialog(PFNWP proc, ULONG dialogId, void* createParams = nullptr,
                   HWND owner = NULLHANDLE);
   // Runs a dialog that must end with a script mismatch; returns its message
@@ -67,6 +69,9 @@ class DialogHarness {
  private:
   TempMachine machine_;
   pm::HostFrame host_;
+  // The host frame's window words: dialogs that their opener runs without
+  // their own (the name resolution dialogs) find the run's context there.
+  DialogParam hostParam_{};
   std::unique_ptr<frontends::Transcript> transcript_;
   std::unique_ptr<script::ScriptFrontEnd> frontEnd_;
 };

@@ -22,6 +22,13 @@ def find_kade(module):
     return found
 
 
+def check_entry_numbers(module):
+    """Arguments 5 to 8 of the module's entry are 16-bit numbers."""
+    for name in ('netbios', 'tcpip', 'tcpip_expected', 'item212'):
+        if not 0 <= module.params[name] <= 65535:
+            module.fail_json(msg='%s must be a number from 0 to 65535, not %d' % (name, module.params[name]), cmd=[])
+
+
 def run_kade(module, cmd):
     """Runs kade (arguments as a list, no shell) and returns its report, status and standard error."""
     rc, out, err = module.run_command(cmd)
@@ -69,5 +76,3 @@ def without_bytes(files):
         return None if v is None else {'size': v['size'], 'sha256': v['sha256']}
     return [{'path': f['path'], 'action': f['action'], 'before': version(f['before']),
              'after': version(f['after'])} for f in files]
-
-

@@ -1,4 +1,4 @@
-#!/usr/bin/python3
+#!/usr/bin/python
 # -*- coding: utf-8 -*-
 # Runs `kade configure --json` on a machine directory of the managed host and
 # reports what it changed. Arguments go to kade as a list, never through a shell.
@@ -24,7 +24,7 @@ description:
     because the machine has no resource files).
 version_added: "1.0.0"
 author:
-  - kade maintainers
+  - kade maintainers (@kade)
 options:
   machine:
     description: The machine directory on the managed host (with C(machine.toml) and one folder per drive).
@@ -81,14 +81,16 @@ notes:
     (C(kade resources install MACHINE)).
 attributes:
   check_mode:
+    description: Runs kade with C(--dry-run), which writes nothing, and reports what a real run would change.
     support: full
   diff_mode:
+    description: Returns each changed file's text before and after, headed by its DOS path.
     support: full
 '''
 
 EXAMPLES = r'''
 - name: TCP/IP for LAN adapter 0, host name and domain, then save
-  kade_configure:
+  kade.fleet.kade_configure:
     machine: /srv/machines/{{ inventory_hostname }}
     steps:
       - dialog 200
@@ -117,7 +119,7 @@ EXAMPLES = r'''
       - press 1
 
 - name: Save again from the configuration file, without the main dialog
-  kade_configure:
+  kade.fleet.kade_configure:
     machine: /srv/machines/{{ inventory_hostname }}
     mode: batch
     script: /srv/scripts/batch.script
@@ -164,8 +166,8 @@ stderr:
 import os
 
 from ansible.module_utils.basic import AnsibleModule
-from ansible.module_utils.kade_report import diff_of, find_kade, machine_codepage, run_kade, without_bytes
-
+from ansible_collections.kade.fleet.plugins.module_utils.kade_report import (
+    check_entry_numbers, diff_of, find_kade, machine_codepage, run_kade, without_bytes)
 
 
 def kade_command(module, kade, script_file):
@@ -224,9 +226,7 @@ def main():
     p = module.params
     if not os.path.isdir(p['machine']):
         module.fail_json(msg='machine %s is not a directory' % p['machine'], cmd=[])
-    for name in ('netbios', 'tcpip', 'tcpip_expected', 'item212'):
-        if not 0 <= p[name] <= 65535:
-            module.fail_json(msg='%s must be a number from 0 to 65535, not %d' % (name, p[name]), cmd=[])
+    check_entry_numbers(module)
 
     script_file = p['script']
     if p['steps'] is not None:

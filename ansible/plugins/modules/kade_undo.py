@@ -1,4 +1,4 @@
-#!/usr/bin/python3
+#!/usr/bin/python
 # -*- coding: utf-8 -*-
 # Runs `kade undo MACHINE [N] --json` on a machine directory of the managed
 # host: the files of one save put back as they were before it. Arguments go
@@ -22,7 +22,7 @@ description:
     before and after.
 version_added: "1.0.0"
 author:
-  - kade maintainers
+  - kade maintainers (@kade)
 options:
   machine:
     description: The machine directory on the managed host.
@@ -41,18 +41,20 @@ options:
     default: kade
 attributes:
   check_mode:
+    description: Runs kade with C(--dry-run), which writes nothing, and reports what a real run would change.
     support: full
   diff_mode:
+    description: Returns each changed file's text before and after, headed by its DOS path.
     support: full
 '''
 
 EXAMPLES = r'''
 - name: Undo the last save
-  kade_undo:
+  kade.fleet.kade_undo:
     machine: /srv/machines/{{ inventory_hostname }}
 
 - name: Undo save 3 even over files another program changed
-  kade_undo:
+  kade.fleet.kade_undo:
     machine: /srv/machines/{{ inventory_hostname }}
     entry: 3
     force: true
@@ -86,7 +88,8 @@ stderr:
 import os
 
 from ansible.module_utils.basic import AnsibleModule
-from ansible.module_utils.kade_report import diff_of, find_kade, machine_codepage, run_kade, without_bytes
+from ansible_collections.kade.fleet.plugins.module_utils.kade_report import (
+    diff_of, find_kade, machine_codepage, run_kade, without_bytes)
 
 
 def main():

@@ -1,6 +1,6 @@
 #include "dialogs/common/dialog_procedure.h"
 
-#include "run/messages.h"
+#include "dialogs/common/dialog_context.h"
 
 MRESULT CloseAsCancel(HWND dialog, ULONG cancelCommand) {
   return WinSendMsg(dialog, WM_COMMAND, MPFROMSHORT(static_cast<USHORT>(cancelCommand)),
@@ -13,7 +13,7 @@ MRESULT CloseHelpOrDefault(HWND dialog, ULONG message, MPARAM mp1, MPARAM mp2, U
     case WM_CLOSE:
       return CloseAsCancel(dialog, cancelCommand);
     case WM_HELP:
-      DisplayHelp(helpPanel);
+      DisplayHelp(dialog, helpPanel);
       return 0;
     default:
       return WinDefDlgProc(dialog, message, mp1, mp2);

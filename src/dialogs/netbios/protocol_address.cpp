@@ -1,5 +1,6 @@
 #include "dialogs/netbios/protocol_address.h"
 
+#include "dialogs/common/dialog_context.h"
 #include "dialogs/common/dialog_controls.h"
 #include "dialogs/common/dialog_procedure.h"
 #include "dialogs/netbios/address_table_edits.h"
@@ -33,7 +34,7 @@ AddressDialogState& State() {
 }
 
 void FillNames(HWND dialog) {
-  const AddressTable& table = Model().Netbios.Addresses;
+  const AddressTable& table = ContextOf(dialog).model.Netbios.Addresses;
   for (const AddressEntry& entry : table.Entries) {
     if (entry.InUse != 1) break;
     ListInsert(dialog, kAddress, LIT_END, entry.Paddr.c_str());
@@ -67,7 +68,7 @@ void Open(HWND dialog, Variant variant) {
     ListInsert(dialog, kFamily, LIT_END, kInternetFamily);
     FillNames(dialog);
   } else {
-    const PlistElement& current = CurrentProtocolAddress();
+    const PlistElement& current = RecordOf<PlistElement>(dialog);
     state.openingFamily = current.Af;
     ListInsert(dialog, kFamily, LIT_END, current.Af.c_str());
     if (!(current.Af == kNetbiosFamily)) ListInsert(dialog, kFamily, LIT_END, kNetbiosFamily);
@@ -76,7 +77,7 @@ void Open(HWND dialog, Variant variant) {
     SetItemText(dialog, kAddress, current.Addr.view());
   }
   ListSelect(dialog, kFamily, 0);
-  CentreDialog(dialog, Run().OwnerWindow);
+  CentreDialog(dialog, ContextOf(dialog).run.OwnerWindow);
 }
 
 void Store(HWND dialog) {
@@ -94,7 +95,7 @@ void Store(HWND dialog) {
   BoundedText<20> address;
   if (!ReadRequiredText(dialog, kAddress, address)) return;
   if (netbios) {
-    if (KnownNameCheck(Model().Netbios.Addresses, address.view()) != kKnownName) {
+    if (KnownNameCheck(ContextOf(dialog).model.Netbios.Addresses, address.view()) != kKnownName) {
       ShowErrorBox(dialog, kMsgUnknownName);
       return;
     }
@@ -103,14 +104,16 @@ void Store(HWND dialog) {
   }
   // Stored only now, so that a refused OK leaves the current protocol
   // address as the dialog found it.
-  CurrentProtocolAddress().Af = family;
-  CurrentProtocolAddress().Addr = address;
+  PlistElement& current = RecordOf<PlistElement>(dialog);
+  current.Af = family;
+  current.Addr = address;
   WinDismissDlg(dialog, DID_OK);
 }
 
 MRESULT AddressProc(Variant variant, HWND dialog, ULONG message, MPARAM mp1, MPARAM mp2) {
   switch (message) {
     case WM_INITDLG:
+      KeepDialogParam(dialog, mp2);
       Open(dialog, variant);
       return 0;
     case WM_CONTROL:

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 
+#include "dialogs/common/dialog_context.h"
 #include "dialogs/common/dialog_controls.h"
 #include "dialogs/netbios/dialog_ids.h"
 #include "platform/nls/bounded_text.h"

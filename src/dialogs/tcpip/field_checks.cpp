@@ -1,6 +1,6 @@
 #include "dialogs/tcpip/field_checks.h"
 
-#include "run/messages.h"
+#include "dialogs/common/dialog_context.h"
 
 namespace {
 

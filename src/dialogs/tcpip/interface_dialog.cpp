@@ -5,6 +5,7 @@
 #include <string>
 
 #include "config/model.h"
+#include "dialogs/common/dialog_context.h"
 #include "dialogs/common/dialog_controls.h"
 #include "dialogs/common/dialog_procedure.h"
 #include "dialogs/tcpip/decimal_text.h"
@@ -15,7 +16,7 @@
 namespace {
 
 constexpr int kAdapters = 4;  // LAN adapters 0 to 3, one slot each at most
-constexpr int kNone = -1;
+constexpr int kNone = InterfaceEditState::kNone;
 
 constexpr ULONG kAdapterList = 128;
 constexpr ULONG kAddressField = 101;
@@ -59,35 +60,25 @@ constexpr OptionBox kOptionBoxes[] = {
 
 constexpr ULONG kTextFields[] = {kAddressField, kNetmaskField, kBroadcastField, kDestField, kMtuField};
 
-// The dialog's state: the pending edit, kept across openings of the dialog
-// as the model is.
-struct InterfaceDialogState {
-  int editedAdapter = kNone;
-  Flag active = 0;
-  int foundSlot = kNone;
-};
-
-InterfaceDialogState& State() {
-  static InterfaceDialogState state;
-  return state;
-}
+// The pending edit, kept across openings of the dialog in the run's context.
+InterfaceEditState& PendingEdit(HWND dialog) { return ContextOf(dialog).tcpip.interfaceEdit; }
 
 bool BelongsTo(const InterfaceEntry& entry, int adapter) {
   return !entry.Interface.empty() && ReadDecimal(entry.Interface.view()) == adapter;
 }
 
 // The first of slots 0 to 3 that belongs to adapter, or kNone.
-int FirstSlotOf(int adapter) {
+int FirstSlotOf(const ConfigModel& model, int adapter) {
   for (int slot = 0; slot < kAdapters; ++slot)
-    if (BelongsTo(Model().Interfaces.Entries[slot], adapter)) return slot;
+    if (BelongsTo(model.Interfaces.Entries[slot], adapter)) return slot;
   return kNone;
 }
 
 // A slot holds an adapter's entry when it is the first slot of that adapter
 // (what the dialog counts); other slots hold nothing that counts.
-bool HoldsCountedEntry(int slot) {
+bool HoldsCountedEntry(const ConfigModel& model, int slot) {
   for (int adapter = 0; adapter < kAdapters; ++adapter)
-    if (FirstSlotOf(adapter) == slot) return true;
+    if (FirstSlotOf(model, adapter) == slot) return true;
   return false;
 }
 
@@ -96,11 +87,11 @@ bool HoldsCountedEntry(int slot) {
 // unknown adapter number, a second entry for an adapter), that slot may hold
 // another adapter's entry; the first slot that holds none is taken instead,
 // so that no stored adapter is overwritten.
-int NewEntrySlot() {
-  int slot = Model().InterfaceCount;
-  if (slot < kAdapters && !HoldsCountedEntry(slot)) return slot;
+int NewEntrySlot(const ConfigModel& model) {
+  int slot = model.InterfaceCount;
+  if (slot < kAdapters && !HoldsCountedEntry(model, slot)) return slot;
   for (slot = 0; slot < kAdapters; ++slot)
-    if (!HoldsCountedEntry(slot)) return slot;
+    if (!HoldsCountedEntry(model, slot)) return slot;
   return kNone;
 }
 
@@ -147,10 +138,10 @@ void LoadEntry(HWND dialog, const InterfaceEntry& entry) {
 bool LookUpEntry(HWND dialog, int adapter) {
   bool any = false;
   for (int slot = 0; slot < kAdapters; ++slot) {
-    const InterfaceEntry& entry = Model().Interfaces.Entries[slot];
+    const InterfaceEntry& entry = ContextOf(dialog).model.Interfaces.Entries[slot];
     if (!BelongsTo(entry, adapter)) continue;
     any = true;
-    State().foundSlot = slot;
+    PendingEdit(dialog).foundSlot = slot;
     if (entry.InUse == 1) {
       LoadEntry(dialog, entry);
       break;
@@ -172,7 +163,8 @@ void MarkLine(HWND dialog, LONG line, const char* stateWord) {
 }
 
 void Initialise(HWND dialog) {
-  ConfigModel& model = Model();
+  RunContext& context = ContextOf(dialog);
+  ConfigModel& model = context.model;
   model.InterfaceCount = 0;
   SetSpinLimits(dialog, kMetricSpin, kMetricMin, kMetricMax);
   SetPending(dialog, false);
@@ -181,7 +173,7 @@ void Initialise(HWND dialog) {
     SetTextLimit(dialog, id, kAddressLimit);
   SetTextLimit(dialog, kMtuField, kMtuLimit);
   for (int adapter = 0; adapter < kAdapters; ++adapter) {
-    int slot = FirstSlotOf(adapter);
+    int slot = FirstSlotOf(model, adapter);
     bool active = false;
     if (slot != kNone) {
       ++model.InterfaceCount;
@@ -193,23 +185,24 @@ void Initialise(HWND dialog) {
   }
   ListSelect(dialog, kAdapterList, 0);
   SetMonospacedFont(dialog, kAdapterList);
-  CentreDialog(dialog, Run().OwnerWindow);
+  CentreDialog(dialog, context.run.OwnerWindow);
 }
 
 void Activate(HWND dialog) {
   LONG line = ListSelection(dialog, kAdapterList);
   if (line == LIT_NONE) return;
   int adapter = static_cast<int>(line);
+  InterfaceEditState& pending = PendingEdit(dialog);
   MarkLine(dialog, line, kActiveWord);
-  if (adapter != State().editedAdapter) {
+  if (adapter != pending.editedAdapter) {
     ClearFields(dialog);
     SetSpinLimits(dialog, kMetricSpin, kMetricMin, kMetricMax);
   }
-  State().editedAdapter = adapter;
+  pending.editedAdapter = adapter;
   SetEditingEnabled(dialog, true);
   SetPending(dialog, true);
-  State().active = 1;
-  State().foundSlot = kNone;
+  pending.active = 1;
+  pending.foundSlot = kNone;
   if (!LookUpEntry(dialog, adapter)) {
     WinSetDlgItemText(dialog, kMtuField, kDefaultMtu);
     SetSpinValue(dialog, kMetricSpin, 0);
@@ -221,14 +214,15 @@ void Deactivate(HWND dialog) {
   LONG line = ListSelection(dialog, kAdapterList);
   if (line == LIT_NONE) return;
   int adapter = static_cast<int>(line);
+  InterfaceEditState& pending = PendingEdit(dialog);
   MarkLine(dialog, line, kNonActiveWord);
-  if (adapter != State().editedAdapter) ClearFields(dialog);
-  State().editedAdapter = adapter;
+  if (adapter != pending.editedAdapter) ClearFields(dialog);
+  pending.editedAdapter = adapter;
   SetEditingEnabled(dialog, false);
   WinShowCursor(WinWindowFromID(dialog, kAddressField), FALSE);
   EnableItem(dialog, kSet, true);
-  State().active = 0;
-  State().foundSlot = kNone;
+  pending.active = 0;
+  pending.foundSlot = kNone;
   LookUpEntry(dialog, adapter);
 }
 
@@ -254,8 +248,9 @@ void Store(HWND dialog) {
   // The fields belong to the adapter of the last Activate or Deactivate; a
   // line selected since then names another adapter, and storing under its
   // number into the earlier adapter's slot would corrupt the table.
+  InterfaceEditState& pending = PendingEdit(dialog);
   LONG line = ListSelection(dialog, kAdapterList);
-  if (line == LIT_NONE || line != State().editedAdapter) {
+  if (line == LIT_NONE || line != pending.editedAdapter) {
     ShowErrorBox(dialog, kMsgNoSelection, kCaptionEditEntry);
     return;
   }
@@ -283,13 +278,13 @@ void Store(HWND dialog) {
     }
   }
 
-  ConfigModel& model = Model();
-  bool newEntry = State().foundSlot == kNone;
-  int slot = newEntry ? NewEntrySlot() : State().foundSlot;
+  ConfigModel& model = ContextOf(dialog).model;
+  bool newEntry = pending.foundSlot == kNone;
+  int slot = newEntry ? NewEntrySlot(model) : pending.foundSlot;
   if (slot == kNone) return;  // four counted adapters and none of them this one: cannot happen
   InterfaceEntry& entry = model.Interfaces.Entries[slot];
   entry.Interface = std::to_string(line);
-  entry.Enable = State().active;
+  entry.Enable = pending.active;
   for (const OptionBox& box : kOptionBoxes) entry.*box.flag = IsChecked(dialog, box.id) ? 1 : 0;
   entry.Address = typed.Address;
   entry.Netmask = typed.Netmask;
@@ -299,7 +294,7 @@ void Store(HWND dialog) {
   entry.Metric = std::to_string(metric);
   entry.InUse = 1;
   if (newEntry) ++model.InterfaceCount;
-  State().foundSlot = kNone;
+  pending.foundSlot = kNone;
   ShowMessage(dialog, kCaptionEditEntry, kMsgStored, MB_OK | MB_ICONEXCLAMATION);
   SetPending(dialog, false);
 }
@@ -309,6 +304,7 @@ void Store(HWND dialog) {
 MRESULT InterfaceDialogProc(HWND dialog, ULONG message, MPARAM mp1, MPARAM mp2) {
   switch (message) {
     case WM_INITDLG:
+      KeepDialogParam(dialog, mp2);
       Initialise(dialog);
       return 0;
     case WM_COMMAND:

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "dialogs/common/dialog_context.h"
 #include "dialogs/common/dialog_controls.h"
 #include "dialogs/common/dialog_procedure.h"
 #include "dialogs/tcpip/field_checks.h"

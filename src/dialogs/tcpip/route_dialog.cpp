@@ -1,11 +1,12 @@
 #include "dialogs/tcpip/route_dialog.h"
 
+#include <optional>
 #include <string>
 
 #include "config/model.h"
+#include "dialogs/common/dialog_context.h"
 #include "dialogs/common/dialog_controls.h"
 #include "dialogs/common/dialog_procedure.h"
-#include "dialogs/common/nested_dialog.h"
 #include "dialogs/tcpip/decimal_text.h"
 #include "dialogs/tcpip/field_checks.h"
 #include "dialogs/tcpip/route_line.h"
@@ -24,21 +25,6 @@ constexpr ULONG kCancel = DID_CANCEL;
 
 constexpr ULONG kDeleteCaption = 4070;
 
-// The dialog's state, for the life of the process as the model's.
-struct RouteDialogState {
-  // The route passed to and from the route entry dialog.
-  RouteRecord editRecord;
-  // The removed route as it was when the dialog opened: Cancel puts it
-  // back, so that a route deleted and then kept by Cancel is not deleted at
-  // start-up.
-  RouteRecord removedAtOpen;
-};
-
-RouteDialogState& State() {
-  static RouteDialogState state;
-  return state;
-}
-
 void EnableLineCommands(HWND dialog, bool enable) {
   EnableItem(dialog, kAddAfter, enable);
   EnableItem(dialog, kChange, enable);
@@ -52,12 +38,12 @@ RouteRecord LineRoute(HWND dialog, LONG line) {
 }
 
 void Initialise(HWND dialog) {
+  RunContext& context = ContextOf(dialog);
   EnableLineCommands(dialog, false);
   SetMonospacedFont(dialog, kRouteList);
   ListClear(dialog, kRouteList);
-  ClearRouteRecord(State().editRecord);
-  State().removedAtOpen = RemovedRoute();
-  const RouteTable& table = Model().Routes;
+  context.tcpip.removedAtRouteOpen = context.removedRoute;
+  const RouteTable& table = context.model.Routes;
   for (const RouteEntry& slot : table.Entries) {
     if (slot.InUse != 1) break;
     if (slot.Action != 1) continue;  // routes to delete are not shown
@@ -69,9 +55,8 @@ void Initialise(HWND dialog) {
     ListInsert(dialog, kRouteList, LIT_END, BuildRouteLine(route).text);
     EnableLineCommands(dialog, true);
   }
-  ClearRouteRecord(State().editRecord);
   ListSelect(dialog, kRouteList, 0);
-  CentreDialog(dialog, Run().OwnerWindow);
+  CentreDialog(dialog, context.run.OwnerWindow);
 }
 
 // The selected line; LIT_NONE, after the message under caption, when none is.
@@ -87,32 +72,33 @@ void Add(HWND dialog) {
     line = 0;
     ListSelect(dialog, kRouteList, 0);
   }
-  if (!RunNestedDialog(dialog, RouteAddDialogProc, kRouteAddDialogId)) return;
-  ListInsert(dialog, kRouteList, line, BuildRouteLine(State().editRecord).text);
+  const std::optional<RouteRecord> route =
+      RunNestedDialog(dialog, RouteAddDialogProc, kRouteAddDialogId, ContextOf(dialog), RouteRecord{});
+  if (!route) return;
+  ListInsert(dialog, kRouteList, line, BuildRouteLine(*route).text);
   ListSelect(dialog, kRouteList, line);
-  ClearRouteRecord(State().editRecord);
   EnableLineCommands(dialog, true);
 }
 
 void AddAfter(HWND dialog) {
   LONG line = SelectedLine(dialog, kCaptionEditEntry);
   if (line == LIT_NONE) return;
-  if (!RunNestedDialog(dialog, RouteAddDialogProc, kRouteAddDialogId)) return;
-  ListInsert(dialog, kRouteList, line + 1, BuildRouteLine(State().editRecord).text);
+  const std::optional<RouteRecord> route =
+      RunNestedDialog(dialog, RouteAddDialogProc, kRouteAddDialogId, ContextOf(dialog), RouteRecord{});
+  if (!route) return;
+  ListInsert(dialog, kRouteList, line + 1, BuildRouteLine(*route).text);
   ListSelect(dialog, kRouteList, line);
-  ClearRouteRecord(State().editRecord);
 }
 
 void Change(HWND dialog) {
   LONG line = SelectedLine(dialog, kCaptionEditEntry);
   if (line == LIT_NONE) return;
-  ClearRouteRecord(State().editRecord);
-  State().editRecord = LineRoute(dialog, line);
-  if (!RunNestedDialog(dialog, RouteChangeDialogProc, kRouteChangeDialogId)) return;
+  const std::optional<RouteRecord> route =
+      RunNestedDialog(dialog, RouteChangeDialogProc, kRouteChangeDialogId, ContextOf(dialog), LineRoute(dialog, line));
+  if (!route) return;
   ListDelete(dialog, kRouteList, line);
-  ListInsert(dialog, kRouteList, line, BuildRouteLine(State().editRecord).text);
+  ListInsert(dialog, kRouteList, line, BuildRouteLine(*route).text);
   ListSelect(dialog, kRouteList, line);
-  ClearRouteRecord(State().editRecord);
 }
 
 void Delete(HWND dialog) {
@@ -120,7 +106,7 @@ void Delete(HWND dialog) {
   if (line == LIT_NONE) return;
   if (ShowMessage(dialog, kDeleteCaption, kMsgDeleteLine, MB_YESNO | MB_ICONQUESTION) != MBID_YES)
     return;
-  RouteRecord& removed = RemovedRoute();
+  RouteRecord& removed = ContextOf(dialog).removedRoute;
   ClearRouteRecord(removed);
   removed = LineRoute(dialog, line);
   ListDelete(dialog, kRouteList, line);
@@ -130,7 +116,7 @@ void Delete(HWND dialog) {
 
 // The list becomes the route table: at most its first fifteen lines.
 void Confirm(HWND dialog) {
-  ConfigModel& model = Model();
+  ConfigModel& model = ContextOf(dialog).model;
   for (RouteEntry& slot : model.Routes.Entries) {
     if (slot.InUse != 1) break;
     slot.InUse = 0;
@@ -150,23 +136,21 @@ void Confirm(HWND dialog) {
     slot.InUse = 1;
     ++model.RouteCount;
   }
-  ClearRouteRecord(State().editRecord);
   WinDismissDlg(dialog, kOk);
 }
 
 void Discard(HWND dialog) {
-  ClearRouteRecord(State().editRecord);
-  RemovedRoute() = State().removedAtOpen;
+  RunContext& context = ContextOf(dialog);
+  context.removedRoute = context.tcpip.removedAtRouteOpen;
   WinDismissDlg(dialog, kCancel);
 }
 
 }  // namespace
 
-RouteRecord& RouteEditRecord() { return State().editRecord; }
-
 MRESULT RouteDialogProc(HWND dialog, ULONG message, MPARAM mp1, MPARAM mp2) {
   switch (message) {
     case WM_INITDLG:
+      KeepDialogParam(dialog, mp2);
       Initialise(dialog);
       return 0;
     case WM_COMMAND:

@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "dialogs/common/dialog_context.h"
 #include "dialogs/common/dialog_controls.h"
 #include "dialogs/common/dialog_procedure.h"
 #include "dialogs/tcpip/decimal_text.h"
@@ -46,7 +47,7 @@ void Initialise(HWND dialog, const Variant& v) {
   SetTextLimit(dialog, v.routerField, kAddressLimit);
   SetSpinLimits(dialog, v.metricSpin, kMetricMin, kMetricMax);
   if (v.change) {
-    const RouteRecord& route = RouteEditRecord();
+    const RouteRecord& route = RecordOf<RouteRecord>(dialog);
     WinSetDlgItemText(dialog, v.typeField, route.Type.c_str());
     WinSetDlgItemText(dialog, v.destField, route.Dest.c_str());
     WinSetDlgItemText(dialog, v.routerField, route.Router.c_str());
@@ -55,7 +56,7 @@ void Initialise(HWND dialog, const Variant& v) {
     SetSpinValue(dialog, v.metricSpin, kAddMetric);
     WinSetDlgItemText(dialog, v.typeField, kDefaultType.data());
   }
-  CentreDialog(dialog, Run().OwnerWindow);
+  CentreDialog(dialog, ContextOf(dialog).run.OwnerWindow);
 }
 
 // An address of the route: required, a valid address, and short enough for
@@ -75,7 +76,7 @@ bool AddressRefused(HWND dialog, std::string_view text, ULONG emptyMessage,
 }
 
 void Confirm(HWND dialog, const Variant& v) {
-  RouteRecord& record = RouteEditRecord();
+  RouteRecord& record = RecordOf<RouteRecord>(dialog);
   if (!v.change) ClearRouteRecord(record);
   char type[kTypeLimit + 1];
   char dest[kAddressLimit + 1];
@@ -107,6 +108,7 @@ void Confirm(HWND dialog, const Variant& v) {
 MRESULT EntryProc(const Variant& v, HWND dialog, ULONG message, MPARAM mp1, MPARAM mp2) {
   switch (message) {
     case WM_INITDLG:
+      KeepDialogParam(dialog, mp2);
       Initialise(dialog, v);
       return 0;
     case WM_COMMAND:
@@ -115,7 +117,6 @@ MRESULT EntryProc(const Variant& v, HWND dialog, ULONG message, MPARAM mp1, MPAR
           Confirm(dialog, v);
           return 0;
         case DID_CANCEL:
-          if (v.change) ClearRouteRecord(RouteEditRecord());
           WinDismissDlg(dialog, DID_CANCEL);
           return 0;
       }

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "config/model.h"
+#include "dialogs/common/dialog_context.h"
 #include "dialogs/common/dialog_controls.h"
 #include "dialogs/common/dialog_procedure.h"
 #include "dialogs/tcpip/interface_dialog.h"
@@ -27,14 +28,15 @@ constexpr ULONG kCancel = DID_CANCEL;
 constexpr MPARAM kReinitialise = 1;
 
 void ShowStatus(HWND dialog, ULONG id, bool configured) {
-  const StatusTexts& texts = Run().Texts;
+  const StatusTexts& texts = ContextOf(dialog).run.Texts;
   WinSetDlgItemText(dialog, id, configured ? texts.Configured.c_str() : texts.NotConfigured.c_str());
 }
 
 // The status texts and flags; a flag is only ever raised here, the resolver
 // flag follows the file.
 void RefreshStatus(HWND dialog) {
-  ConfigModel& model = Model();
+  RunContext& context = ContextOf(dialog);
+  ConfigModel& model = context.model;
   const bool interfaces = FirstInterfaceConfigured(model);
   ShowStatus(dialog, kInterfacesStatus, interfaces);
   if (interfaces) model.InterfacesConfigured = 1;
@@ -43,24 +45,25 @@ void RefreshStatus(HWND dialog) {
   ShowStatus(dialog, kRoutesStatus, routes);
   if (routes) model.RoutesConfigured = 1;
 
-  bool resolver = ResolverFilePresent(Run().ProductDir.view());
+  bool resolver = ResolverFilePresent(context.run.ProductDir.view());
   ShowStatus(dialog, kNamesStatus, resolver);
   model.ResolverPresent = resolver ? 1 : 0;
 }
 
 void Initialise(HWND dialog, MPARAM creation) {
-  if (creation != kReinitialise) WinAssociateHelpInstance(Run().HelpInstance, dialog);
+  RunContext& context = ContextOf(dialog);
+  if (creation != kReinitialise) WinAssociateHelpInstance(context.run.HelpInstance, dialog);
   RefreshStatus(dialog);
-  USHORT remembered = Model().Hub.SelectedId;
+  USHORT remembered = context.model.Hub.SelectedId;
   ULONG choice = remembered == kChooseRoutes  ? kChooseRoutes
                  : remembered == kChooseNames ? kChooseNames
                                               : kChooseInterfaces;
   WinSendDlgItemMsg(dialog, choice, BM_CLICK, MPVOID, MPVOID);
-  CentreDialog(dialog, Run().OwnerWindow);
+  CentreDialog(dialog, context.run.OwnerWindow);
 }
 
-void Choose(ULONG id) {
-  HubSelection& hub = Model().Hub;
+void Choose(HWND dialog, ULONG id) {
+  HubSelection& hub = ContextOf(dialog).model.Hub;
   hub.Interfaces = id == kChooseInterfaces ? 1 : 0;
   hub.Routes = id == kChooseRoutes ? 1 : 0;
   hub.NameResolution = id == kChooseNames ? 1 : 0;
@@ -68,13 +71,14 @@ void Choose(ULONG id) {
 }
 
 void OpenChosen(HWND dialog) {
-  const HubSelection& hub = Model().Hub;
-  RunState& run = Run();
+  RunContext& context = ContextOf(dialog);
+  const HubSelection& hub = context.model.Hub;
+  const RunState& run = context.run;
   WinShowWindow(dialog, FALSE);
   if (hub.Interfaces == 1) {
-    WinDlgBox(HWND_DESKTOP, dialog, InterfaceDialogProc, run.ResourceModule, kInterfaceDialogId, nullptr);
+    RunDialog(dialog, InterfaceDialogProc, kInterfaceDialogId, context);
   } else if (hub.Routes == 1) {
-    WinDlgBox(HWND_DESKTOP, dialog, RouteDialogProc, run.ResourceModule, kRouteDialogId, nullptr);
+    RunDialog(dialog, RouteDialogProc, kRouteDialogId, context);
   } else if (hub.NameResolution == 1) {
     char bootDrive[3] = "";
     GetBootDrive(bootDrive);
@@ -86,7 +90,7 @@ void OpenChosen(HWND dialog) {
 }
 
 void Leave(HWND dialog, ULONG result) {
-  Model().Hub = HubSelection{};
+  ContextOf(dialog).model.Hub = HubSelection{};
   WinDismissDlg(dialog, result);
 }
 
@@ -95,12 +99,13 @@ void Leave(HWND dialog, ULONG result) {
 MRESULT TcpipHubProc(HWND dialog, ULONG message, MPARAM mp1, MPARAM mp2) {
   switch (message) {
     case WM_INITDLG:
+      KeepDialogParam(dialog, mp2);
       Initialise(dialog, mp2);
       return 0;
     case WM_CONTROL: {
       ULONG id = CommandId(mp1);
       if (id == kChooseInterfaces || id == kChooseRoutes || id == kChooseNames) {
-        Choose(id);
+        Choose(dialog, id);
         return 0;
       }
       break;

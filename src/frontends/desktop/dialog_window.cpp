@@ -4,7 +4,9 @@
 #include <QCloseEvent>
 #include <QFrame>
 #include <QKeyEvent>
+#include <QScreen>
 #include <QStyle>
+#include <algorithm>
 
 #include "frontends/common/focus_order.h"
 #include "frontends/common/start_timing.h"
@@ -40,7 +42,13 @@ UserEvent EventOf(UserEvent::Kind kind, ULONG control = 0) {
 }  // namespace
 
 DialogWindow::DialogWindow(HWND dialog, const CellGrid& grid, EventSink sink, QWidget* owner)
-    : QDialog(owner), dialog_(dialog), screen_(grid), grid_(grid), sink_(std::move(sink)) {
+    : QDialog(owner),
+      dialog_(dialog),
+      scroll_(new QScrollArea(this)),
+      content_(new QWidget),
+      screen_(grid),
+      grid_(grid),
+      sink_(std::move(sink)) {
   SyncGuard guard(syncing_);
   setWindowModality(Qt::ApplicationModal);
   // No "?" button: F1 asks for the dialog's help.
@@ -48,8 +56,12 @@ DialogWindow::DialogWindow(HWND dialog, const CellGrid& grid, EventSink sink, QW
   if (auto state = pm::QueryDialog(dialog_)) state_ = std::move(*state);
   grid_ = FitToTexts(grid_, state_);
   setObjectName(QString("dialog-%1").arg(state_.id));
+  scroll_->setFrameShape(QFrame::NoFrame);
+  scroll_->setFocusPolicy(Qt::NoFocus);
+  scroll_->setWidgetResizable(false);
+  scroll_->setWidget(content_);
   for (const pm::ControlState& control : state_.controls) {
-    auto view = MakeControlView(*this, this, control);
+    auto view = MakeControlView(*this, content_, control);
     view->widget()->setObjectName(QString("control-%1").arg(control.id));
     view->widget()->installEventFilter(this);
     views_.push_back(std::move(view));
@@ -116,9 +128,7 @@ void DialogWindow::Sync() {
   SyncGuard guard(syncing_);
   state_ = std::move(*state);
   setWindowTitle(ToQt(state_.title));
-  const QSize client = grid_.DialogClientSize(state_.cx, state_.cy);
-  setFixedSize(client);
-  move(screen_.DialogPosition(state_.x, state_.y, state_.cx, state_.cy, client));
+  PlaceOnScreen(grid_.DialogClientSize(state_.cx, state_.cy));
   for (std::size_t i = 0; i < views_.size() && i < state_.controls.size(); ++i) {
     if (IsListHeading(i)) {
       ShowListHeading(i);
@@ -151,6 +161,28 @@ void DialogWindow::Sync() {
     views_[*focus]->SelectText();
   }
   shownFocus_ = wanted;
+}
+
+// Where the window system has the dialog, as large as its cells; within
+// the screen's free area, scrolling what does not fit.
+void DialogWindow::PlaceOnScreen(QSize client) {
+  content_->setFixedSize(client);
+  QRect free(QPoint(0, 0), client);
+  if (QScreen* shownOn = screen()) free = shownOn->availableGeometry();
+  // The window manager's frame: as it is once shown, a title bar's worth before.
+  const QSize frame = isVisible() ? frameGeometry().size() - size() : QSize(0, 2 * grid_.cellHeight);
+  const QSize room = (free.size() - frame).expandedTo(QSize(1, 1));
+  QSize shown = client;
+  if (client.width() > room.width() || client.height() > room.height()) {
+    const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    shown = (client + QSize(bar, bar)).boundedTo(room);
+  }
+  setFixedSize(shown);
+  scroll_->setGeometry(QRect(QPoint(0, 0), shown));
+  QPoint at = screen_.DialogPosition(state_.x, state_.y, state_.cx, state_.cy, client);
+  at.setX(std::clamp(at.x(), free.left(), std::max(free.left(), free.right() + 1 - frame.width() - shown.width())));
+  at.setY(std::clamp(at.y(), free.top(), std::max(free.top(), free.bottom() + 1 - frame.height() - shown.height())));
+  move(at);
 }
 
 void DialogWindow::SetTakesInput(bool takesInput) {
@@ -218,6 +250,7 @@ void DialogWindow::FocusChanged(QWidget* now) {
   if (!index) return;
   const HWND control = state_.controls[*index].window;
   WinSetFocus(HWND_DESKTOP, control);
+  scroll_->ensureWidgetVisible(views_[*index]->widget());
   state_.controls[*index].focused = true;
   for (std::size_t i = 0; i < state_.controls.size(); ++i) {
     if (i != *index) state_.controls[i].focused = false;

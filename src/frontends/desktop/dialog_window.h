@@ -7,6 +7,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QScrollArea>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -61,8 +62,13 @@ class DialogWindow : public QDialog {
   bool IsListHeading(std::size_t index) const;
   std::optional<std::size_t> StatusOf(std::size_t choice) const;
   void ShowListHeading(std::size_t index);
+  void PlaceOnScreen(QSize client);
 
   HWND dialog_;
+  // The controls stand on content_; a dialog larger than the screen (a
+  // large font, a scale factor) scrolls in its window.
+  QScrollArea* scroll_;
+  QWidget* content_;
   CellGrid screen_;  // the desktop's cells, where the window system places dialogs
   CellGrid grid_;    // this dialog's own cells, wide enough for its texts
   EventSink sink_;

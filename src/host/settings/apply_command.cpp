@@ -6,12 +6,15 @@
 #include <nlohmann/json.hpp>
 
 #include "abi/module_interface.h"
+#include "host/commands/command_help.h"
 #include "host/commands/exit_status.h"
 #include "host/configure/module_library.h"
 #include "host/configure/run_diagnosis.h"
 #include "host/history/history_store.h"
 #include "host/report/change_diff.h"
 #include "host/report/code_page_text.h"
+#include "host/report/dry_run_report.h"
+#include "host/report/json_fields.h"
 #include "host/settings/apply_frontend.h"
 #include "host/settings/machine_settings.h"
 #include "host/settings/settings_changes.h"
@@ -33,6 +36,14 @@ const char* ActionWord(kernel::ChangeAction action) {
     case kernel::ChangeAction::Changed: break;
   }
   return "changed";
+}
+
+// What a transaction changed that a person would see: bytes or permissions.
+std::vector<kernel::FileChange> ChangedFiles(const kernel::TransactionChanges& changes) {
+  std::vector<kernel::FileChange> changed;
+  for (const kernel::FileChange& f : changes.files)
+    if (f.oldBytes != f.newBytes || f.oldMode != f.newMode) changed.push_back(f);
+  return changed;
 }
 
 struct SessionOutcome {
@@ -105,64 +116,76 @@ SessionOutcome PlaySession(const ApplyOptions& options, const Settings& desired,
   return outcome;
 }
 
+// The report of `apply --json`, in the layout of kade's other reports (one
+// line; README "Settings").
 class ApplyReport {
  public:
   ApplyReport(const ApplyOptions& options, std::ostream& out, std::ostream& err)
-      : options_(options), out_(out), err_(err) {
-    json_["command"] = "apply";
-    json_["machine"] = options.configure.machine.string();
-    json_["settings"] = options.settingsFile;
-    json_["dry-run"] = options.configure.dryRun;
-    json_["changed"] = false;
-  }
+      : options_(options), out_(out), err_(err) {}
 
   int Fail(int status, const std::string& what) {
     err_ << "kade: " << what << "\n";
-    json_["error"] = what;
+    error_ = {{"message", what}};
     return Finish(status);
   }
   int Errors(const std::vector<std::string>& errors) {
     for (const std::string& e : errors) err_ << e << "\n";
-    json_["errors"] = errors;
-    json_["error"] = "the settings document has errors";
+    errors_ = errors;
+    error_ = {{"message", "the settings document has errors"}};
     return Finish(kExitUsage);
   }
   int Refused(const Refusal& refusal) {
     const std::string text = MachineTextToUtf8(refusal.text);
-    if (refusal.textId) err_ << "kade: message " << *refusal.textId << ": " << text << "\n";
-    else err_ << "kade: " << text << "\n";
+    const std::string said = refusal.textId ? "message " + std::to_string(*refusal.textId) + ": " + text : text;
+    err_ << "kade: " << said << "\n";
     err_ << "kade: nothing was changed\n";
-    json_["refused"] = {{"dialog", refusal.dialogId}, {"text", text}};
-    if (refusal.textId) json_["refused"]["message"] = *refusal.textId;
+    refused_ = {{"dialog", refusal.dialogId},
+                {"text_id", refusal.textId ? Json(*refusal.textId) : Json(nullptr)},
+                {"text", text}};
+    error_ = {{"message", said}};
     return Finish(kExitValueRefused);
   }
   int NotKept(const std::vector<SettingChange>& notKept) {
-    nlohmann::json list = nlohmann::json::array();
+    std::string said;
     for (const SettingChange& c : notKept) {
-      err_ << "kade: the module does not keep " << c.key << " = " << c.desired << " on this machine (it holds "
-           << c.current << " after the session)\n";
-      list.push_back({{"key", c.key}, {"holds", c.current}, {"desired", c.desired}});
+      const std::string line = "the module does not keep " + c.key + " = " + c.desired +
+                               " on this machine (it holds " + c.current + " after the session)";
+      err_ << "kade: " << line << "\n";
+      said += (said.empty() ? "" : "; ") + line;
+      notKept_.push_back({{"key", c.key}, {"holds", c.current}, {"desired", c.desired}});
     }
     err_ << "kade: nothing was changed\n";
-    json_["not-kept"] = list;
+    error_ = {{"message", said}};
     return Finish(kExitValueRefused);
   }
   void Changes(const std::vector<SettingChange>& changes) {
-    nlohmann::json list = nlohmann::json::array();
-    for (const SettingChange& c : changes) list.push_back({{"key", c.key}, {"current", c.current}, {"desired", c.desired}});
-    json_["changes"] = list;
+    for (const SettingChange& c : changes) changes_.push_back({{"key", c.key}, {"current", c.current}, {"desired", c.desired}});
   }
-  void Plan(const std::string& script) { json_["plan"] = script; }
-  void Files(const kernel::TransactionChanges& changes) {
-    nlohmann::json files = nlohmann::json::array();
-    for (const kernel::FileChange& f : changes.files)
-      files.push_back({{"path", MachineTextToUtf8(f.dosPath)}, {"action", ActionWord(f.action)}});
-    json_["files"] = files;
-    json_["changed"] = !changes.files.empty();
+  void Plan(const std::string& script) { plan_ = script; }
+  // The files whose bytes or permissions changed, as kade's other reports
+  // give them (bytes before and after; the diff in a dry run).
+  void Files(const std::vector<kernel::FileChange>& changed) {
+    for (const FileChange& f : ReportedFileChanges(changed, options_.configure.dryRun || options_.plan))
+      files_.push_back(FileEntryJson(f));
   }
   int Finish(int status) {
-    json_["exit"] = status;
-    if (options_.configure.json) out_ << json_.dump(2) << "\n";
+    if (!options_.configure.json) return status;
+    const Json report = {{"kade", kJsonLayoutVersion},
+                         {"version", KadeVersion()},
+                         {"command", "apply"},
+                         {"machine", options_.configure.machine.string()},
+                         {"settings", options_.settingsFile},
+                         {"dry_run", options_.configure.dryRun || options_.plan},
+                         {"exit_status", status},
+                         {"changes", changes_},
+                         {"plan", plan_},
+                         {"files", files_},
+                         {"changed", !files_.empty()},
+                         {"errors", errors_},
+                         {"refused", refused_},
+                         {"not_kept", notKept_},
+                         {"error", error_}};
+    PrintJsonLine(report, out_);
     return status;
   }
   bool json() const { return options_.configure.json; }
@@ -171,7 +194,13 @@ class ApplyReport {
   const ApplyOptions& options_;
   std::ostream& out_;
   std::ostream& err_;
-  nlohmann::ordered_json json_;
+  Json changes_ = Json::array();
+  Json plan_ = nullptr;
+  Json files_ = Json::array();
+  Json errors_ = Json::array();
+  Json refused_ = nullptr;
+  Json notKept_ = Json::array();
+  Json error_ = nullptr;
 };
 
 struct Unmount {
@@ -220,7 +249,11 @@ std::optional<ApplyOptions> ParseApplyCommand(const std::vector<std::string>& ar
 int RunApply(const ApplyOptions& options, std::ostream& out, std::ostream& err) {
   ApplyReport report(options, out, err);
   const ConfigureOptions& o = options.configure;
-  if (std::string problem = kernel::MountMachine(o.machine); !problem.empty()) return report.Fail(kExitUsage, problem);
+  // A plan or a dry run writes nothing of the machine; a real apply holds the
+  // machine alone from its first read to its commit.
+  kernel::MountOutcome mounted = kernel::MountMachineFor(
+      o.machine, options.plan || o.dryRun ? kernel::MountPurpose::Preview : kernel::MountPurpose::Run);
+  if (!mounted.error.empty()) return report.Fail(mounted.busy ? kExitBusy : kExitUsage, mounted.error);
   Unmount unmount;
 
   // The document is read once the machine's code page is known.
@@ -255,7 +288,7 @@ int RunApply(const ApplyOptions& options, std::ostream& out, std::ostream& err) 
   if (planned.refusal) return report.Refused(*planned.refusal);
   if (!planned.notKept.empty()) return report.NotKept(planned.notKept);
   if (options.plan || o.dryRun) {
-    report.Files(planned.changes);
+    report.Files(ChangedFiles(planned.changes));
     if (!report.json()) {
       if (options.plan) out << planned.script;
       else PrintChanges(planned.changes, out);
@@ -278,9 +311,9 @@ int RunApply(const ApplyOptions& options, std::ostream& out, std::ostream& err) 
   if (!applied.commitError.empty())
     return report.Fail(kExitSaveFailed, "the changes could not be saved: " + applied.commitError);
   if (history) history->DropUnreachable();
-  report.Files(applied.changes);
+  report.Files(ChangedFiles(applied.changes));
   if (!report.json())
-    for (const kernel::FileChange& f : applied.changes.files) out << ActionWord(f.action) << " " << f.dosPath << "\n";
+    for (const kernel::FileChange& f : ChangedFiles(applied.changes)) out << ActionWord(f.action) << " " << f.dosPath << "\n";
   return report.Finish(kExitDone);
 }
 

@@ -45,7 +45,13 @@ int RunShow(const ShowOptions& options, std::ostream& out, std::ostream& err) {
     err << "kade: " << what << "\n";
     return status;
   };
-  if (std::string problem = kernel::MountMachine(options.machine); !problem.empty()) return fail(kExitUsage, problem);
+  // show takes no run lock: it reads what is committed, also while another
+  // run holds the machine, and recovers nothing. Where the machine's folder
+  // cannot take kade's share locks (a read-only machine), it reads as a dry
+  // run does, with its own.
+  kernel::MountOutcome mounted = kernel::MountMachineFor(options.machine, kernel::MountPurpose::Calls);
+  if (!mounted.error.empty()) mounted = kernel::MountMachineFor(options.machine, kernel::MountPurpose::Preview);
+  if (!mounted.error.empty()) return fail(mounted.busy ? kExitBusy : kExitUsage, mounted.error);
   // The readers only read; a transaction that is given up makes sure that
   // nothing they might write reaches the machine.
   kernel::TransactionOptions transaction;
@@ -53,10 +59,12 @@ int RunShow(const ShowOptions& options, std::ostream& out, std::ostream& err) {
   kernel::BeginTransaction(transaction);
   MachineSettings machine = ReadMachineSettings(options.productDir);
   kernel::AbandonTransaction();
-  kernel::UnmountMachine();
-  if (!machine.error.empty()) return fail(kExitCannotRun, machine.error);
-
+  if (!machine.error.empty()) {
+    kernel::UnmountMachine();
+    return fail(kExitCannotRun, machine.error);
+  }
   for (const std::string& problem : machine.problems) err << "kade: " << problem << "\n";
+  // The texts are written in UTF-8 from the machine's code page: while it is mounted.
   if (options.json) {
     nlohmann::ordered_json doc = nlohmann::ordered_json::parse(FormatJson(machine.settings));
     if (!machine.problems.empty()) doc["problems"] = machine.problems;
@@ -64,6 +72,7 @@ int RunShow(const ShowOptions& options, std::ostream& out, std::ostream& err) {
   } else {
     out << FormatToml(machine.settings);
   }
+  kernel::UnmountMachine();
   return kExitDone;
 }
 

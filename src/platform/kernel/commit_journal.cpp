@@ -128,8 +128,11 @@ bool OneOfOurs(const fs::path& root, const JournalStep& step) {
   return IsNewFileName(step.newFile.filename().string(), step.target.filename().string());
 }
 
-std::optional<std::vector<JournalStep>> ReadJournal(const fs::path& root, int fd) {
+// The steps of the journal, nothing for a torn one; false in *read when the
+// journal could not be read whole (then it is neither whole nor torn).
+std::optional<std::vector<JournalStep>> ReadJournal(const fs::path& root, int fd, bool* read) {
   std::optional<std::string> text = ReadAll(fd);
+  *read = text.has_value();
   if (!text) return std::nullopt;
   return Parse(root, *text);
 }
@@ -211,14 +214,22 @@ std::vector<FailedStep> ApplySteps(const std::vector<JournalStep>& steps, Links 
   return failures;
 }
 
-std::vector<JournalStep> RecoverCommit(const fs::path& machineRoot, const fs::path& stateDirectory) {
+std::vector<JournalStep> RecoverCommit(const fs::path& machineRoot, const fs::path& stateDirectory, bool* read) {
+  *read = true;
   struct stat facts {};
-  if (StatMachineFile(stateDirectory / "journal", &facts, false, Links::None) != 0) return {};
+  if (StatMachineFile(stateDirectory / "journal", &facts, false, Links::None) != 0 && errno == ENOENT) return {};
   CommitJournal journal(machineRoot, stateDirectory);
-  if (!journal.ok()) return {};
-  UniqueFd fd(OpenMachineFile(stateDirectory / "journal", O_RDONLY, 0, Links::None));
-  if (!fd.valid()) return {};
-  std::optional<std::vector<JournalStep>> steps = ReadJournal(machineRoot, fd.get());
+  UniqueFd fd(journal.ok() ? OpenMachineFile(stateDirectory / "journal", O_RDONLY, 0, Links::None) : -1);
+  std::optional<std::vector<JournalStep>> steps;
+  if (fd.valid()) steps = ReadJournal(machineRoot, fd.get(), read);
+  // A journal that is there but cannot be read may name any new file: it
+  // is left, and so is every new file, for a mount that can read it.
+  if (!fd.valid() || !*read) {
+    *read = false;
+    NoticeRefusal("the commit journal " + (stateDirectory / "journal").string() +
+                  " cannot be read: nothing was recovered, no new file was taken away");
+    return {};
+  }
   if (steps && steps->empty()) return {};
   if (steps) {
     // A rename already made has no new file left; a delete already made
@@ -251,7 +262,8 @@ std::vector<JournalStep> RecoverCommit(const fs::path& machineRoot, const fs::pa
 std::vector<JournalStep> StepsLeftWhole(const fs::path& machineRoot, const fs::path& stateDirectory) {
   UniqueFd fd(OpenMachineFile(stateDirectory / "journal", O_RDONLY, 0, Links::None));
   if (!fd.valid()) return {};
-  std::optional<std::vector<JournalStep>> steps = ReadJournal(machineRoot, fd.get());
+  bool read = false;
+  std::optional<std::vector<JournalStep>> steps = ReadJournal(machineRoot, fd.get(), &read);
   std::vector<JournalStep> left;
   if (!steps) return left;
   for (JournalStep& step : *steps) {

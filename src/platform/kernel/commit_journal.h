@@ -69,9 +69,11 @@ std::vector<FailedStep> ApplySteps(const std::vector<JournalStep>& steps, Links 
 // At mount, under the run lock, before strays are removed: finishes a
 // commit whose journal is whole, drops one whose journal is not. Returns the
 // steps that could not be made (the journal keeps them); no sweep may take
-// the new files they name.
+// the new files they name. *read is false when a journal is there but
+// cannot be opened or read: then nothing is recovered and nothing may be
+// swept.
 std::vector<JournalStep> RecoverCommit(const std::filesystem::path& machineRoot,
-                                                 const std::filesystem::path& stateDirectory);
+                                       const std::filesystem::path& stateDirectory, bool* read);
 
 // The steps still to be made of a whole journal below stateDirectory (a
 // commit that a crash left, for any run but a dry run to finish), those

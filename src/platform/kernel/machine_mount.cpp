@@ -173,7 +173,12 @@ MountOutcome Mount(const fs::path& machineDir, MountPurpose purpose) {
   // Under the run lock, alone: whatever else is on the machine is left by a
   // run that died. A commit that a crash interrupted is finished when its
   // journal is whole, else dropped (its new files are strays then).
-  mounted.unfinished = RecoverCommit(mounted.root, mounted.stateDirectory);
+  bool journalRead = true;
+  mounted.unfinished = RecoverCommit(mounted.root, mounted.stateDirectory, &journalRead);
+  if (!journalRead) {
+    outcome.refused = mounted.notices;
+    return outcome;
+  }
   std::vector<fs::path> kept;
   for (const JournalStep& step : mounted.unfinished)
     if (!step.remove) kept.push_back(step.newFile);

@@ -113,6 +113,9 @@ constexpr LONG QW_OWNER = 4;
 constexpr LONG QW_PARENT = 5;
 
 constexpr LONG QWL_STYLE = -2;
+// The window word that belongs to whoever made the window (a dialog's own
+// data, kept from one message to the next).
+constexpr LONG QWL_USER = 0;
 constexpr ULONG WS_VISIBLE = 0x80000000u;
 constexpr ULONG WS_DISABLED = 0x40000000u;
 constexpr ULONG WS_GROUP = 0x00010000u;
@@ -133,6 +136,10 @@ BOOL WinSetFocus(HWND desktop, HWND window);
 HWND WinQueryFocus(HWND desktop);
 ULONG WinQueryWindowULong(HWND window, LONG index);
 BOOL WinSetWindowULong(HWND window, LONG index, ULONG value);
+// The pointer in window word QWL_USER (null until one is set); any other
+// index is refused.
+BOOL WinSetWindowPtr(HWND window, LONG index, PVOID pointer);
+PVOID WinQueryWindowPtr(HWND window, LONG index);
 BOOL WinShowCursor(HWND window, BOOL show);
 BOOL WinSetPresParam(HWND window, ULONG id, ULONG length, const void* value);
 

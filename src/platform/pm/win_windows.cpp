@@ -148,6 +148,19 @@ BOOL WinSetWindowULong(HWND window, LONG index, ULONG value) {
   return TRUE;
 }
 
+BOOL WinSetWindowPtr(HWND window, LONG index, PVOID pointer) {
+  Window* w = Find(window);
+  if (!w || index != QWL_USER || w->kind == WindowKind::Desktop) return FALSE;
+  w->userWord = pointer;
+  return TRUE;
+}
+
+PVOID WinQueryWindowPtr(HWND window, LONG index) {
+  Window* w = Find(window);
+  if (!w || index != QWL_USER) return nullptr;
+  return w->userWord;
+}
+
 BOOL WinShowCursor(HWND window, BOOL show) {
   Window* w = Find(window);
   if (!w) return FALSE;

@@ -31,6 +31,7 @@ struct Window {
   LONG x = 0, y = 0, cx = 0, cy = 0;
   std::string font;
   bool cursorShown = true;
+  void* userWord = nullptr;  // QWL_USER
 
   bool isDefault = false;
   bool checked = false;

@@ -1,5 +1,7 @@
 #include "dialogs/netbios/netbios_test_support.h"
 
+#include "dialogs/common/run_context.h"
+
 namespace netbiostest {
 
 std::string Blanks(std::size_t count) { return std::string(count, ' '); }

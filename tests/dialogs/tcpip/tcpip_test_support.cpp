@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "dialogs/common/run_context.h"
 #include "platform/kernel/doscalls.h"
 #include "platform/pm/window_system.h"
 

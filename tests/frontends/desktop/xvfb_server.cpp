@@ -55,8 +55,11 @@ pid_t StartXvfb(std::string* display, bool endsWithUs) {
     if (endsWithUs) prctl(PR_SET_PDEATHSIG, SIGTERM);
     close(pipeEnds[0]);
     const std::string fd = std::to_string(pipeEnds[1]);
+    // The screen's size: KADE_TEST_SCREEN for a test of another screen.
+    const char* asked = std::getenv("KADE_TEST_SCREEN");
+    const std::string screen = asked && *asked ? asked : "1280x1024x24";
     // -displayfd: the server takes a free display and writes its number.
-    execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
+    execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp",
            "-noreset", static_cast<char*>(nullptr));
     _exit(127);
   }

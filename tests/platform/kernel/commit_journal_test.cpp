@@ -121,3 +121,24 @@ TEST(RecoveryThatMustWait, KeepsTheNewFileUntilItsRenameCanBeMade) {
 }
 
 }  // namespace
+
+namespace {
+
+// A journal that is there but cannot be read may name any new file: the
+// mount recovers nothing, takes no new file away, and says so.
+TEST(RecoveryThatMustWait, AJournalThatCannotBeReadLeavesEveryNewFile) {
+  kadetest::TempMachine machine;
+  machine.File("C:\\F.TXT", "old");
+  const std::string newFile = "C/.F.TXT.kade-" + std::to_string(EndedProcess()) + "-abcdef";
+  std::ofstream(machine.root() / newFile) << "new";
+  fs::create_directories(machine.root() / ".kade" / "journal" / "unreadable");
+  kernel::MountOutcome mounted = kernel::MountMachineFor(machine.root(), kernel::MountPurpose::Run);
+  kernel::UnmountMachine();
+  ASSERT_EQ(mounted.error, "");
+  EXPECT_TRUE(fs::exists(machine.root() / newFile));
+  ASSERT_EQ(mounted.refused.size(), 1u);
+  EXPECT_EQ(mounted.refused[0], "the commit journal " + (machine.root() / ".kade" / "journal").string() +
+                                    " cannot be read: nothing was recovered, no new file was taken away");
+}
+
+}  // namespace
