@@ -20,8 +20,9 @@ FUZZ_SECONDS ?= 60
 FUZZ_PACKAGES = clang-14 libclang-rt-14-dev
 # Benchmarks (Google Benchmark, inih as the baseline reader, callgrind for the
 # instruction counts, gnuplot for the
-# plot, GNU time for the peak memory), in the build folder of `make build`.
-BENCH_PACKAGES = libbenchmark-dev libinih-dev gnuplot-nox time valgrind
+# plot, GNU time for the peak memory, netplan's generator as the history
+# costs' peer), in the build folder of `make build`.
+BENCH_PACKAGES = libbenchmark-dev libinih-dev gnuplot-nox time valgrind netplan.io
 
 all: build
 
