@@ -4,9 +4,10 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 PACKAGES = cmake g++ make pkg-config libgtest-dev libgmock-dev libtomlplusplus-dev \
-           libfinal-dev libgpm-dev tmux strace nlohmann-json3-dev libssl-dev \
+           libfinal-dev libgpm-dev tmux strace git nlohmann-json3-dev libssl-dev \
            dpkg-dev fakeroot lintian bash-completion ansible-core qt6-base-dev libxcb1-dev xvfb libdtl-dev libgit2-dev \
-           nettle-dev zlib1g-dev libjsoncpp-dev $(IMAGE_PACKAGES)
+           nettle-dev zlib1g-dev libjsoncpp-dev \
+           pylint pycodestyle yamllint python3-voluptuous python3-packaging $(IMAGE_PACKAGES)
 # Disk images as machines: libguestfs and its appliance (qemu, a kernel to
 # boot it with, JFS's tools in it), and what the image tests make images with.
 IMAGE_PACKAGES = libguestfs-dev libguestfs0 libguestfs-jfs qemu-system-x86 qemu-utils linux-image-amd64 \
@@ -25,8 +26,9 @@ FUZZ_SECONDS ?= 60
 FUZZ_PACKAGES = clang-14 libclang-rt-14-dev
 # Benchmarks (Google Benchmark, inih as the baseline reader, callgrind for the
 # instruction counts, gnuplot for the
-# plot, GNU time for the peak memory), in the build folder of `make build`.
-BENCH_PACKAGES = libbenchmark-dev libinih-dev gnuplot-nox time valgrind
+# plot, GNU time for the peak memory, netplan's generator as the history
+# costs' peer), in the build folder of `make build`.
+BENCH_PACKAGES = libbenchmark-dev libinih-dev gnuplot-nox time valgrind netplan.io
 
 all: build
 
@@ -52,8 +54,16 @@ package: build
 	cmake --build $(BUILD) --target ansible_collection
 	cmake --build $(BUILD) --target package
 
-run: build
-	./scripts/run-demo.sh $(BUILD)
+# Quiet: one line says what it does; the build's steps are shown only when
+# the build fails (`make build` shows every one). A build folder that is
+# configured already reconfigures itself when a CMake file changed.
+run: deps
+	@echo "make run: building kade in $(BUILD) (quietly), then a configuration run on a copy of machines/sample"
+	@log=$$(mktemp); \
+	{ [ -f $(BUILD)/CMakeCache.txt ] || cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo; } > $$log 2>&1 && \
+	cmake --build $(BUILD) -j $(JOBS) > $$log 2>&1 || { cat $$log; rm -f $$log; exit 1; }; \
+	rm -f $$log
+	@./scripts/run-demo.sh $(BUILD)
 
 test-sanitize: deps
 	cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=Debug -DKADE_SANITIZE=ON

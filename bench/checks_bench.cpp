@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "bench/bench_options.h"
-#include "dialogs/tcpip/field_checks.h"
+#include "dialogs/common/field_checks.h"
 
 namespace {
 

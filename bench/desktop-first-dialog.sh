@@ -1,9 +1,10 @@
-#!/bin/sh
+#!/bin/bash
 # desktop-first-dialog.sh BUILD_DIR [RUNS]: how long the desktop front end
 # takes from kade's start to the main dialog on the screen, under an Xvfb of
 # its own (no terminal, DISPLAY set: the automatic choice). Each run is on a
 # fresh copy of machines/sample and ends once the dialog is drawn. Prints
-# every run and the median, in milliseconds (KADE_START_TIMING).
+# every run and the median, in milliseconds (KADE_START_TIMING, from the
+# launch as bash's clock reads it to the microsecond: KADE_LAUNCHED_AT).
 set -eu
 
 if [ $# -lt 1 ] || [ $# -gt 2 ]; then
@@ -37,7 +38,7 @@ while [ "$i" -lt "$runs" ]; do
   cp -R "$source/machines/sample" "$machine"
   "$source/resources/install-resources.sh" "$machine/C/KADE" "$build" >/dev/null
   timing=$work/timing-$i
-  KADE_START_TIMING=$timing "$build/bin/kade" configure "$machine" </dev/null >/dev/null 2>&1 &
+  KADE_START_TIMING=$timing KADE_LAUNCHED_AT=$EPOCHREALTIME "$build/bin/kade" configure "$machine" </dev/null >/dev/null 2>&1 &
   kade=$!
   tries=0
   until [ -s "$timing" ]; do

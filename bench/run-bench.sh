@@ -36,6 +36,12 @@ echo "Instruction counts (callgrind):"
 "$source/bench/instruction-counts.sh" "$build" | tee "$out/instructions.md"
 grep -q 'MISSED' "$out/instructions.md" && missed=1
 
+# What a save costs with its history entry, against its peers.
+echo
+echo "History costs (bench/history-costs.sh):"
+"$source/bench/history-costs.sh" "$build" | tee "$out/history.md"
+grep -q 'MISSED' "$out/history.md" && missed=1
+
 # The cost curves as two tables (microseconds) and a plot.
 awk -F'\t' '
   /^#/ { next }
@@ -82,6 +88,10 @@ if [ $# -eq 2 ]; then
     echo 'Instruction counts (callgrind, `bench/instruction-counts.sh`):'
     echo
     cat "$out/instructions.md"
+    echo
+    echo 'What a save costs with its history entry (`bench/history-costs.sh`):'
+    echo
+    cat "$out/history.md"
     echo
     echo 'The cost curves, quickest of 9 repetitions of each point:'
     echo

@@ -112,6 +112,7 @@ install(FILES ${CMAKE_BINARY_DIR}/share/kade.bash-completion DESTINATION share/b
 # reads it (gzip -9n, so that the package is the same at every build).
 set(KADE_PACKAGE_CHANGELOG ${CMAKE_BINARY_DIR}/share/changelog.gz)
 add_custom_command(OUTPUT ${KADE_PACKAGE_CHANGELOG}
+                   COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/share
                    COMMAND gzip -9n -c ${CMAKE_SOURCE_DIR}/cmake/debian/changelog > ${KADE_PACKAGE_CHANGELOG}
                    DEPENDS ${CMAKE_SOURCE_DIR}/cmake/debian/changelog)
 add_custom_target(kade_package_changelog ALL DEPENDS ${KADE_PACKAGE_CHANGELOG})
@@ -191,6 +192,12 @@ set_tests_properties(package_install PROPERTIES FIXTURES_REQUIRED kade_package L
 # The fleet test: ansible-playbook with the module kade_configure against 20
 # machine directories of this host (tests/fleet/). Its own label, `fleet`.
 find_program(KADE_ANSIBLE_PLAYBOOK ansible-playbook)
+# The start machines of the random sessions, written out for the fleet test
+# of kade_settings.
+add_executable(kade_start_machines ${CMAKE_SOURCE_DIR}/tests/fleet/start_machines_main.cpp
+               ${CMAKE_SOURCE_DIR}/tests/support/temp_machine.cpp)
+target_include_directories(kade_start_machines PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/tests)
+target_link_libraries(kade_start_machines PRIVATE fuzz_sessions)
 if(KADE_ANSIBLE_PLAYBOOK)
   add_test(NAME fleet_ansible
            COMMAND /usr/bin/python3 ${CMAKE_SOURCE_DIR}/tests/fleet/fleet_test.py
@@ -205,6 +212,16 @@ if(KADE_ANSIBLE_PLAYBOOK)
                    kade_info)
   set_tests_properties(fleet_ansible_doc PROPERTIES LABELS fleet
                        PASS_REGULAR_EXPRESSION "KADE_CONFIGURE.*machine.*steps.*RETURN VALUES.*KADE_UNDO.*entry.*force.*KADE_SETTINGS.*settings.*src.*KADE_INFO")
+  # The declarative path: kade.fleet.kade_settings against 24 machines from
+  # the random sessions' 8 start states (tests/fleet/settings_fleet_test.py).
+  add_test(NAME fleet_settings
+           COMMAND /usr/bin/python3 ${CMAKE_SOURCE_DIR}/tests/fleet/settings_fleet_test.py
+                   ${CMAKE_BINARY_DIR} ${CMAKE_SOURCE_DIR})
+  set_tests_properties(fleet_settings PROPERTIES LABELS fleet TIMEOUT 180)
+  # ansible-test sanity on the collection, offline, with Debian's tools
+  # (tests/ansible/sanity.py says how).
+  add_test(NAME ansible_sanity COMMAND /usr/bin/python3 ${CMAKE_SOURCE_DIR}/tests/ansible/sanity.py ${CMAKE_SOURCE_DIR})
+  set_tests_properties(ansible_sanity PROPERTIES LABELS fleet TIMEOUT 180)
 else()
   message(WARNING "ansible-playbook (ansible-core) not found: the fleet test is left out")
 endif()

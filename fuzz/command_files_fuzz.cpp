@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "dialogs/common/run_context.h"
 #include "config/config_file.h"
 #include "config/model.h"
 #include "config/route_record.h"

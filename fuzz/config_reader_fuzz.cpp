@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "dialogs/common/run_context.h"
 #include "config/config_file.h"
 #include "config/model.h"
 #include "fuzz_input.h"

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "dialogs/tcpip/field_checks.h"
+#include "dialogs/common/field_checks.h"
 #include "dialogs/tcpip/name_checks.h"
 #include "fuzz_input.h"
 

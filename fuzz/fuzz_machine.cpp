@@ -6,6 +6,7 @@
 #include <iterator>
 #include <memory>
 
+#include "dialogs/common/run_context.h"
 #include "platform/kernel/machine.h"
 #include "platform/nls/nls.h"
 #include "run/run_state.h"

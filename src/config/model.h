@@ -148,12 +148,6 @@ int LeadingEntriesInUse(const Entry (&entries)[kTableSlots]) {
   return count;
 }
 
-// The process-wide model, in static storage: it outlives a call of the entry.
-ConfigModel& Model();
-
-// Everything to zero: flags 0, texts empty, counts 0.
-void ClearModel();
-
 // The first interface and the first route are in use and filled in: what
 // the TCP/IP hub and the main dialog show as configured.
 bool FirstInterfaceConfigured(const ConfigModel& model);

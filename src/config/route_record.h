@@ -10,6 +10,3 @@ struct RouteRecord {
   BoundedText<20> Router;
   BoundedText<3> Metric;
 };
-
-// Lives for the life of the library; empty at load.
-RouteRecord& RemovedRoute();

@@ -28,40 +28,40 @@ bool UsableDirectory(const char* directory) {
   return directory != nullptr && strnlen(directory, module_abi::kDirectoryMaxLength + 1) <= module_abi::kDirectoryMaxLength;
 }
 
-USHORT RunBatch() {
-  RunState& run = Run();
-  ConfigModel& model = Model();
+USHORT RunBatch(RunContext& context) {
+  RunState& run = context.run;
+  ConfigModel& model = context.model;
   run.ReaderResult = ReadConfigFile(Below(run.ProductDir.view(), kConfigFile), model);
-  BuildDriveTable(Drives(), kDriveSlots);
+  BuildDriveTable(context.drives, kDriveSlots);
   if (FindTcpipOnPath(run.TcpipProductDrive, run.TcpipProductDir) == 1) {
     model.Control.INETAccess = 1;
   } else {
-    RunTcpipStep(TheRunContext(), run.OwnerWindow, false);
+    RunTcpipStep(context, run.OwnerWindow, false);
     model.Control.INETAccess = UpdateTcpipConfiguredFlags(model) ? 1 : 0;
   }
-  SaveConfiguration(run.OwnerWindow, 0);
-  DestroyRunHelp();
-  ReleaseWorkSegments();
+  SaveConfiguration(context, run.OwnerWindow, 0);
+  DestroyRunHelp(run);
+  ReleaseWorkSegments(run);
   return 0;
 }
 
-USHORT RunInteractive(USHORT netbios, USHORT tcpip, USHORT tcpipExpected, USHORT item212,
+USHORT RunInteractive(RunContext& context, USHORT netbios, USHORT tcpip, USHORT tcpipExpected, USHORT item212,
                       USHORT* settingsTouched, USHORT mode) {
-  RunState& run = Run();
+  RunState& run = context.run;
   run.NetbiosAvailable = FlagOf(netbios);
   run.TcpipAvailable = FlagOf(tcpip);
   run.TcpipExpected = FlagOf(tcpipExpected);
   run.Item212Configured = FlagOf(item212);
-  BuildDriveTable(Drives(), kDriveSlots);
+  BuildDriveTable(context.drives, kDriveSlots);
 
   USHORT dialogMode = mode;
-  ULONG result = RunDialog(run.OwnerWindow, MainDialogProc, kMainDialog, TheRunContext(), &dialogMode);
+  ULONG result = RunDialog(run.OwnerWindow, MainDialogProc, kMainDialog, context, &dialogMode);
   // A main dialog that could not be made showed nothing: report it as a
   // start-up failure rather than whatever an earlier run left in ExitCode.
   if (result == DID_ERROR) run.ExitCode = module_abi::kInteractiveStartUpFailed;
 
-  DestroyRunHelp();
-  if (result != module_abi::kHandOffA && result != module_abi::kHandOffB) ReleaseWorkSegments();
+  DestroyRunHelp(run);
+  if (result != module_abi::kHandOffA && result != module_abi::kHandOffB) ReleaseWorkSegments(run);
   if (settingsTouched != nullptr) *settingsTouched = run.SettingsTouched;
   run.SettingsTouched = 0;
   return run.ExitCode;
@@ -79,12 +79,15 @@ extern "C" USHORT CNFGVORN(ULONG anchorBlock, HWND owner, const char* installDir
   RunLock lock;
   if (!lock.Acquire()) return startupFailed;
 
+  // The run's objects, kept from one call to the next (a resume needs them):
+  // from here on every function is handed what it uses of them.
+  RunContext& context = TheRunContext();
   nls::LoadLeadByteRanges();
-  SetRunDirectories(installDir, productDir);
-  if (PrepareRun(anchorBlock, owner, mode) != NO_ERROR) {
-    ReleaseWorkSegments();
+  SetRunDirectories(context.run, installDir, productDir);
+  if (PrepareRun(context, anchorBlock, owner, mode) != NO_ERROR) {
+    ReleaseWorkSegments(context.run);
     return startupFailed;
   }
-  if (mode == module_abi::kModeBatch) return RunBatch();
-  return RunInteractive(netbios, tcpip, tcpipExpected, item212, settingsTouched, mode);
+  if (mode == module_abi::kModeBatch) return RunBatch(context);
+  return RunInteractive(context, netbios, tcpip, tcpipExpected, item212, settingsTouched, mode);
 }

@@ -21,14 +21,13 @@ using namespace entry_ids;
 namespace {
 
 // The pending text while TCP/IP is expected, else the not-configured text.
-const BoundedText<60>& TcpipOffText() {
-  const RunState& run = Run();
+const BoundedText<60>& TcpipOffText(const RunState& run) {
   return run.TcpipExpected == 1 ? run.Texts.Pending : run.Texts.NotConfigured;
 }
 
 // The id of the selected choice, 0 when none is selected.
-ULONG SelectedChoice() {
-  const MainSelection& s = Model().Main;
+ULONG SelectedChoice(const ConfigModel& model) {
+  const MainSelection& s = model.Main;
   if (s.HandOffA == 1) return kChoiceHandOffA;
   if (s.HandOffB == 1) return kChoiceHandOffB;
   if (s.Tcpip == 1) return kChoiceTcpip;
@@ -38,8 +37,8 @@ ULONG SelectedChoice() {
 }
 
 void InitialiseWithTransports(HWND dialog, USHORT mode) {
-  RunState& run = Run();
-  ConfigModel& model = Model();
+  RunState& run = ContextOf(dialog).run;
+  ConfigModel& model = ContextOf(dialog).model;
   if (model.Control.INETAccess == 1 && run.TcpipAvailable == 1) {
     SetItemText(dialog, kStatusTcpip, run.Texts.Configured.view());
   } else if (run.TcpipExpected == 1) {
@@ -69,20 +68,20 @@ void InitialiseWithTransports(HWND dialog, USHORT mode) {
 }
 
 void InitialiseWithoutTransports(HWND dialog) {
-  RunState& run = Run();
-  ConfigModel& model = Model();
-  if (LocateTcpipProduct(Drives(), run.TcpipProductDrive, run.TcpipProductDir) == 1 &&
-      TcpipSetupPresent(Drives()) == 1) {
+  RunState& run = ContextOf(dialog).run;
+  ConfigModel& model = ContextOf(dialog).model;
+  if (LocateTcpipProduct(ContextOf(dialog).drives, run.TcpipProductDrive, run.TcpipProductDir) == 1 &&
+      TcpipSetupPresent(ContextOf(dialog).drives) == 1) {
     run.TcpipProductUsable = 1;
     if (model.Control.LocalIPC != 0) run.LocalStartFlag = 1;
     EnableItem(dialog, kChoiceTcpip, true);
     run.TcpipAvailable = 1;
     SetItemText(dialog, kStatusTcpip,
-                (model.Control.INETAccess != 0 ? run.Texts.Configured : TcpipOffText()).view());
+                (model.Control.INETAccess != 0 ? run.Texts.Configured : TcpipOffText(run)).view());
   } else {
     EnableItem(dialog, kChoiceTcpip, false);
     run.TcpipAvailable = 0;
-    SetItemText(dialog, kStatusTcpip, TcpipOffText().view());
+    SetItemText(dialog, kStatusTcpip, TcpipOffText(run).view());
   }
   EnableItem(dialog, kChoiceNetbios, false);
   run.NetbiosAvailable = 0;
@@ -95,7 +94,7 @@ void InitialiseWithoutTransports(HWND dialog) {
 }
 
 MRESULT Initialise(HWND dialog, MPARAM mp2) {
-  RunState& run = Run();
+  RunState& run = ContextOf(dialog).run;
   const auto* param = static_cast<const DialogParam*>(PVOIDFROMMP(mp2));
   const auto* modeArgument = param != nullptr ? static_cast<const USHORT*>(param->record) : nullptr;
   const USHORT mode = modeArgument != nullptr ? *modeArgument : 0;
@@ -105,8 +104,8 @@ MRESULT Initialise(HWND dialog, MPARAM mp2) {
   if (run.Item212Configured != 1) SetItemText(dialog, kStatusItem212,
               run.Texts.NotConfigured.view());
   if (mode != module_abi::kModeResume) {
-    run.ReaderResult = ReadConfigFile(Below(run.ProductDir.view(), kConfigFile), Model());
-    Model().Control.LocalIPC = 1;
+    run.ReaderResult = ReadConfigFile(Below(run.ProductDir.view(), kConfigFile), ContextOf(dialog).model);
+    ContextOf(dialog).model.Control.LocalIPC = 1;
   }
   if (run.NetbiosAvailable == 1 || run.TcpipAvailable == 1) {
     InitialiseWithTransports(dialog, mode);
@@ -118,7 +117,7 @@ MRESULT Initialise(HWND dialog, MPARAM mp2) {
 }
 
 void Select(HWND dialog, ULONG id) {
-  ConfigModel& model = Model();
+  ConfigModel& model = ContextOf(dialog).model;
   MainSelection& s = model.Main;
   s = MainSelection{};
   bool removable = false;
@@ -144,12 +143,12 @@ void Select(HWND dialog, ULONG id) {
 
 void HandOff(HWND dialog, ULONG message, MPARAM mp1, MPARAM mp2) {
   WinDismissDlg(dialog, message);
-  WinPostMsg(WinQueryWindow(Run().OwnerWindow, QW_BOTTOM), message, mp1, mp2);
+  WinPostMsg(WinQueryWindow(ContextOf(dialog).run.OwnerWindow, QW_BOTTOM), message, mp1, mp2);
 }
 
 void ContinueWithTcpip(HWND dialog) {
-  RunState& run = Run();
-  ConfigModel& model = Model();
+  RunState& run = ContextOf(dialog).run;
+  ConfigModel& model = ContextOf(dialog).model;
   if (run.TcpipAvailable == 0) {
     ShowErrorBox(dialog, kTextTcpipUnavailable);
     SetItemText(dialog, kStatusTcpip, run.Texts.NotConfigured.view());
@@ -157,8 +156,8 @@ void ContinueWithTcpip(HWND dialog) {
     ClickItem(dialog, kChoiceHandOffA);
   } else {
     run.SettingsTouched = 1;
-    if (LocateTcpipProduct(Drives(), run.TcpipProductDrive, run.TcpipProductDir) == 1) {
-      if (TcpipSetupPresent(Drives()) == 1) {
+    if (LocateTcpipProduct(ContextOf(dialog).drives, run.TcpipProductDrive, run.TcpipProductDir) == 1) {
+      if (TcpipSetupPresent(ContextOf(dialog).drives) == 1) {
         model.Control.INETAccess = 1;
         SetItemText(dialog, kStatusTcpip, run.Texts.Configured.view());
       } else {
@@ -166,11 +165,11 @@ void ContinueWithTcpip(HWND dialog) {
       }
     } else {
       RunTcpipStep(ContextOf(dialog), dialog, true);
-      if (UpdateTcpipConfiguredFlags(Model())) {
+      if (UpdateTcpipConfiguredFlags(ContextOf(dialog).model)) {
         SetItemText(dialog, kStatusTcpip, run.Texts.Configured.view());
         model.Control.INETAccess = 1;
       } else {
-        SetItemText(dialog, kStatusTcpip, TcpipOffText().view());
+        SetItemText(dialog, kStatusTcpip, TcpipOffText(run).view());
         model.Control.INETAccess = 0;
       }
     }
@@ -180,7 +179,7 @@ void ContinueWithTcpip(HWND dialog) {
 }
 
 void ContinueWithNetbios(HWND dialog) {
-  RunState& run = Run();
+  RunState& run = ContextOf(dialog).run;
   if (run.NetbiosAvailable == 0) {
     ShowErrorBox(dialog, kTextNetbiosUnavailable);
     EnableItem(dialog, kChoiceNetbios, false);
@@ -188,7 +187,7 @@ void ContinueWithNetbios(HWND dialog) {
     ClickItem(dialog, kChoiceHandOffA);
   } else {
     run.SettingsTouched = 1;
-    Model().Control.NETBIOSAccess = 1;
+    ContextOf(dialog).model.Control.NETBIOSAccess = 1;
     SetItemText(dialog, kStatusNetbios, run.Texts.Configured.view());
     EnableItem(dialog, kChoiceAddressing, true);
     EnableItem(dialog, kButtonRemove, true);
@@ -198,8 +197,8 @@ void ContinueWithNetbios(HWND dialog) {
 }
 
 void ContinueWithAddressing(HWND dialog) {
-  RunState& run = Run();
-  ConfigModel& model = Model();
+  RunState& run = ContextOf(dialog).run;
+  ConfigModel& model = ContextOf(dialog).model;
   model.Main.Addressing = 1;
   run.SettingsTouched = 1;
   WinShowWindow(dialog, FALSE);
@@ -216,9 +215,9 @@ void ContinueWithAddressing(HWND dialog) {
 }
 
 void Continue(HWND dialog) {
-  RunState& run = Run();
+  RunState& run = ContextOf(dialog).run;
   run.ExitCode = module_abi::kResultHandedOff;
-  const MainSelection& s = Model().Main;
+  const MainSelection& s = ContextOf(dialog).model.Main;
   if (s.HandOffA == 1) return HandOff(dialog, module_abi::kHandOffA, MPFROMSHORT(0), MPFROMSHORT(2));
   if (s.HandOffB == 1) return HandOff(dialog, module_abi::kHandOffB, MPFROMSHORT(0), MPFROMSHORT(0));
   if (run.ReaderResult > 0) {
@@ -237,8 +236,8 @@ bool Confirmed(HWND dialog, ULONG caption, ULONG text) {
 }
 
 void Remove(HWND dialog) {
-  RunState& run = Run();
-  ConfigModel& model = Model();
+  RunState& run = ContextOf(dialog).run;
+  ConfigModel& model = ContextOf(dialog).model;
   run.ExitCode = kButtonRemove;
   if (run.ReaderResult > 0) {
     ShowErrorBox(dialog, kTextFileInconsistent);
@@ -246,12 +245,12 @@ void Remove(HWND dialog) {
     return;
   }
   run.SettingsTouched = 1;
-  const ULONG selected = SelectedChoice();
+  const ULONG selected = SelectedChoice(model);
   switch (selected) {
     case kChoiceTcpip:
       if (Confirmed(dialog, kCaptionRemoveTcpip, kTextRemoveTcpip)) {
         model.Control.INETAccess = 0;
-        SetItemText(dialog, kStatusTcpip, TcpipOffText().view());
+        SetItemText(dialog, kStatusTcpip, TcpipOffText(run).view());
         EnableItem(dialog, kButtonRemove, false);
       }
       break;
@@ -282,7 +281,7 @@ void Remove(HWND dialog) {
 }
 
 void Cancel(HWND dialog) {
-  RunState& run = Run();
+  RunState& run = ContextOf(dialog).run;
   run.ExitCode = DID_CANCEL;
   run.SettingsTouched = 0;
   run.TcpipProductUsable = 0;
@@ -300,7 +299,7 @@ bool IsChoice(ULONG id) {
 void RunTcpipStep(RunContext& context, HWND window, bool hideWindow) {
   RunState& run = context.run;
   if (LocateTcpipProduct(context.drives, run.TcpipProductDrive, run.TcpipProductDir) == 1) {
-    IntegrateTcpipProduct();
+    IntegrateTcpipProduct(context);
   } else {
     if (hideWindow) WinShowWindow(window, FALSE);
     RunDialog(window, TcpipHubProc, kTcpipHubDialogId, context);
@@ -320,8 +319,8 @@ MRESULT MainDialogProc(HWND dialog, ULONG message, MPARAM mp1, MPARAM mp2) {
       switch (CommandId(mp1)) {
         case kButtonContinue: Continue(dialog); break;
         case kButtonOk:
-          Run().ExitCode = kButtonOk;
-          SaveConfiguration(dialog, 1);
+          ContextOf(dialog).run.ExitCode = kButtonOk;
+          SaveConfiguration(ContextOf(dialog), dialog, 1);
           break;
         case kButtonCancel: Cancel(dialog); break;
         case kButtonRemove: Remove(dialog); break;
@@ -330,7 +329,7 @@ MRESULT MainDialogProc(HWND dialog, ULONG message, MPARAM mp1, MPARAM mp2) {
       return 0;
     case WM_CLOSE:
       // Closing the main dialog is not its Cancel: it ends the run at once.
-      Run().ExitCode = 41;
+      ContextOf(dialog).run.ExitCode = 41;
       WinDismissDlg(dialog, 0);
       return 0;
     default:

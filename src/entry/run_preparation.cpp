@@ -61,22 +61,20 @@ USHORT AllocateSegment(SEL* selector, std::initializer_list<USHORT> sizes) {
   return NO_ERROR;
 }
 
-USHORT AllocateWorkSegments() {
-  SEL* segments = Run().WorkSegments;
+USHORT AllocateWorkSegments(RunState& run) {
+  SEL* segments = run.WorkSegments;
   USHORT rc = AllocateSegment(&segments[0], {kTcpipBlockSize, kRouteListSize, kTcpipScratchSize});
   if (rc != NO_ERROR) return rc;
   return AllocateSegment(&segments[1], {kNetbiosBlockSize, kNetbiosBlockSize, kNetbiosCopiesSize,
                                         kNetbiosScratchSize});
 }
 
-void LoadStatusText(ULONG id, BoundedText<60>& text) {
+void LoadStatusText(const RunState& run, ULONG id, BoundedText<60>& text) {
   text.clear();
-  const RunState& run = Run();
   WinLoadString(run.AnchorBlock, run.ResourceModule, id, kStatusTextLength, text.chars);
 }
 
-void CreateRunHelp() {
-  RunState& run = Run();
+void CreateRunHelp(RunState& run) {
   const std::string library = Below(run.InstallDir.view(), kHelpLibraryFile);
   HELPINIT init{};
   init.cb = kHelpInitSize;
@@ -104,44 +102,42 @@ std::string_view FirstComponent(std::string_view directory) {
   return end == nls::npos ? rest : rest.substr(0, end);
 }
 
-void SetRunDirectories(std::string_view installDir, std::string_view productDir) {
-  RunState& run = Run();
+void SetRunDirectories(RunState& run, std::string_view installDir, std::string_view productDir) {
   run.InstallDir = installDir;
   run.ProductDir = productDir;
   run.ProductDrive = FirstComponent(run.ProductDir.view());
   run.ResourcePath = Below(run.InstallDir.view(), kResourceModuleFile);
 }
 
-USHORT PrepareRun(HAB anchorBlock, HWND owner, USHORT mode) {
-  RunState& run = Run();
+USHORT PrepareRun(RunContext& context, HAB anchorBlock, HWND owner, USHORT mode) {
+  RunState& run = context.run;
   run.AnchorBlock = anchorBlock;
   run.OwnerWindow = owner == NULLHANDLE ? HWND_DESKTOP : owner;
   if (mode != module_abi::kModeResume) {
     char failName[kFailNameLength] = {};
     run.ResourceModule = 0;
     DosLoadModule(failName, kFailNameLength, run.ResourcePath.c_str(), &run.ResourceModule);
-    LoadStatusText(kStringNotConfigured, run.Texts.NotConfigured);
-    LoadStatusText(kStringConfigured, run.Texts.Configured);
-    LoadStatusText(kStringPending, run.Texts.Pending);
+    LoadStatusText(run, kStringNotConfigured, run.Texts.NotConfigured);
+    LoadStatusText(run, kStringConfigured, run.Texts.Configured);
+    LoadStatusText(run, kStringPending, run.Texts.Pending);
     // Segments kept for a resume that never came are not kept twice.
-    ReleaseWorkSegments();
-    USHORT rc = AllocateWorkSegments();
+    ReleaseWorkSegments(run);
+    USHORT rc = AllocateWorkSegments(run);
     if (rc != NO_ERROR) return rc;
-    ClearModel();
+    context.model = ConfigModel{};
   }
-  CreateRunHelp();
+  CreateRunHelp(run);
   return NO_ERROR;
 }
 
-void ReleaseWorkSegments() {
-  for (SEL& selector : Run().WorkSegments) {
+void ReleaseWorkSegments(RunState& run) {
+  for (SEL& selector : run.WorkSegments) {
     if (selector != 0) DosFreeSeg(selector);
     selector = 0;
   }
 }
 
-void DestroyRunHelp() {
-  RunState& run = Run();
+void DestroyRunHelp(RunState& run) {
   if (run.HelpInstance != NULLHANDLE) WinDestroyHelpInstance(run.HelpInstance);
   run.HelpInstance = NULLHANDLE;
 }

@@ -22,19 +22,18 @@ constexpr LONG kStatusTextBuffer = 60;
 
 // True when the user wants to stay in the dialog rather than save while
 // TCP/IP shows the expected-but-off text.
-bool UserStaysToConfigureTcpip(HWND dialog) {
+bool UserStaysToConfigureTcpip(const RunState& run, HWND dialog) {
   char status[kStatusTextBuffer] = {};
   WinQueryDlgItemText(dialog, kStatusTcpip, kStatusTextBuffer, status);
-  if (Run().Texts.Pending.view() != status) return false;
-  ULONG answer = ShowMessage(Run(), dialog, kCaptionSaveUnconfigured, kTextSaveUnconfigured,
+  if (run.Texts.Pending.view() != status) return false;
+  ULONG answer = ShowMessage(run, dialog, kCaptionSaveUnconfigured, kTextSaveUnconfigured,
                              MB_YESNO | MB_ICONEXCLAMATION);
   return answer == MBID_YES;
 }
 
 // Object tool, with the start-up call as fallback when it cannot be
 // started, then the product's own set-up call commented out.
-void RunProductIntegration() {
-  RunState& run = Run();
+void RunProductIntegration(const RunState& run) {
   if (RunObjectTool(run.InstallDir.view(), run.ProductDrive.view()) == 0) {
     AddStartupCall(run.ProductDrive.view(), run.TcpipProductDrive.c_str(),
                    run.TcpipProductDir.c_str());
@@ -44,22 +43,22 @@ void RunProductIntegration() {
 
 }  // namespace
 
-void IntegrateTcpipProduct() {
-  if (TcpipSetupPresent(Drives()) != 1) return;
-  Run().StartFileMode = kProductSetupFile;
-  RunProductIntegration();
+void IntegrateTcpipProduct(RunContext& context) {
+  if (TcpipSetupPresent(context.drives) != 1) return;
+  context.run.StartFileMode = kProductSetupFile;
+  RunProductIntegration(context.run);
 }
 
-USHORT SaveConfiguration(HWND window, USHORT interactive) {
-  RunState& run = Run();
-  ConfigModel& model = Model();
+USHORT SaveConfiguration(RunContext& context, HWND window, USHORT interactive) {
+  RunState& run = context.run;
+  ConfigModel& model = context.model;
 
-  if (interactive == 1 && UserStaysToConfigureTcpip(window)) {
+  if (interactive == 1 && UserStaysToConfigureTcpip(run, window)) {
     run.ExitCode = 0;
     return 0;
   }
 
-  DriveTable& drives = Drives();
+  DriveTable& drives = context.drives;
   const bool productFound = LocateTcpipProduct(drives, run.TcpipProductDrive, run.TcpipProductDir) == 1;
 
   if (model.Control.LocalIPC != 0) run.LocalStartFlag = run.TcpipProductUsable != 0 ? 1 : 0;
@@ -71,7 +70,7 @@ USHORT SaveConfiguration(HWND window, USHORT interactive) {
   if (!productFound) {
     if (model.Control.INETAccess == 1) {
       run.StartFileMode = kOwnSetupFile;
-      const CommandFileWrite setup = WriteInterfaceSetupFile(model, RemovedRoute(), run.ProductDir.view());
+      const CommandFileWrite setup = WriteInterfaceSetupFile(model, context.removedRoute, run.ProductDir.view());
       linesLeftOut += setup.leftOut;
       if (setup.code != 0) {
         ShowErrorBox(run, window, kTextInterfaceSetupFailed);
@@ -81,7 +80,7 @@ USHORT SaveConfiguration(HWND window, USHORT interactive) {
     AddStartupCall(run.ProductDrive.view(), nullptr, nullptr);
   } else {
     run.StartFileMode = TcpipSetupPresent(drives) == 1 ? kProductSetupFile : kNoSetupFile;
-    RunProductIntegration();
+    RunProductIntegration(run);
   }
 
   const CommandFileWrite control =

@@ -19,8 +19,6 @@ struct DriveTable {
   DriveEntry Entries[kDriveSlots];
 };
 
-DriveTable& Drives();
-
 // Fills drives with the first drivesWanted of C: to Z: (at most 24).
 void BuildDriveTable(DriveTable& drives, int drivesWanted);
 // Writes "X:" and a terminator into buffer (at least 3 bytes) when the system

@@ -36,5 +36,3 @@ struct RunState {
   BoundedText<10> TcpipProductDrive;
   BoundedText<80> TcpipProductDir;
 };
-
-RunState& Run();

@@ -129,14 +129,14 @@ TEST_F(Entry, ProductDriveIsTheFirstComponentOfTheProductDirectory) {
   const Case cases[] = {{"C:\\VORN", "C:"}, {"D:\\SOCK\\VORN", "D:"}, {"\\\\VORN\\X", "VORN"}, {"C:", "C:"},
                         {"", ""}};
   for (const Case& c : cases) {
-    SetRunDirectories("C:\\KADE", c.directory);
+    SetRunDirectories(::Run(), "C:\\KADE", c.directory);
     EXPECT_EQ(::Run().ProductDrive, c.drive) << c.directory;
   }
   EXPECT_EQ(::Run().ResourcePath, "C:\\KADE\\DLL\\FENUMRES.DLL");
   // In a double-byte code page a trail byte that looks like a backslash
   // belongs to its character and does not end the component.
   nls::LoadLeadByteRanges(932);
-  SetRunDirectories("C:\\KADE", "\x95\x5C\\VORN");
+  SetRunDirectories(::Run(), "C:\\KADE", "\x95\x5C\\VORN");
   EXPECT_EQ(::Run().ProductDrive, "\x95\x5C");
   nls::LoadLeadByteRanges(850);
 

@@ -45,7 +45,7 @@ class SaveSequence : public testing::Test {
 
   void Save(const std::string& script = "") {
     harness.UseScript(script);
-    EXPECT_EQ(SaveConfiguration(harness.host().frame, 0), 0);
+    EXPECT_EQ(SaveConfiguration(TheRunContext(), harness.host().frame, 0), 0);
     EXPECT_FALSE(harness.StepsRemain());
     EXPECT_EQ(::Run().StartFileMode, 0);
   }
@@ -156,14 +156,14 @@ TEST_F(SaveSequence, AnUnsafeValueIsReportedOnceAfterTheFiles) {
 TEST_F(SaveSequence, TheProductIntegrationOfTheTcpipStepNeedsTheSetupFile) {
   InstallProduct(false);
   LocateTcpipProduct(Drives(), ::Run().TcpipProductDrive, ::Run().TcpipProductDir);
-  IntegrateTcpipProduct();
+  IntegrateTcpipProduct(TheRunContext());
   EXPECT_EQ(::Run().StartFileMode, 0);
   EXPECT_FALSE(Exists("C:\\VORN\\BIN\\QELSTART.ICO"));
 
   harness.machine().File("C:\\TCPIP\\BIN\\SETUP.CMD", "x");
   BuildDriveTable(Drives(), kDriveSlots);
   LocateTcpipProduct(Drives(), ::Run().TcpipProductDrive, ::Run().TcpipProductDir);
-  IntegrateTcpipProduct();
+  IntegrateTcpipProduct(TheRunContext());
   EXPECT_EQ(::Run().StartFileMode, 2);
   EXPECT_EQ(Read("C:\\TCPIP\\BIN\\TCPSTART.CMD"), "@ECHO OFF\r\nREM CALL C:\\TCPIP\\BIN\\SETUP.CMD\r\nEXIT\r\n");
   EXPECT_EQ(Read("C:\\VORN\\BIN\\QELSTART.ICO"), "icon");

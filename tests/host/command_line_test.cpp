@@ -192,17 +192,22 @@ TEST_F(CommandLine, RunsThatCannotGoOnSayWhyInWords) {
       {"no user for the main dialog",
        {"configure", sample.string()},
        4,
-       {"the dialog \"Socket Access Configuration\" (200) must be shown, but there is no user"}},
+       {"\"Socket Access Configuration\" (dialog 200) must be shown, but there is no user"}},
       {"batch without a TCP/IP product",
        {"configure", sample.string(), "--mode", "batch"},
        4,
-       {"the dialog \"TCP/IP Settings\" (300) must be shown",
+       {"\"TCP/IP Settings\" (dialog 300) must be shown",
         "(no TCP/IP product is on the machine's PATH, so a batch run opens the TCP/IP settings)"}},
       {"a box that asks",
        {"configure", sample.string(), "--tcpip-expected", "1", "--script",
         session.File("ok.script").string()},
        3,
-       {"script line 2: the script has no more steps"}},
+       {"script line 2: the script has no more steps, but the message box \"",
+        "(text 4947) of \"Socket Access Configuration\" (dialog 200) waits"}},
+      {"configure a folder that is no machine",
+       {"configure", (sample / "C").string()},
+       2,
+       {"machine.toml: cannot be read: there is no such file, so", "is no machine folder"}},
       {"history of a folder that is no machine",
        {"history", (sample / "C").string()},
        2,
@@ -225,10 +230,30 @@ TEST_F(CommandLine, RunsThatCannotGoOnSayWhyInWords) {
     for (const std::string& line : Lines(report.err)) {
       EXPECT_THAT(message, HasSubstr(line.substr(line.rfind("kade: ", 0) == 0 ? 6 : 0)));
     }
-    if (c.arguments[0] == "configure") {
+    if (c.arguments[0] == "configure" && c.status != 2) {
       EXPECT_THAT(message, StartsWith("the install directory has no help library"));
     }
   }
+}
+
+// `make run` on a build that is up to date: one line of its own, then the
+// run, none of the build's steps.
+TEST_F(CommandLine, MakeRunSaysWhatItDoesInOneLineAndBuildsQuietly) {
+  const fs::path out = session.File("make-run.out");
+  const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY make --no-print-directory -C '" + kSource.string() +
+                              "' run BUILD='" + kBuild.string() + "' < /dev/null > '" + out.string() + "' 2>&1";
+  const int status = std::system(command.c_str());
+  const std::string said = ReadFile(out);
+  ASSERT_EQ(status, 0) << said;
+  const std::vector<std::string> lines = Lines(said);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_THAT(lines[0], StartsWith("make run: building kade in " + kBuild.string() + " (quietly)"));
+  for (const std::string& line : lines) {
+    EXPECT_FALSE(std::regex_search(line, std::regex(R"(Built target|Building CXX|Scanning|^-- |^\[ *[0-9]+%\])")))
+        << line;
+  }
+  EXPECT_THAT(said, HasSubstr("result=1 touched=1\n"));
+  EXPECT_THAT(said, HasSubstr("Files written on "));
 }
 
 }  // namespace

@@ -120,7 +120,7 @@ TEST_F(FrontEndChoice, ADisplayThatDoesNotAnswerEndsTheRunSayingWhy) {
   const ScopedVariable display("DISPLAY", kDeadDisplay);
   KadeOutcome run = session.Kade({"configure", session.Machine("sample").string()});
   EXPECT_EQ(run.status, 4);
-  EXPECT_THAT(run.err, HasSubstr("the dialog \"Socket Access Configuration\" (200) must be shown"));
+  EXPECT_THAT(run.err, HasSubstr("\"Socket Access Configuration\" (dialog 200) must be shown"));
   EXPECT_THAT(run.err, HasSubstr(std::string("cannot connect to the X display ") + kDeadDisplay));
 }
 

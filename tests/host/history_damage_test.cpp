@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "host/history/history_git.h"
 #include "kade_session.h"
 
 namespace {
@@ -185,7 +186,14 @@ TEST_F(DamagedHistory, AnOversizedFileIsRefusedWithoutReadingIt) {
   EXPECT_NE(run.status, 0);
   EXPECT_THAT(run.err, HasSubstr("more than the 16 MiB that kade reads"));
   EXPECT_THAT(run.out, HasSubstr("\"error\":{\"message\":\"the history of "));
-  EXPECT_LT(after.ru_maxrss, 64 * 1024) << "peak of kade and the commands before it, KiB";
+  // Far below the 300 MB it would take to hold the file; the sanitizers'
+  // shadow memory and redzones take their own share of it.
+#if defined(__SANITIZE_ADDRESS__)
+  constexpr long kPeakKiB = 192 * 1024;
+#else
+  constexpr long kPeakKiB = 64 * 1024;
+#endif
+  EXPECT_LT(after.ru_maxrss, kPeakKiB) << "peak of kade and the commands before it, KiB";
 }
 
 TEST_F(DamagedHistory, WhatKilledRecordersLeftIsRemovedByTheNextRun) {
@@ -206,4 +214,53 @@ TEST_F(DamagedHistory, WhatKilledRecordersLeftIsRemovedByTheNextRun) {
   EXPECT_EQ(Git("fsck --strict --no-dangling 2>&1 >/dev/null && echo whole"), "whole");
 }
 
+// A script of the typical run with another address for adapter 0.
+std::string TypicalRunWith(kadehost::Session& session, const std::string& address) {
+  std::string script = kadehost::ReadFile(kSource / "scripts/typical-run.script");
+  script.replace(script.find("10.1.1.5"), 8, address);
+  const fs::path file = session.File("typical-" + address + ".script");
+  std::ofstream(file) << script;
+  return file.string();
+}
+
+// Each commit stages the history's files under names of its own: a journal
+// of an earlier commit that comes back whole (as a power loss between two
+// commits' flushes can leave it) never puts a later run's staged branch in
+// place, whose entry's files were never written.
+TEST_F(DamagedHistory, AnEarlierCommitsJournalNeverMovesTheBranchToALaterRunsEntry) {
+  if (std::system("strace -V >/dev/null 2>&1") != 0) GTEST_SKIP() << "strace is not installed";
+  const std::string kade = (kadehost::kBuild / "bin/kade").string();
+  const fs::path journal = machine / ".kade/journal";
+  auto configure = [&](const std::string& strace, const std::string& script) {
+    return std::system(("strace -f -qq -o /dev/null " + strace + " '" + kade + "' configure '" + machine.string() +
+                        "' --script '" + script + "' >/dev/null 2>&1")
+                           .c_str());
+  };
+  // Save 2 killed at its first rename: its journal is whole.
+  configure("-e trace=renameat,rename -e inject=renameat,rename:signal=KILL", TypicalRunWith(session, "10.1.1.6"));
+  const std::string earlier = kadehost::ReadFile(journal);
+  ASSERT_NE(earlier.find(".main.kade-"), std::string::npos) << "the journal stages the branch";
+  // The next run finishes it.
+  session.Kade({"configure", machine.string(), "--mode", "batch"});
+  const std::string saved = kadehost::ReadFile(machine / "C/VORN/BIN/QELCONFG.INI");
+  ASSERT_NE(saved.find("10.1.1.6"), std::string::npos);
+  // Save 3 killed before its journal is written: its staged files stay.
+  configure("-P '" + journal.string() + "' -e trace=pwrite64,write -e inject=pwrite64,write:signal=KILL",
+            TypicalRunWith(session, "10.1.1.7"));
+  ASSERT_EQ(kadehost::ReadFile(machine / "C/VORN/BIN/QELCONFG.INI"), saved);
+  // Save 2's journal comes back whole.
+  std::ofstream(journal, std::ios::binary | std::ios::trunc) << earlier;
+  session.Kade({"configure", machine.string(), "--mode", "batch"});
+
+  EXPECT_EQ(kadehost::ReadFile(machine / "C/VORN/BIN/QELCONFG.INI"), saved);
+  host::History history(machine);
+  bool known = false;
+  EXPECT_EQ(history.LastWritten("C:\\VORN\\BIN\\QELCONFG.INI", &known).value_or(""), saved)
+      << "the history's newest entry is save 2, as the files are";
+  std::string error;
+  EXPECT_EQ(history.Entries(&error).size(), 2u) << error;
+  EXPECT_EQ(Git("fsck --strict --no-dangling 2>&1 >/dev/null && echo whole"), "whole");
+}
+
 }  // namespace
+

@@ -244,3 +244,23 @@ TEST_F(HistoryAndUndo, UndoOnAReadOnlyMachineSaysWhyInWords) {
   }
   EXPECT_EQ(kadehost::FilesOf(machine), saved);
 }
+
+TEST_F(HistoryAndUndo, PruningRemovesOnlyWhatTheDroppedEntriesLeft) {
+  std::string description = kadehost::ReadFile(machine / "machine.toml");
+  description.insert(description.find("[drives]"), "history-limit = 1\n");
+  std::ofstream(machine / "machine.toml", std::ios::trunc) << description;
+  ASSERT_NO_FATAL_FAILURE(Save("typical-run.script"));
+  // Objects that no entry reaches yet: what another writer (git, or a run
+  // whose commit is still to come) has just put there.
+  const std::string loose = Git("hash-object -w --stdin <<'EOF'\nanother writer's object\nEOF");
+  ASSERT_EQ(loose.size(), 41u);
+  const std::string foreign = Git("hash-object -w --stdin <<'EOF'\nanother writer's packed object\nEOF");
+  ASSERT_EQ(Git("pack-objects -q objects/pack/pack <<'EOF'\n" + foreign + "EOF").size(), 41u);
+  ASSERT_EQ(Git("prune-packed && echo done"), "done\n");
+  ASSERT_NO_FATAL_FAILURE(Save("netbios-run.script"));
+  ASSERT_EQ(Kade({"undo"}).status, 0) << "drops the entries before it";
+  EXPECT_EQ(Git("cat-file -t " + loose.substr(0, 40)), "blob\n");
+  EXPECT_EQ(Git("cat-file -t " + foreign.substr(0, 40)), "blob\n");
+  EXPECT_EQ(Lines(Kade({"history"}).out).size(), 1u);
+  EXPECT_EQ(Git("fsck --strict --no-dangling >/dev/null 2>&1 && echo whole"), "whole\n");
+}

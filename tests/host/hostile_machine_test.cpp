@@ -182,7 +182,9 @@ TEST_F(HostileMachine, AFolderSwappedForALinkWhileTheSaveRunsLeadsNowhere) {
   const fs::path trace = session.File("swap.trace");
   const fs::path err = session.File("swap.err");
   auto quoted = [](const fs::path& path) { return "'" + path.string() + "'"; };
-  const std::string command = "strace -f -qq -o " + quoted(trace) +
+  // LeakSanitizer cannot run under a tracer: a sanitizer build's kade
+  // leaves it out there.
+  const std::string command = "ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\" strace -f -qq -o " + quoted(trace) +
                               " -e trace=fsync,fdatasync -e inject=fdatasync:delay_enter=1000000:when=1 " +
                               quoted(kadehost::kBuild / "bin/kade") + " configure " + quoted(machine) +
                               " --mode batch </dev/null >/dev/null 2>" + quoted(err);

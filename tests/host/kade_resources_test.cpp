@@ -4,8 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "kade_session.h"
 
@@ -64,6 +67,30 @@ TEST_F(KadeResources, InstallsWhereTheModuleLooksAndTheRunThenWorks) {
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, "result=1 touched=1\n");
   }
+}
+
+// A second install writes nothing and says so, so that a playbook can run
+// it every time; a file that differs is put back.
+TEST_F(KadeResources, ASecondInstallChangesNothingAndSaysSo) {
+  const fs::path machine = BareMachine();
+  const std::vector<std::string> install = {"resources", "install", machine.string(), "--json"};
+  const KadeOutcome first = session.Kade(install);
+  ASSERT_EQ(first.status, 0) << first.err;
+  EXPECT_EQ(nlohmann::json::parse(first.out)["changed"], true);
+  const fs::path module = machine / "C/KADE/DLL/FENUMRES.DLL";
+  const auto written = fs::last_write_time(module);
+  const KadeOutcome second = session.Kade(install);
+  ASSERT_EQ(second.status, 0) << second.err;
+  const nlohmann::json report = nlohmann::json::parse(second.out);
+  EXPECT_EQ(report["changed"], false);
+  EXPECT_EQ(report["files"][0]["action"], "unchanged");
+  EXPECT_EQ(fs::last_write_time(module), written);
+  EXPECT_THAT(session.Kade({"resources", "install", machine.string()}).out,
+              HasSubstr("unchanged C:\\KADE\\DLL\\FENUMRES.DLL\n"));
+  std::ofstream(machine / "C/KADE/KADEHELP.HLP", std::ios::binary) << "damaged";
+  const nlohmann::json mended = nlohmann::json::parse(session.Kade(install).out);
+  EXPECT_EQ(mended["changed"], true);
+  EXPECT_EQ(ReadFile(machine / "C/KADE/KADEHELP.HLP"), ReadFile(kBuild / "share/KADEHELP.HLP"));
 }
 
 TEST_F(KadeResources, NothingIsWrittenOutsideTheMachine) {

@@ -269,7 +269,7 @@ TEST_F(Kade, WithoutAScriptOrTerminalDialogsCannotBeShown) {
   Outcome run = work.Kade({"configure", machine.string()});
   EXPECT_EQ(run.status, 4);
   EXPECT_THAT(run.err, HasSubstr("--script"));
-  EXPECT_THAT(run.err, HasSubstr("the dialog \"Socket Access Configuration\" (200)"));
+  EXPECT_THAT(run.err, HasSubstr("\"Socket Access Configuration\" (dialog 200)"));
   EXPECT_FALSE(fs::exists(machine / "C/VORN/BIN/QELCONFG.INI"));
 }
 

@@ -66,7 +66,9 @@ TEST_F(RunLockRace, EveryOtherCommandIsRefusedWhileASaveIsStillRenaming) {
 
   // The first save, its renames slowed to 400 ms each.
   const fs::path trace = session.File("first.trace");
-  const std::string first = "strace -f -qq -o " + Quoted(trace.string()) +
+  // LeakSanitizer cannot run under a tracer: a sanitizer build's kade
+  // leaves it out there.
+  const std::string first = "ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\" strace -f -qq -o " + Quoted(trace.string()) +
                             " -e trace=rename,renameat -e inject=rename,renameat:delay_enter=400000 " + Kade() +
                             " configure " + Quoted(machine.string()) + " --mode batch";
   pid_t saving = ::fork();

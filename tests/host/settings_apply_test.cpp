@@ -312,3 +312,24 @@ TEST_F(SettingsApply, TheExampleDocumentAppliesAndThenHolds) {
 }
 
 }  // namespace
+
+namespace {
+
+// A double-byte code page: show writes the machine's characters in UTF-8,
+// and apply reads them back into the same bytes.
+TEST_F(SettingsApply, DoubleByteTextsGoThroughShowAndApplyUnchanged) {
+  std::ofstream(machine / "machine.toml") << "boot = \"C\"\nos-major = 2\npath = 'C:\\OS2'\ncodepage = 932\ncountry = 81\n";
+  std::ofstream(machine / "C/CONFIG.SYS", std::ios::binary) << "SET HOSTNAME=\x93\xFA\x96\x7B\r\n";
+  const nlohmann::json shown = Shown();
+  EXPECT_EQ(shown["names"]["host-name"], "\xE6\x97\xA5\xE6\x9C\xAC");  // 日本
+  const MachineFiles before = kadehost::FilesOf(machine);
+  kadehost::KadeOutcome again = Kade("apply", {Write("shown.json", shown.dump())});
+  EXPECT_EQ(again.status, 0) << again.err;
+  EXPECT_EQ(kadehost::FilesOf(machine), before);
+  // A new name in the code page's characters reaches CONFIG.SYS as its bytes.
+  kadehost::KadeOutcome renamed = Kade("apply", {Write("name.toml", "[names]\nhost-name = \"\xE6\x9D\xB1\xE4\xBA\xAC\"\n")});
+  ASSERT_EQ(renamed.status, 0) << renamed.err;
+  EXPECT_THAT(kadehost::ReadFile(machine / "C/CONFIG.SYS"), HasSubstr("SET HOSTNAME=\x93\x8C\x8B\x9E"));  // 東京
+}
+
+}  // namespace

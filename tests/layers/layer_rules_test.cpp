@@ -41,10 +41,10 @@ const Probe kProbes[] = {
     {"sysfiles_uses_run", "sysfiles", "run/file_paths.h", true},
     {"sysfiles_includes_startup", "sysfiles", "startup/startup_files.h", false},
     {"startup_uses_sysfiles", "startup", "sysfiles/resolver.h", true},
-    {"startup_includes_dialogs", "startup", "dialogs/tcpip/field_checks.h", false},
+    {"startup_includes_dialogs", "startup", "dialogs/common/field_checks.h", false},
     {"dialogs_use_startup", "dialogs", "startup/startup_files.h", true},
     {"dialogs_include_entry", "dialogs", "entry/entry_ids.h", false},
-    {"entry_uses_dialogs", "entry", "dialogs/tcpip/field_checks.h", true},
+    {"entry_uses_dialogs", "entry", "dialogs/common/field_checks.h", true},
     {"common_includes_run", "frontends/common", "run/run_state.h", false},
     {"script_uses_common", "frontends/script", "frontends/common/transcript.h", true},
     {"tui_includes_script", "frontends/tui", "frontends/script/script.h", false},
@@ -54,8 +54,9 @@ const Probe kProbes[] = {
     {"host_includes_entry", "host", "entry/cnfgvorn.h", false},
 };
 
-// A call written into a layer, by a declaration of its own: it links only
-// when the function is in the layer or in one that it uses.
+// A call written into a layer, by a declaration of its own (void, no
+// parameters: functions that take none, whatever they return): it links
+// only when the function is in the layer or in one that it uses.
 struct LinkProbe {
   const char* name;
   const char* layer;
@@ -64,14 +65,16 @@ struct LinkProbe {
 };
 
 const LinkProbe kLinkProbes[] = {
-    {"config_calls_entry", "config", "DestroyRunHelp", false},
+    {"config_calls_entry", "config", "RunLockFile", false},
     {"config_calls_window_system", "config", "pm::ResetWindowSystem", false},
     {"config_calls_nls", "config", "nls::LoadLeadByteRanges", true},
     {"kernel_calls_window_system", "platform/kernel", "pm::ResetWindowSystem", false},
     {"kernel_calls_nls", "platform/kernel", "nls::LoadLeadByteRanges", false},
     {"pm_calls_nls", "platform/pm", "nls::LoadLeadByteRanges", true},
-    {"startup_calls_entry", "startup", "DestroyRunHelp", false},
-    {"dialogs_calls_entry", "dialogs", "DestroyRunHelp", false},
+    {"startup_calls_entry", "startup", "RunLockFile", false},
+    {"dialogs_calls_entry", "dialogs", "RunLockFile", false},
+    {"config_calls_dialogs", "config", "TheRunContext", false},
+    {"entry_calls_dialogs", "entry", "TheRunContext", true},
 };
 
 std::string ReadFile(const fs::path& file) {

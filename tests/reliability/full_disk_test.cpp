@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 
 #include "reliability/file_expectations.h"
@@ -171,6 +172,36 @@ TEST(FullDisk, ASaveWhoseFilesFitFindsRoomForItsJournal) {
     EXPECT_EQ(again.err.find("could not be saved"), std::string::npos) << again.err;
     EXPECT_EQ(machine.Read("C:\\VORN\\BIN\\QELCONFG.INI"), saved);
   }
+}
+
+// A file that a save changes but that cannot be read at its commit (every
+// read() of it fails with EIO, by strace; the module's own reads are
+// preads) is not committed as if it had been absent: the save fails, the
+// file stays as it was, and no history entry says that it was created.
+TEST(FullDisk, AFileThatCannotBeReadAtTheCommitFailsTheSave) {
+  ASSERT_TRUE(fs::exists(kKade)) << kKade;
+  if (std::system("strace -V >/dev/null 2>&1") != 0) GTEST_SKIP() << "strace is not installed";
+  kadetest::TempMachine machine;
+  machine.CopyMachine(fs::path(KADE_SOURCE_DIR) / "machines" / "sample-tcpip");
+  ASSERT_EQ(std::system((kKade.string() + " resources install " + machine.root().string() + " >/dev/null").c_str()), 0);
+  const std::string before = machine.Read("C:\\TCPIP\\BIN\\TCPSTART.CMD");
+  const fs::path err = machine.root().string() + ".err";
+  const std::string command = "ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\" strace -f -qq -o /dev/null -P " +
+                              machine.HostPath("C:\\TCPIP\\BIN\\TCPSTART.CMD").string() +
+                              " -e trace=read -e inject=read:error=EIO " + kKade.string() + " configure " +
+                              machine.root().string() + " --mode batch </dev/null >/dev/null 2>" + err.string();
+  const int raw = std::system(command.c_str());
+  const std::string said = Slurp(err);
+  fs::remove(err);
+  EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 6) << said;
+  EXPECT_NE(said.find("C:\\TCPIP\\BIN\\TCPSTART.CMD cannot be read: Input/output error"), std::string::npos) << said;
+  EXPECT_EQ(machine.Read("C:\\TCPIP\\BIN\\TCPSTART.CMD"), before);
+  const std::string history = kKade.string() + " history " + machine.root().string() + " 2>&1";
+  std::unique_ptr<FILE, int (*)(FILE*)> listing(::popen(history.c_str(), "r"), ::pclose);
+  std::string entries;
+  char line[512];
+  while (listing && std::fgets(line, sizeof line, listing.get())) entries += line;
+  EXPECT_EQ(entries.find("TCPSTART.CMD"), std::string::npos) << entries;
 }
 
 }  // namespace

@@ -255,4 +255,24 @@ std::vector<std::string> SaveStates::Check(const fs::path& machine) const {
   return faults;
 }
 
+std::vector<std::string> CheckEachFileWhole(const Tree& before, const Tree& after, const fs::path& machine) {
+  const Tree tree = ReadTree(machine);
+  std::vector<std::string> faults;
+  for (const std::string& left : UnfinishedWritesOf(tree)) faults.push_back("left " + left);
+  const DriveFiles old = DriveFilesOf(before), now = DriveFilesOf(after), files = DriveFilesOf(tree);
+  std::set<std::string> paths;
+  for (const DriveFiles* state : {&old, &now, &files})
+    for (const auto& [path, bytes] : *state) paths.insert(path);
+  for (const std::string& path : paths) {
+    auto is = files.find(path);
+    auto same = [&](const DriveFiles& state) {
+      auto there = state.find(path);
+      return there == state.end() ? is == files.end() : is != files.end() && is->second == there->second;
+    };
+    if (same(old) || same(now)) continue;
+    faults.push_back(path + (is == files.end() ? " is missing" : is->second.empty() ? " is empty" : " is torn"));
+  }
+  return faults;
+}
+
 }  // namespace reliability::power

@@ -6,6 +6,7 @@
 // one as the next run would, and the machine must be as before the run or
 // as after one of its saves, whole, with the history at that save.
 #include <sched.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -44,8 +45,9 @@ std::string ReadText(const fs::path& file) {
   return text.str();
 }
 
-// Where the machines a power loss leaves are made: in memory where there is
-// /dev/shm, for the next mount flushes what it repairs.
+// Where the recorded machines live, and the machines a power loss leaves
+// are made: in memory where there is /dev/shm, for the next mount flushes
+// what it repairs.
 fs::path ScratchFolder(const std::string& name) {
   const fs::path base = fs::exists("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
   return base / ("kade-power-loss-" + std::to_string(::getpid()) + "-" + name);
@@ -84,14 +86,37 @@ struct Recording {
   std::string name;
   Tree before;
   std::vector<Call> calls;
-  std::shared_ptr<const SaveStates> states;
+  std::shared_ptr<const SaveStates> states;  // none: each file is put in place on its own
+  Tree after;
+  // Where the run's machine was: the machines a power loss leaves are made
+  // there, as a disk would give them back, for the kernel's records name
+  // files by their host paths.
+  fs::path root;
   std::string problem;  // the recording cannot be used
 };
+
+// The calls of a trace, checked against the machine the run left: the
+// recording with nothing lost must give it byte for byte.
+void ReadCalls(Recording& recording, const std::string& trace, const fs::path& root) {
+  std::vector<std::string> unfollowed;
+  recording.calls = ReadRecording(trace, root, &unfollowed);
+  for (const std::string& call : unfollowed) recording.problem += "a call the recording cannot follow: " + call + "\n";
+  recording.after = ReadTree(root);
+  recording.root = root;
+  const Tree replayed = ImagesAt(recording.before, recording.calls, recording.calls.size()).front().tree;
+  for (const auto& [path, entry] : recording.after) {
+    auto there = replayed.find(path);
+    if (there == replayed.end() || there->second.kind != entry.kind || there->second.bytes != entry.bytes)
+      recording.problem += "the recording does not give " + path + " as the run left it\n";
+  }
+  for (const auto& [path, entry] : replayed)
+    if (!recording.after.count(path)) recording.problem += "the recording gives " + path + ", which the run did not leave\n";
+}
 
 Recording Record(const Scenario& scenario, const fs::path& scratch) {
   Recording recording;
   recording.name = scenario.name;
-  auto machine = PrepareMachine(scenario.machine());
+  auto machine = PrepareMachine(scenario.machine(), scratch);
   const std::string root = machine->root().string();
   std::vector<std::string> arguments = {"configure", root};
   if (scenario.script) {
@@ -118,21 +143,60 @@ Recording Record(const Scenario& scenario, const fs::path& scratch) {
     recording.problem = "kade ended with " + std::to_string(run.status) + ": " + run.output;
     return recording;
   }
-  std::vector<std::string> unfollowed;
-  recording.calls = ReadRecording(ReadText(trace), machine->root(), &unfollowed);
-  for (const std::string& call : unfollowed) recording.problem += "a call the recording cannot follow: " + call + "\n";
+  ReadCalls(recording, ReadText(trace), machine->root());
   recording.states = std::make_shared<SaveStates>(recording.before, headBefore, machine->root());
   recording.problem += recording.states->problem();
-  // The recording with nothing lost must give the machine the run left.
-  const Tree after = ReadTree(machine->root());
-  const Tree replayed = ImagesAt(recording.before, recording.calls, recording.calls.size()).front().tree;
-  for (const auto& [path, entry] : after) {
-    auto there = replayed.find(path);
-    if (there == replayed.end() || there->second.kind != entry.kind || there->second.bytes != entry.bytes)
-      recording.problem += "the recording does not give " + path + " as the run left it\n";
+  return recording;
+}
+
+// The interactive save called in a process of this test's own, without a
+// transaction, as a host other than kade may call it: each file goes
+// through the kernel's replace step. strace attaches to the process before
+// it starts.
+Recording RecordWithoutTransaction(const fs::path& scratch) {
+  Recording recording;
+  recording.name = "interactive save without a transaction (each file by the replace step)";
+  reliability::Scenario scenario = InteractiveSave();
+  scenario.transaction = false;
+  auto machine = PrepareMachine(scenario, scratch);
+  recording.before = ReadTree(machine->root());
+  int go[2];
+  if (::pipe(go) != 0) return recording;
+  const pid_t run = ::fork();
+  if (run == 0) {
+    ::close(go[1]);
+    char start = 0;
+    if (::read(go[0], &start, 1) != 1) ::_exit(2);
+    const RunOutcome outcome = RunScenario(scenario, *machine, FaultPlan{});
+    ::_exit(outcome.reported && outcome.result == scenario.result ? 0 : 1);
   }
-  for (const auto& [path, entry] : replayed)
-    if (!after.count(path)) recording.problem += "the recording gives " + path + ", which the run did not leave\n";
+  ::close(go[0]);
+  const fs::path trace = scratch / "trace-in-process";
+  std::istringstream options(RecordingOptions());
+  std::vector<std::string> words{kStrace};
+  for (std::string word; options >> word;) words.push_back(word);
+  words.insert(words.end(), {"-o", trace.string(), "-p", std::to_string(run)});
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  pid_t tracer = -1;
+  const bool spawned = ::posix_spawn(&tracer, kStrace, nullptr, nullptr, argv.data(), environ) == 0;
+  // The run starts once strace holds it.
+  for (int wait = 0; spawned && wait < 500; ++wait) {
+    const std::string status = ReadText("/proc/" + std::to_string(run) + "/status");
+    if (status.find("TracerPid:\t0\n") == std::string::npos) break;
+    ::usleep(10000);
+  }
+  [[maybe_unused]] ssize_t started = ::write(go[1], "g", 1);
+  ::close(go[1]);
+  int status = 0;
+  ::waitpid(run, &status, 0);
+  if (spawned) ::waitpid(tracer, nullptr, 0);
+  if (!spawned || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    recording.problem = "the run without a transaction did not come back as it should";
+    return recording;
+  }
+  ReadCalls(recording, ReadText(trace), machine->root());
   return recording;
 }
 
@@ -142,6 +206,7 @@ const std::vector<Recording>& Recordings() {
     const fs::path scratch = ScratchFolder("record");
     fs::create_directories(scratch);
     for (const Scenario& scenario : kScenarios) made.push_back(Record(scenario, scratch));
+    made.push_back(RecordWithoutTransaction(scratch));
     fs::remove_all(scratch);
     return made;
   }();
@@ -192,9 +257,9 @@ struct SweepFigures {
 
 // The machines a power loss may leave at the given crash points, each
 // mounted and checked.
-SweepFigures Sweep(const Recording& recording, const std::vector<std::size_t>& points, const std::string& scratchName) {
+SweepFigures Sweep(const Recording& recording, const std::vector<std::size_t>& points) {
   SweepFigures figures;
-  const fs::path image = ScratchFolder(scratchName);
+  const fs::path& image = recording.root;
   for (std::size_t point : points) {
     ++figures.points;
     const std::string where = point < recording.calls.size() ? "before " + recording.calls[point].line : "after the last call";
@@ -204,7 +269,8 @@ SweepFigures Sweep(const Recording& recording, const std::vector<std::size_t>& p
       ++figures.images;
       std::vector<std::string> faults;
       if (std::string error = MountInNewProcess(image); !error.empty()) faults.push_back(error);
-      else faults = recording.states->Check(image);
+      else if (recording.states) faults = recording.states->Check(image);
+      else faults = CheckEachFileWhole(recording.before, recording.after, image);
       if (faults.empty()) continue;
       ++figures.faulty;
       std::string line = recording.name + ": power lost " + where + " (" + loss.pattern + "):";
@@ -213,6 +279,8 @@ SweepFigures Sweep(const Recording& recording, const std::vector<std::size_t>& p
     }
   }
   fs::remove_all(image);
+  std::error_code ignored;
+  fs::remove(image.parent_path(), ignored);  // when no other machine is left there
   return figures;
 }
 
@@ -222,6 +290,7 @@ class PowerLossSweep : public testing::TestWithParam<int> {};
 
 TEST_P(PowerLossSweep, EveryMachineAPowerLossMayLeaveMountsWhole) {
   if (::access(kStrace, X_OK) != 0) GTEST_SKIP() << "strace is not installed";
+  if (::system("git --version > /dev/null 2>&1") != 0) GTEST_SKIP() << "git is not installed (the history is read with it)";
   ASSERT_TRUE(fs::exists(kKade)) << kKade;
   const int shard = GetParam();
   std::size_t dealt = 0;
@@ -231,12 +300,14 @@ TEST_P(PowerLossSweep, EveryMachineAPowerLossMayLeaveMountsWhole) {
   const auto recorded = std::chrono::steady_clock::now();
   for (const Recording& recording : Recordings()) {
     ASSERT_TRUE(recording.problem.empty()) << recording.name << ": " << recording.problem;
-    ASSERT_GE(recording.states->saves(), 1u) << recording.name;
+    if (recording.states) {
+      ASSERT_GE(recording.states->saves(), 1u) << recording.name;
+    }
     const std::vector<std::size_t> all = CrashPoints(recording.calls);
     std::vector<std::size_t> mine;
     for (std::size_t point : all)
       if (static_cast<int>(dealt++ % kShards) == shard) mine.push_back(point);
-    SweepFigures figures = Sweep(recording, mine, "shard" + std::to_string(shard));
+    SweepFigures figures = Sweep(recording, mine);
     faults.insert(faults.end(), figures.faults.begin(), figures.faults.end());
     std::printf("[ figures  ] power loss, %s, shard %d of %d: %zu calls recorded, %zu crash points in all "
                 "(%lu here), %lu machines mounted, %lu broke a rule\n",
@@ -284,6 +355,7 @@ TEST_P(PowerLossSimulator, ASaveWithAFlushLeftOutIsReported) {
   slipped.name = batch.name;
   slipped.before = batch.before;
   slipped.calls = batch.calls;
+  slipped.root = batch.root;
   std::size_t skipped = slipped.calls.size();
   for (std::size_t i = 0; i < slipped.calls.size() && skipped == slipped.calls.size(); ++i)
     if (IsFlush(slipped.calls[i]) && GetParam().flush(slipped.calls, i)) skipped = i;
@@ -301,7 +373,7 @@ TEST_P(PowerLossSimulator, ASaveWithAFlushLeftOutIsReported) {
   std::vector<std::size_t> points;
   for (std::size_t point : CrashPoints(slipped.calls))
     if (point >= renamed && points.size() < 6) points.push_back(point);
-  const SweepFigures figures = Sweep(slipped, points, "slip");
+  const SweepFigures figures = Sweep(slipped, points);
   bool reported = false;
   for (const std::string& fault : figures.faults) reported = reported || fault.find(GetParam().fault) != std::string::npos;
   EXPECT_TRUE(reported) << figures.faulty << " of " << figures.images << " machines broke a rule, none with \""

@@ -66,7 +66,7 @@ std::string ReadAll(int fd) {
       out << "\n";
       return std::vector<kernel::StagedFile>();
     };
-    kernel::BeginTransaction(transaction);
+    if (scenario.transaction) kernel::BeginTransaction(transaction);
     USHORT result = CNFGVORN(1, host.frame, scenario.installDir, scenario.productDir, 1, 1, 0, 1,
                              scenario.passTouched ? &touched : nullptr, scenario.mode);
     kernel::TransactionEnd end = kernel::EndTransaction();
@@ -86,8 +86,9 @@ std::string ReadAll(int fd) {
 
 }  // namespace
 
-std::unique_ptr<kadetest::TempMachine> PrepareMachine(const Scenario& scenario) {
-  auto machine = std::make_unique<kadetest::TempMachine>();
+std::unique_ptr<kadetest::TempMachine> PrepareMachine(const Scenario& scenario, const fs::path& parent) {
+  auto machine = parent.empty() ? std::make_unique<kadetest::TempMachine>()
+                                : std::make_unique<kadetest::TempMachine>(kadetest::kDefaultMachineToml, parent);
   machine->Copy(kShare / "FENUMRES.DLL", "C:\\KADE\\DLL\\FENUMRES.DLL")
       .Copy(kShare / "KADEHELP.HLP", "C:\\KADE\\KADEHELP.HLP");
   scenario.prepare(*machine);

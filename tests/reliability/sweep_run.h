@@ -5,6 +5,7 @@
 // A crash ends the child at the armed call, with nothing cleaned up.
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <optional>
@@ -41,6 +42,9 @@ struct Scenario {
   // The box that a failed load of the resolver file shows: the names are
   // confirmed with a domain or name servers (0: not).
   ULONG resolverLoadBox = 0;
+  // The call inside one kernel transaction, as kade makes it; without one,
+  // each file is put in place by the kernel's replace step when it is closed.
+  bool transaction = true;
 };
 
 enum class FaultKind { None, Fail, Crash };
@@ -64,8 +68,9 @@ struct RunOutcome {
 };
 
 // A machine made by the scenario's prepare, with the installed resource
-// module and help library in C:\KADE; not mounted.
-std::unique_ptr<kadetest::TempMachine> PrepareMachine(const Scenario& scenario);
+// module and help library in C:\KADE; not mounted. Below parent when given.
+std::unique_ptr<kadetest::TempMachine> PrepareMachine(const Scenario& scenario,
+                                                      const std::filesystem::path& parent = {});
 
 // traceFile, when given, receives one line per file call: "N SERVICE SUBJECT".
 RunOutcome RunScenario(const Scenario& scenario, kadetest::TempMachine& machine,

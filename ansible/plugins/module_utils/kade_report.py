@@ -76,5 +76,3 @@ def without_bytes(files):
         return None if v is None else {'size': v['size'], 'sha256': v['sha256']}
     return [{'path': f['path'], 'action': f['action'], 'before': version(f['before']),
              'after': version(f['after'])} for f in files]
-
-

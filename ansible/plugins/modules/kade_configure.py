@@ -24,7 +24,7 @@ description:
     because the machine has no resource files).
 version_added: "1.0.0"
 author:
-  - kade maintainers
+  - kade maintainers (@kade)
 options:
   machine:
     description: The machine directory on the managed host (with C(machine.toml) and one folder per drive).
@@ -81,8 +81,10 @@ notes:
     (C(kade resources install MACHINE)).
 attributes:
   check_mode:
+    description: Runs kade with C(--dry-run), which writes nothing, and reports what a real run would change.
     support: full
   diff_mode:
+    description: Returns each changed file's text before and after, headed by its DOS path.
     support: full
 '''
 
@@ -166,7 +168,6 @@ import os
 from ansible.module_utils.basic import AnsibleModule
 from ansible_collections.kade.fleet.plugins.module_utils.kade_report import (
     check_entry_numbers, diff_of, find_kade, machine_codepage, run_kade, without_bytes)
-
 
 
 def kade_command(module, kade, script_file):

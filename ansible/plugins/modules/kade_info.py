@@ -17,7 +17,7 @@ description:
   - Changes nothing on the machine and takes no run lock.
 version_added: "1.0.0"
 author:
-  - kade maintainers
+  - kade maintainers (@kade)
 options:
   machine:
     description: The machine directory on the managed host.
@@ -33,6 +33,7 @@ options:
     default: kade
 attributes:
   check_mode:
+    description: The module only reads; check mode changes nothing about it.
     support: full
 '''
 

@@ -24,7 +24,7 @@ description:
   - The schema of the settings is the README's (C(kade show MACHINE) prints a machine's).
 version_added: "1.0.0"
 author:
-  - kade maintainers
+  - kade maintainers (@kade)
 options:
   machine:
     description: The machine directory on the managed host.
@@ -74,8 +74,10 @@ options:
     default: kade
 attributes:
   check_mode:
+    description: Runs kade with C(--dry-run), which writes nothing, and reports what a real run would change.
     support: full
   diff_mode:
+    description: Returns each changed file's text before and after, headed by its DOS path.
     support: full
 '''
 

@@ -22,7 +22,7 @@ description:
     before and after.
 version_added: "1.0.0"
 author:
-  - kade maintainers
+  - kade maintainers (@kade)
 options:
   machine:
     description: The machine directory on the managed host.
@@ -41,8 +41,10 @@ options:
     default: kade
 attributes:
   check_mode:
+    description: Runs kade with C(--dry-run), which writes nothing, and reports what a real run would change.
     support: full
   diff_mode:
+    description: Returns each changed file's text before and after, headed by its DOS path.
     support: full
 '''
 

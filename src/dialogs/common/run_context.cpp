@@ -1,18 +1,14 @@
 #include "dialogs/common/run_context.h"
 
-#include "dialogs/netbios/edit_copies.h"
 
 RunContext& TheRunContext() {
   static RunContext context;
   return context;
 }
 
-// The run's objects as the code that is not yet handed its context reaches
-// them.
+// The parts of the context by name, for the tests.
 RunState& Run() { return TheRunContext().run; }
 ConfigModel& Model() { return TheRunContext().model; }
 void ClearModel() { Model() = ConfigModel{}; }
 RouteRecord& RemovedRoute() { return TheRunContext().removedRoute; }
 DriveTable& Drives() { return TheRunContext().drives; }
-AddressTable& AddressEditCopy() { return TheRunContext().editCopies.addresses; }
-ProtocolListTable& ProtocolListEditCopy() { return TheRunContext().editCopies.protocolList; }

@@ -8,6 +8,7 @@
 
 #include "config/model.h"
 #include "config/route_record.h"
+#include "dialogs/netbios/netbios_dialog_state.h"
 #include "dialogs/tcpip/tcpip_dialog_state.h"
 #include "run/environment.h"
 #include "run/run_state.h"
@@ -28,7 +29,15 @@ struct RunContext {
   DriveTable drives{};
   NetbiosEditCopies editCopies{};
   TcpipDialogState tcpip{};
+  NetbiosDialogState netbios{};
 };
 
-// The library's one context.
+// The library's one context: the entry hands it down from CNFGVORN.
 RunContext& TheRunContext();
+
+// Its parts by name, as the tests reach them.
+RunState& Run();
+ConfigModel& Model();
+void ClearModel();  // the model to zero: flags 0, texts empty, counts 0
+RouteRecord& RemovedRoute();
+DriveTable& Drives();

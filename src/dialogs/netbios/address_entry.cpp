@@ -9,7 +9,7 @@
 #include "dialogs/netbios/dialog_ids.h"
 #include "dialogs/netbios/netbios_lines.h"
 #include "dialogs/netbios/required_text.h"
-#include "dialogs/tcpip/field_checks.h"
+#include "dialogs/common/field_checks.h"
 #include "run/messages.h"
 #include "run/run_state.h"
 
@@ -44,7 +44,8 @@ EntryDialogState& State() {
   return state;
 }
 
-AddressEntry& Slot() { return Model().Netbios.Addresses.Entries[State().slot]; }
+AddressEntry& Slot(HWND dialog) { return ContextOf(dialog).model.Netbios.Addresses.Entries[State().slot]; }
+AddressEditRecord& Edit(HWND dialog) { return ContextOf(dialog).netbios.addressEdit; }
 
 void Open(HWND dialog, Variant variant) {
   EntryDialogState& state = State();
@@ -53,9 +54,10 @@ void Open(HWND dialog, Variant variant) {
   SetSpinLimits(dialog, kNameNumber, 0, kNameNumberMax);
   SetTextLimit(dialog, kNameNumber, 2);
   SetTextLimit(dialog, kComment, kCommentLimit);
-  state.slot = AddressEdit().Slot < kTableSlots ? AddressEdit().Slot : kTableSlots - 1;
+  const USHORT slot = Edit(dialog).Slot;
+  state.slot = slot < kTableSlots ? slot : kTableSlots - 1;
 
-  const AddressEntry& entry = Slot();
+  const AddressEntry& entry = Slot(dialog);
   if (variant == Variant::Change && entry.InUse == 1) {
     state.oldPaddr = entry.Paddr;
     ProtocolAddressParts paddr = SplitProtocolAddress(entry.Paddr.view());
@@ -67,7 +69,7 @@ void Open(HWND dialog, Variant variant) {
     SetItemText(dialog, kSubnetMask, entry.Smask.view());
     SetItemText(dialog, kComment, entry.Comments == kNoComment ? "" : entry.Comments.view());
   }
-  CentreDialog(dialog, Run().OwnerWindow);
+  CentreDialog(dialog, ContextOf(dialog).run.OwnerWindow);
 }
 
 // Reads an optional address field and checks it when it is not empty.
@@ -96,7 +98,8 @@ void Store(HWND dialog) {
   BoundedText<20> paddr = FormProtocolAddress(nameNumber, name.view());
   // Keeping its own protocol address never makes an entry a duplicate.
   bool renamed = state.variant == Variant::Add || !(paddr == state.oldPaddr);
-  if (renamed && PaddrInUse(Model().Netbios.Addresses, paddr.view())) {
+  ConfigModel& model = ContextOf(dialog).model;
+  if (renamed && PaddrInUse(model.Netbios.Addresses, paddr.view())) {
     ShowErrorBox(dialog, kMsgDuplicatePaddr);
     return;
   }
@@ -121,7 +124,7 @@ void Store(HWND dialog) {
   BoundedText<kCommentLimit + 1> comment;
   QueryItemText(dialog, kComment, comment.chars, comment.capacity);
 
-  AddressEntry& entry = Slot();
+  AddressEntry& entry = Slot(dialog);
   entry.InUse = 1;
   entry.Agn = 1;
   entry.PaddrAf = "nb";
@@ -134,11 +137,11 @@ void Store(HWND dialog) {
   entry.Aaf = "inet";
   entry.Comments = comment.empty() ? std::string_view(kNoComment) : comment.view();
 
-  AddressEdit().Paddr = entry.Paddr;
-  AddressEdit().Comments = entry.Comments;
+  Edit(dialog).Paddr = entry.Paddr;
+  Edit(dialog).Comments = entry.Comments;
 
   if (state.variant == Variant::Change) {
-    ReplaceProtocolListReferences(Model().Netbios.ProtocolList, state.oldPaddr.view(),
+    ReplaceProtocolListReferences(model.Netbios.ProtocolList, state.oldPaddr.view(),
                                   paddr.view());
   }
   WinDismissDlg(dialog, DID_OK);

@@ -6,7 +6,6 @@
 #include "dialogs/common/dialog_procedure.h"
 #include "dialogs/netbios/address_table.h"
 #include "dialogs/netbios/dialog_ids.h"
-#include "dialogs/netbios/edit_copies.h"
 #include "dialogs/netbios/protocol_list.h"
 #include "dialogs/netbios/protocol_list_edits.h"
 #include "dialogs/netbios/table_dialog.h"
@@ -22,38 +21,28 @@ constexpr ULONG kProtocolListStatus = 1106;
 constexpr ULONG kOpenChoice = 1;
 constexpr ULONG kHubCancel = 2;
 
-// What the hub's Cancel puts back: the NetBIOS block of the model and both
-// edit copies as they were when the hub opened.
-struct AddressHubState {
-  NetbiosPart Netbios;
-  AddressTable AddressCopy;
-  ProtocolListTable ListCopy;
-};
-
-AddressHubState& State() {
-  static AddressHubState state{};
-  return state;
+void TakeSnapshot(HWND dialog) {
+  RunContext& context = ContextOf(dialog);
+  AddressHubSnapshot& snapshot = context.netbios.hubSnapshot;
+  snapshot.Netbios = context.model.Netbios;
+  snapshot.AddressCopy = context.editCopies.addresses;
+  snapshot.ListCopy = context.editCopies.protocolList;
 }
 
-void TakeSnapshot() {
-  AddressHubState& snapshot = State();
-  snapshot.Netbios = Model().Netbios;
-  snapshot.AddressCopy = AddressEditCopy();
-  snapshot.ListCopy = ProtocolListEditCopy();
+void RestoreSnapshot(HWND dialog) {
+  RunContext& context = ContextOf(dialog);
+  const AddressHubSnapshot& snapshot = context.netbios.hubSnapshot;
+  context.model.Netbios = snapshot.Netbios;
+  context.editCopies.addresses = snapshot.AddressCopy;
+  context.editCopies.protocolList = snapshot.ListCopy;
 }
 
-void RestoreSnapshot() {
-  const AddressHubState& snapshot = State();
-  Model().Netbios = snapshot.Netbios;
-  AddressEditCopy() = snapshot.AddressCopy;
-  ProtocolListEditCopy() = snapshot.ListCopy;
-}
-
-void ClearSelection() { Model().Netbios.AddressHub = AddressHubSelection{}; }
+void ClearSelection(HWND dialog) { ContextOf(dialog).model.Netbios.AddressHub = AddressHubSelection{}; }
 
 void Refresh(HWND dialog) {
-  const ConfigModel& model = Model();
-  const StatusTexts& texts = Run().Texts;
+  const RunContext& context = ContextOf(dialog);
+  const ConfigModel& model = context.model;
+  const StatusTexts& texts = context.run.Texts;
   bool addresses = model.Netbios.Addresses.Entries[0].InUse == 1;
   EnableItem(dialog, kChooseProtocolList, addresses);
   SetItemText(dialog, kAddressTableStatus,
@@ -64,18 +53,18 @@ void Refresh(HWND dialog) {
   ClickItem(dialog, model.Netbios.AddressHub.SelectedId == kChooseProtocolList
                         ? kChooseProtocolList
                         : kChooseAddressTable);
-  CentreDialog(dialog, Run().OwnerWindow);
+  CentreDialog(dialog, context.run.OwnerWindow);
 }
 
-void Choose(ULONG id) {
-  AddressHubSelection& selection = Model().Netbios.AddressHub;
+void Choose(HWND dialog, ULONG id) {
+  AddressHubSelection& selection = ContextOf(dialog).model.Netbios.AddressHub;
   selection.AddressTableChosen = id == kChooseAddressTable ? 1 : 0;
   selection.ProtocolListChosen = id == kChooseProtocolList ? 1 : 0;
   selection.SelectedId = static_cast<USHORT>(id);
 }
 
 void OpenChoice(HWND dialog) {
-  const AddressHubSelection& selection = Model().Netbios.AddressHub;
+  const AddressHubSelection& selection = ContextOf(dialog).model.Netbios.AddressHub;
   WinShowWindow(dialog, FALSE);
   if (selection.AddressTableChosen == 1) {
     RunDialog(dialog, AddressTableProc, kAddressTableDialog, ContextOf(dialog));
@@ -89,24 +78,25 @@ void OpenChoice(HWND dialog) {
 }
 
 void Accept(HWND dialog) {
-  const NetbiosPart& netbios = Model().Netbios;
+  const NetbiosPart& netbios = ContextOf(dialog).model.Netbios;
   // Addresses without a protocol list that uses them are not accepted.
   if (netbios.Addresses.Entries[0].InUse == 1 && netbios.ProtocolList.Entries[0].InUse != 1) {
     ShowMessage(dialog, kCaptionProtocolListMissing, kMsgNoProtocolList,
                 MB_OK | MB_ICONEXCLAMATION);
     return;
   }
-  ClearSelection();
+  ClearSelection(dialog);
   WinDismissDlg(dialog, kHubDone);
 }
 
 void Discard(HWND dialog) {
   if (!DiscardConfirmed(dialog, kCaptionDiscard)) return;
-  RestoreSnapshot();
-  ClearSelection();
+  RestoreSnapshot(dialog);
+  ClearSelection(dialog);
   // The flag follows the restored list, so that it never claims or denies a
   // default entry that the list does not hold.
-  Model().DefaultListPresent = HasDefaultEntry(Model().Netbios.ProtocolList) ? 1 : 0;
+  ConfigModel& model = ContextOf(dialog).model;
+  model.DefaultListPresent = HasDefaultEntry(model.Netbios.ProtocolList) ? 1 : 0;
   WinDismissDlg(dialog, kHubCancel);
 }
 
@@ -116,13 +106,13 @@ MRESULT AddressHubProc(HWND dialog, ULONG message, MPARAM mp1, MPARAM mp2) {
   switch (message) {
     case WM_INITDLG:
       KeepDialogParam(dialog, mp2);
-      TakeSnapshot();
-      WinAssociateHelpInstance(Run().HelpInstance, dialog);
+      TakeSnapshot(dialog);
+      WinAssociateHelpInstance(ContextOf(dialog).run.HelpInstance, dialog);
       Refresh(dialog);
       return 0;
     case WM_CONTROL: {
       ULONG id = CommandId(mp1);
-      if (id == kChooseAddressTable || id == kChooseProtocolList) Choose(id);
+      if (id == kChooseAddressTable || id == kChooseProtocolList) Choose(dialog, id);
       return 0;
     }
     case WM_COMMAND:

@@ -6,65 +6,55 @@
 #include "dialogs/netbios/address_entry.h"
 #include "dialogs/netbios/address_table_edits.h"
 #include "dialogs/netbios/dialog_ids.h"
-#include "dialogs/netbios/edit_copies.h"
 #include "dialogs/netbios/netbios_lines.h"
 #include "dialogs/netbios/table_dialog.h"
 #include "run/messages.h"
 
 namespace {
 
-AddressTable& Table() { return Model().Netbios.Addresses; }
+AddressTable& Table(HWND dialog) { return ContextOf(dialog).model.Netbios.Addresses; }
+AddressEditRecord& Edit(HWND dialog) { return ContextOf(dialog).netbios.addressEdit; }
 
-struct AddressTableState {
-  // The protocol list as it was when the dialog opened. While this dialog
-  // is open only the address entry dialog changes the list, and only the
-  // addresses of its elements (a changed protocol address is carried over),
-  // so Cancel sets those addresses back from here.
-  ProtocolListTable referencesAtOpening;
-};
+int Entries(HWND dialog) { return CountAddressEntries(Table(dialog)); }
+void SetEditSlot(HWND dialog, USHORT slot) { Edit(dialog).Slot = slot; }
+void ClearEditRecord(HWND dialog) { Edit(dialog) = AddressEditRecord{}; }
 
-AddressTableState& State() {
-  static AddressTableState state{};
-  return state;
-}
-
-int Entries() { return CountAddressEntries(Table()); }
-void SetEditSlot(USHORT slot) { AddressEdit().Slot = slot; }
-void ClearEditRecord() { AddressEdit() = AddressEditRecord{}; }
-
-void ZeroRecords() {
-  AddressEditCopy() = AddressTable{};
-  ClearEditRecord();
-  State().referencesAtOpening = ProtocolListTable{};
+void ZeroRecords(HWND dialog) {
+  RunContext& context = ContextOf(dialog);
+  context.editCopies.addresses = AddressTable{};
+  ClearEditRecord(dialog);
+  context.netbios.referencesAtAddressTableOpen = ProtocolListTable{};
 }
 
 void InsertLine(HWND dialog, LONG index) {
-  const AddressEditRecord& record = AddressEdit();
+  const AddressEditRecord& record = Edit(dialog);
   AddressLine line = BuildAddressLine(record.Paddr.view(), record.Comments.view());
   ListInsert(dialog, kTableList, index, line.c_str());
 }
 
-void Prepare() {
-  ZeroRecords();
-  State().referencesAtOpening = Model().Netbios.ProtocolList;
+void Prepare(HWND dialog) {
+  ZeroRecords(dialog);
+  RunContext& context = ContextOf(dialog);
+  context.netbios.referencesAtAddressTableOpen = context.model.Netbios.ProtocolList;
 }
 
-void FillEditCopy() { FillAddressEditCopy(AddressEditCopy(), Table()); }
+void FillEditCopy(HWND dialog) { FillAddressEditCopy(ContextOf(dialog).editCopies.addresses, Table(dialog)); }
 
-void LoadEditRecord(int slot) {
-  AddressEditRecord& record = AddressEdit();
-  record.Paddr = Table().Entries[slot].Paddr;
-  record.Comments = Table().Entries[slot].Comments;
+void LoadEditRecord(HWND dialog, int slot) {
+  AddressEditRecord& record = Edit(dialog);
+  record.Paddr = Table(dialog).Entries[slot].Paddr;
+  record.Comments = Table(dialog).Entries[slot].Comments;
 }
 
 void Delete(HWND dialog) {
-  LONG slot = SelectedTableSlot(dialog, Entries());
+  LONG slot = SelectedTableSlot(dialog, Entries(dialog));
   if (slot == LIT_NONE) {
     ShowMessage(dialog, kCaptionDeleteAddress, kMsgNoSelection, MB_OK | MB_ICONHAND);
     return;
   }
+  AddressTable& table = Table(dialog);
   // An address that the protocol list uses must stay.
-  if (ProtocolListReferences(Model().Netbios.ProtocolList, Table().Entries[slot].Paddr.view())) {
+  if (ProtocolListReferences(ContextOf(dialog).model.Netbios.ProtocolList, table.Entries[slot].Paddr.view())) {
     ShowErrorBox(dialog, kMsgAddressReferenced);
     return;
   }
@@ -73,13 +63,14 @@ void Delete(HWND dialog) {
     return;
   }
   ListDelete(dialog, kTableList, slot);
-  RemoveAddressEntry(Table(), slot);
-  if (Table().Entries[0].InUse != 1) EnableTableEditing(dialog, false);
+  RemoveAddressEntry(table, slot);
+  if (table.Entries[0].InUse != 1) EnableTableEditing(dialog, false);
 }
 
-void Restore() {
-  RebuildAddressTable(Table(), AddressEditCopy());
-  RestoreProtocolListReferences(Model().Netbios.ProtocolList, State().referencesAtOpening);
+void Restore(HWND dialog) {
+  RunContext& context = ContextOf(dialog);
+  RebuildAddressTable(Table(dialog), context.editCopies.addresses);
+  RestoreProtocolListReferences(context.model.Netbios.ProtocolList, context.netbios.referencesAtAddressTableOpen);
 }
 
 constexpr TableDialog kAddressTable{
@@ -102,11 +93,6 @@ constexpr TableDialog kAddressTable{
 };
 
 }  // namespace
-
-AddressEditRecord& AddressEdit() {
-  static AddressEditRecord record{};
-  return record;
-}
 
 MRESULT AddressTableProc(HWND dialog, ULONG message, MPARAM mp1, MPARAM mp2) {
   return TableDialogProc(kAddressTable, dialog, message, mp1, mp2);

@@ -3,17 +3,9 @@
 // edit copy on Cancel.
 #pragma once
 
-#include "platform/nls/bounded_text.h"
 #include "platform/pm/pmwin.h"
 
-// What the address table dialog and the address entry dialog hand each
-// other: the slot to edit, and after OK the stored protocol address and
-// comment for the entry's line.
-struct AddressEditRecord {
-  USHORT Slot;
-  BoundedText<20> Paddr;
-  BoundedText<64> Comments;
-};
-AddressEditRecord& AddressEdit();
+// It hands the address entry dialog the slot to edit, and gets back the
+// texts of its line, in the run's context (netbios.addressEdit).
 
 MRESULT AddressTableProc(HWND dialog, ULONG message, MPARAM mp1, MPARAM mp2);

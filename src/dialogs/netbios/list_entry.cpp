@@ -1,6 +1,7 @@
 #include "dialogs/netbios/list_entry.h"
 
 #include <initializer_list>
+#include <optional>
 
 #include "dialogs/common/dialog_context.h"
 #include "dialogs/common/dialog_controls.h"
@@ -10,7 +11,7 @@
 #include "dialogs/netbios/protocol_address.h"
 #include "dialogs/netbios/protocol_list.h"
 #include "dialogs/netbios/protocol_list_edits.h"
-#include "dialogs/tcpip/field_checks.h"
+#include "dialogs/common/field_checks.h"
 #include "run/messages.h"
 #include "run/run_state.h"
 
@@ -64,20 +65,25 @@ void DisableItems(HWND dialog, std::initializer_list<ULONG> ids) {
   for (ULONG id : ids) EnableItem(dialog, id, false);
 }
 
-int SlotToEdit() { return Summary().Slot < kTableSlots ? Summary().Slot : kTableSlots - 1; }
+EntrySummary& Summary(HWND dialog) { return ContextOf(dialog).netbios.summary; }
+
+int SlotToEdit(HWND dialog) {
+  const USHORT slot = Summary(dialog).Slot;
+  return slot < kTableSlots ? slot : kTableSlots - 1;
+}
 
 void FinishOpening(HWND dialog) {
   SetMonospacedFont(dialog, kAddressList);
-  CentreDialog(dialog, Run().OwnerWindow);
+  CentreDialog(dialog, ContextOf(dialog).run.OwnerWindow);
 }
 
 void OpenAdd(HWND dialog) {
   ListEntryState& state = State();
-  state.slot = SlotToEdit();
-  CurrentProtocolAddress() = PlistElement{};
+  state.slot = SlotToEdit(dialog);
   ListClear(dialog, kAddressList);
-  Model().DefaultListPresent = HasDefaultEntry(Model().Netbios.ProtocolList) ? 1 : 0;
-  if (Model().DefaultListPresent == 1) {
+  ConfigModel& model = ContextOf(dialog).model;
+  model.DefaultListPresent = HasDefaultEntry(model.Netbios.ProtocolList) ? 1 : 0;
+  if (model.DefaultListPresent == 1) {
     // Only one default entry.
     ClickItem(dialog, kTypeHost);
     EnableItem(dialog, kTypeDefault, false);
@@ -91,10 +97,10 @@ void OpenAdd(HWND dialog) {
 
 void OpenChange(HWND dialog) {
   ListEntryState& state = State();
-  state.slot = SlotToEdit();
+  state.slot = SlotToEdit(dialog);
   EnableAddressEditing(dialog, false);
-  CurrentProtocolAddress() = PlistElement{};
-  const ProtocolListEntry& entry = Model().Netbios.ProtocolList.Entries[state.slot];
+  ConfigModel& model = ContextOf(dialog).model;
+  const ProtocolListEntry& entry = model.Netbios.ProtocolList.Entries[state.slot];
   state.entry = entry;
   if (entry.InUse != 1) {
     ListClear(dialog, kAddressList);
@@ -105,7 +111,7 @@ void OpenChange(HWND dialog) {
   // The type stays: the other three buttons are disabled.
   std::string_view type = TypeWordOf(entry);
   if (type == "default") {
-    Model().DefaultListPresent = 1;
+    model.DefaultListPresent = 1;
     ClickItem(dialog, kTypeDefault);
     DisableItems(dialog, {kTypeNetwork, kTypeHost, kTypeSubnet});
     ChooseDefault(dialog);
@@ -148,11 +154,11 @@ void TypeChosen(HWND dialog, ULONG id) {
 }
 
 void AddAddress(HWND dialog) {
-  if (RunDialog(dialog, ProtocolAddressAddProc, kProtocolAddressDialog, ContextOf(dialog)) != DID_OK) return;
-  const PlistElement& current = CurrentProtocolAddress();
-  ProtocolAddressLine line = BuildProtocolAddressLine(current.Af.view(), current.Addr.view());
+  const std::optional<PlistElement> current =
+      RunNestedDialog(dialog, ProtocolAddressAddProc, kProtocolAddressDialog, ContextOf(dialog), PlistElement{});
+  if (!current) return;
+  ProtocolAddressLine line = BuildProtocolAddressLine(current->Af.view(), current->Addr.view());
   ListInsert(dialog, kAddressList, LIT_END, line.c_str());
-  CurrentProtocolAddress() = PlistElement{};
   EnableAddressEditing(dialog, true);
 }
 
@@ -164,14 +170,13 @@ void ChangeAddress(HWND dialog) {
   }
   char text[kProtocolAddressLineLength + 20];
   ListItemText(dialog, kAddressList, selected, text, sizeof text);
-  CurrentProtocolAddress() = SplitProtocolAddressLine(text);
-  if (RunDialog(dialog, ProtocolAddressChangeProc, kProtocolAddressDialog, ContextOf(dialog)) != DID_OK) return;
-  const PlistElement& current = CurrentProtocolAddress();
-  ProtocolAddressLine line = BuildProtocolAddressLine(current.Af.view(), current.Addr.view());
+  const std::optional<PlistElement> current = RunNestedDialog(
+      dialog, ProtocolAddressChangeProc, kProtocolAddressDialog, ContextOf(dialog), SplitProtocolAddressLine(text));
+  if (!current) return;
+  ProtocolAddressLine line = BuildProtocolAddressLine(current->Af.view(), current->Addr.view());
   ListDelete(dialog, kAddressList, selected);
   ListInsert(dialog, kAddressList, selected, line.c_str());
   ListSelect(dialog, kAddressList, selected);
-  CurrentProtocolAddress() = PlistElement{};
 }
 
 void DeleteAddress(HWND dialog) {
@@ -215,7 +220,8 @@ void Store(HWND dialog) {
   entry.TypeN = IsChecked(dialog, kTypeNetwork) ? 1 : 0;
   entry.TypeH = IsChecked(dialog, kTypeHost) ? 1 : 0;
   entry.TypeS = IsChecked(dialog, kTypeSubnet) ? 1 : 0;
-  if (state.variant == Variant::Add && entry.TypeD == 1 && Model().DefaultListPresent == 1) {
+  ConfigModel& model = ContextOf(dialog).model;
+  if (state.variant == Variant::Add && entry.TypeD == 1 && model.DefaultListPresent == 1) {
     ShowErrorBox(dialog, kMsgSecondDefault);
     return;
   }
@@ -241,11 +247,10 @@ void Store(HWND dialog) {
 
   entry.InUse = 1;
   entry.Af = "inet";
-  Model().Netbios.ProtocolList.Entries[state.slot] = entry;
-  Summary().TypeWord = TypeWordOf(entry);
-  Summary().Uaddr = entry.Uaddr;
-  if (state.variant == Variant::Add && entry.TypeD == 1) Model().DefaultListPresent = 1;
-  CurrentProtocolAddress() = PlistElement{};
+  model.Netbios.ProtocolList.Entries[state.slot] = entry;
+  Summary(dialog).TypeWord = TypeWordOf(entry);
+  Summary(dialog).Uaddr = entry.Uaddr;
+  if (state.variant == Variant::Add && entry.TypeD == 1) model.DefaultListPresent = 1;
   WinDismissDlg(dialog, DID_OK);
 }
 
@@ -268,10 +273,7 @@ MRESULT EntryProc(Variant variant, HWND dialog, ULONG message, MPARAM mp1, MPARA
         case kChangeAddress: ChangeAddress(dialog); break;
         case kDeleteAddress: DeleteAddress(dialog); break;
         case DID_OK: Store(dialog); break;
-        case DID_CANCEL:
-          CurrentProtocolAddress() = PlistElement{};
-          WinDismissDlg(dialog, DID_CANCEL);
-          break;
+        case DID_CANCEL: WinDismissDlg(dialog, DID_CANCEL); break;
         default: break;
       }
       return 0;
@@ -281,11 +283,6 @@ MRESULT EntryProc(Variant variant, HWND dialog, ULONG message, MPARAM mp1, MPARA
 }
 
 }  // namespace
-
-PlistElement& CurrentProtocolAddress() {
-  static PlistElement current{};
-  return current;
-}
 
 MRESULT ListEntryAddProc(HWND dialog, ULONG message, MPARAM mp1, MPARAM mp2) {
   return EntryProc(Variant::Add, dialog, message, mp1, mp2);

@@ -8,8 +8,7 @@
 #include "config/model.h"
 #include "platform/pm/pmwin.h"
 
-// The protocol address handed to and from the protocol address dialog.
-PlistElement& CurrentProtocolAddress();
-
+// The protocol address dialog is nested in it: its record (a PlistElement)
+// is the protocol address to change, and after OK the confirmed one.
 MRESULT ListEntryAddProc(HWND dialog, ULONG message, MPARAM mp1, MPARAM mp2);
 MRESULT ListEntryChangeProc(HWND dialog, ULONG message, MPARAM mp1, MPARAM mp2);

@@ -7,7 +7,7 @@
 #include "dialogs/netbios/dialog_ids.h"
 #include "dialogs/netbios/list_entry.h"
 #include "dialogs/netbios/required_text.h"
-#include "dialogs/tcpip/field_checks.h"
+#include "dialogs/common/field_checks.h"
 #include "run/messages.h"
 #include "run/run_state.h"
 
@@ -34,7 +34,7 @@ AddressDialogState& State() {
 }
 
 void FillNames(HWND dialog) {
-  const AddressTable& table = Model().Netbios.Addresses;
+  const AddressTable& table = ContextOf(dialog).model.Netbios.Addresses;
   for (const AddressEntry& entry : table.Entries) {
     if (entry.InUse != 1) break;
     ListInsert(dialog, kAddress, LIT_END, entry.Paddr.c_str());
@@ -68,7 +68,7 @@ void Open(HWND dialog, Variant variant) {
     ListInsert(dialog, kFamily, LIT_END, kInternetFamily);
     FillNames(dialog);
   } else {
-    const PlistElement& current = CurrentProtocolAddress();
+    const PlistElement& current = RecordOf<PlistElement>(dialog);
     state.openingFamily = current.Af;
     ListInsert(dialog, kFamily, LIT_END, current.Af.c_str());
     if (!(current.Af == kNetbiosFamily)) ListInsert(dialog, kFamily, LIT_END, kNetbiosFamily);
@@ -77,7 +77,7 @@ void Open(HWND dialog, Variant variant) {
     SetItemText(dialog, kAddress, current.Addr.view());
   }
   ListSelect(dialog, kFamily, 0);
-  CentreDialog(dialog, Run().OwnerWindow);
+  CentreDialog(dialog, ContextOf(dialog).run.OwnerWindow);
 }
 
 void Store(HWND dialog) {
@@ -95,7 +95,7 @@ void Store(HWND dialog) {
   BoundedText<20> address;
   if (!ReadRequiredText(dialog, kAddress, address)) return;
   if (netbios) {
-    if (KnownNameCheck(Model().Netbios.Addresses, address.view()) != kKnownName) {
+    if (KnownNameCheck(ContextOf(dialog).model.Netbios.Addresses, address.view()) != kKnownName) {
       ShowErrorBox(dialog, kMsgUnknownName);
       return;
     }
@@ -104,8 +104,9 @@ void Store(HWND dialog) {
   }
   // Stored only now, so that a refused OK leaves the current protocol
   // address as the dialog found it.
-  CurrentProtocolAddress().Af = family;
-  CurrentProtocolAddress().Addr = address;
+  PlistElement& current = RecordOf<PlistElement>(dialog);
+  current.Af = family;
+  current.Addr = address;
   WinDismissDlg(dialog, DID_OK);
 }
 

@@ -4,7 +4,6 @@
 #include "dialogs/common/dialog_context.h"
 #include "dialogs/common/dialog_controls.h"
 #include "dialogs/netbios/dialog_ids.h"
-#include "dialogs/netbios/edit_copies.h"
 #include "dialogs/netbios/list_entry.h"
 #include "dialogs/netbios/netbios_lines.h"
 #include "dialogs/netbios/protocol_list_edits.h"
@@ -13,33 +12,34 @@
 
 namespace {
 
-ProtocolListTable& List() { return Model().Netbios.ProtocolList; }
+ProtocolListTable& List(HWND dialog) { return ContextOf(dialog).model.Netbios.ProtocolList; }
+EntrySummary& Summary(HWND dialog) { return ContextOf(dialog).netbios.summary; }
 
-int Entries() { return CountListEntries(List()); }
-void SetEditSlot(USHORT slot) { Summary().Slot = slot; }
-void ClearEditRecord() { Summary() = EntrySummary{}; }
+int Entries(HWND dialog) { return CountListEntries(List(dialog)); }
+void SetEditSlot(HWND dialog, USHORT slot) { Summary(dialog).Slot = slot; }
+void ClearEditRecord(HWND dialog) { Summary(dialog) = EntrySummary{}; }
 
-void ZeroRecords() {
-  ProtocolListEditCopy() = ProtocolListTable{};
-  ClearEditRecord();
+void ZeroRecords(HWND dialog) {
+  ContextOf(dialog).editCopies.protocolList = ProtocolListTable{};
+  ClearEditRecord(dialog);
 }
 
 void InsertLine(HWND dialog, LONG index) {
-  const EntrySummary& summary = Summary();
+  const EntrySummary& summary = Summary(dialog);
   ListLine line = BuildListLine(summary.TypeWord.view(), summary.Uaddr.view());
   ListInsert(dialog, kTableList, index, line.c_str());
 }
 
-void FillEditCopy() { FillListEditCopy(ProtocolListEditCopy(), List()); }
+void FillEditCopy(HWND dialog) { FillListEditCopy(ContextOf(dialog).editCopies.protocolList, List(dialog)); }
 
-void LoadEditRecord(int slot) {
-  EntrySummary& summary = Summary();
-  summary.TypeWord = TypeWordOf(List().Entries[slot]);
-  summary.Uaddr = List().Entries[slot].Uaddr;
+void LoadEditRecord(HWND dialog, int slot) {
+  EntrySummary& summary = Summary(dialog);
+  summary.TypeWord = TypeWordOf(List(dialog).Entries[slot]);
+  summary.Uaddr = List(dialog).Entries[slot].Uaddr;
 }
 
 void Delete(HWND dialog) {
-  LONG slot = SelectedTableSlot(dialog, Entries());
+  LONG slot = SelectedTableSlot(dialog, Entries(dialog));
   if (slot == LIT_NONE) {
     ShowMessage(dialog, kCaptionDeleteListEntry, kMsgNoSelection, MB_OK | MB_ICONHAND);
     return;
@@ -48,15 +48,17 @@ void Delete(HWND dialog) {
       MBID_YES) {
     return;
   }
-  ClearEditRecord();
-  if (List().Entries[slot].TypeD == 1) Model().DefaultListPresent = 0;
-  RemoveListEntry(List(), slot);
+  ClearEditRecord(dialog);
+  ProtocolListTable& list = List(dialog);
+  if (list.Entries[slot].TypeD == 1) ContextOf(dialog).model.DefaultListPresent = 0;
+  RemoveListEntry(list, slot);
   ListDelete(dialog, kTableList, slot);
-  if (List().Entries[0].InUse != 1) EnableTableEditing(dialog, false);
+  if (list.Entries[0].InUse != 1) EnableTableEditing(dialog, false);
 }
 
-void Restore() {
-  Model().DefaultListPresent = RestoreProtocolList(List(), ProtocolListEditCopy()) ? 1 : 0;
+void Restore(HWND dialog) {
+  RunContext& context = ContextOf(dialog);
+  context.model.DefaultListPresent = RestoreProtocolList(List(dialog), context.editCopies.protocolList) ? 1 : 0;
 }
 
 constexpr TableDialog kProtocolList{
@@ -79,11 +81,6 @@ constexpr TableDialog kProtocolList{
 };
 
 }  // namespace
-
-EntrySummary& Summary() {
-  static EntrySummary summary{};
-  return summary;
-}
 
 MRESULT ProtocolListProc(HWND dialog, ULONG message, MPARAM mp1, MPARAM mp2) {
   return TableDialogProc(kProtocolList, dialog, message, mp1, mp2);

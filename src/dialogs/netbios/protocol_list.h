@@ -3,17 +3,9 @@
 // serve it, edited in place and put back from the edit copy on Cancel.
 #pragma once
 
-#include "platform/nls/bounded_text.h"
 #include "platform/pm/pmwin.h"
 
-// What the protocol list dialog and the list entry dialog hand each other:
-// the slot to edit, and after OK the stored entry's type word and Uaddr for
-// its line.
-struct EntrySummary {
-  USHORT Slot;
-  BoundedText<20> TypeWord;
-  BoundedText<20> Uaddr;
-};
-EntrySummary& Summary();
+// It hands the list entry dialog the slot to edit, and gets back the texts
+// of its line, in the run's context (netbios.summary).
 
 MRESULT ProtocolListProc(HWND dialog, ULONG message, MPARAM mp1, MPARAM mp2);

@@ -11,54 +11,54 @@
 namespace {
 
 void Add(const TableDialog& table, HWND dialog) {
-  int slot = table.entries();
+  int slot = table.entries(dialog);
   // The table has no sixteenth slot.
   if (slot >= kTableSlots) {
     ShowErrorBox(dialog, table.fullMessage);
     return;
   }
-  table.setEditSlot(static_cast<USHORT>(slot));
+  table.setEditSlot(dialog, static_cast<USHORT>(slot));
   if (RunDialog(dialog, table.addProc, table.entryDialog, ContextOf(dialog)) != DID_OK) return;
   table.insertLine(dialog, slot);
-  table.clearEditRecord();
+  table.clearEditRecord(dialog);
   EnableTableEditing(dialog, true);
 }
 
 void Change(const TableDialog& table, HWND dialog) {
-  LONG slot = SelectedTableSlot(dialog, table.entries());
+  LONG slot = SelectedTableSlot(dialog, table.entries(dialog));
   if (slot == LIT_NONE) {
     ShowMessage(dialog, kCaptionEditEntry, kMsgNoSelection, MB_OK | MB_ICONHAND);
     return;
   }
-  table.setEditSlot(static_cast<USHORT>(slot));
+  table.setEditSlot(dialog, static_cast<USHORT>(slot));
   if (RunDialog(dialog, table.changeProc, table.entryDialog, ContextOf(dialog)) != DID_OK) return;
   ListDelete(dialog, kTableList, slot);
   table.insertLine(dialog, slot);
   ListSelect(dialog, kTableList, slot);
-  table.clearEditRecord();
+  table.clearEditRecord(dialog);
 }
 
 void Open(const TableDialog& table, HWND dialog) {
-  table.prepare();
+  table.prepare(dialog);
   EnableTableEditing(dialog, false);
-  int entries = table.entries();
+  int entries = table.entries(dialog);
   if (entries == 0) {
     ListClear(dialog, kTableList);
   } else {
     EnableTableEditing(dialog, true);
-    table.fillEditCopy();
+    table.fillEditCopy(dialog);
     for (int slot = 0; slot < entries; ++slot) {
-      table.loadEditRecord(slot);
+      table.loadEditRecord(dialog, slot);
       table.insertLine(dialog, slot);
     }
   }
   SetMonospacedFont(dialog, kTableList);
   ListSelect(dialog, kTableList, 0);
-  CentreDialog(dialog, Run().OwnerWindow);
+  CentreDialog(dialog, ContextOf(dialog).run.OwnerWindow);
 }
 
 void Keep(const TableDialog& table, HWND dialog) {
-  table.zeroRecords();
+  table.zeroRecords(dialog);
   WinDismissDlg(dialog, kTableOk);
 }
 
@@ -66,8 +66,8 @@ void Keep(const TableDialog& table, HWND dialog) {
 // dialog changed is put back.
 void Discard(const TableDialog& table, HWND dialog) {
   if (!DiscardConfirmed(dialog, table.discardCaption)) return;
-  table.restore();
-  table.zeroRecords();
+  table.restore(dialog);
+  table.zeroRecords(dialog);
   WinDismissDlg(dialog, kTableCancel);
 }
 

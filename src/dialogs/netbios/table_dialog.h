@@ -16,18 +16,19 @@ struct TableDialog {
   ULONG fullMessage;  // Add when no slot is free
   ULONG helpPanel;
   ULONG discardCaption;  // of the question that Cancel asks
-  int (*entries)();                             // entries in use, from slot 0
-  void (*setEditSlot)(USHORT slot);             // the slot the entry dialog edits
-  void (*insertLine)(HWND dialog, LONG index);  // the line of the edit record
-  void (*clearEditRecord)();
-  void (*zeroRecords)();  // the edit record and copies, when the dialog ends
+  // Each works on the run's context of dialog.
+  int (*entries)(HWND dialog);                      // entries in use, from slot 0
+  void (*setEditSlot)(HWND dialog, USHORT slot);    // the slot the entry dialog edits
+  void (*insertLine)(HWND dialog, LONG index);      // the line of the edit record
+  void (*clearEditRecord)(HWND dialog);
+  void (*zeroRecords)(HWND dialog);  // the edit record and copies, when the dialog ends
   // When the dialog opens, before its lines: the records zeroed and what
   // Cancel puts back saved.
-  void (*prepare)();
-  void (*fillEditCopy)();
-  void (*loadEditRecord)(int slot);  // the texts of the line of entry slot
-  void (*remove)(HWND dialog);       // Delete
-  void (*restore)();                 // Cancel: the tables as they were at opening
+  void (*prepare)(HWND dialog);
+  void (*fillEditCopy)(HWND dialog);
+  void (*loadEditRecord)(HWND dialog, int slot);  // the texts of the line of entry slot
+  void (*remove)(HWND dialog);                    // Delete
+  void (*restore)(HWND dialog);                   // Cancel: the tables as they were at opening
 };
 
 // Change and Delete need an entry to work on.

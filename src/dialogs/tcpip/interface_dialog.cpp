@@ -8,8 +8,8 @@
 #include "dialogs/common/dialog_context.h"
 #include "dialogs/common/dialog_controls.h"
 #include "dialogs/common/dialog_procedure.h"
-#include "dialogs/tcpip/decimal_text.h"
-#include "dialogs/tcpip/field_checks.h"
+#include "dialogs/common/decimal_text.h"
+#include "dialogs/common/field_checks.h"
 #include "run/messages.h"
 #include "run/run_state.h"
 
@@ -324,8 +324,10 @@ MRESULT InterfaceDialogProc(HWND dialog, ULONG message, MPARAM mp1, MPARAM mp2) 
         case kCancel:
           WinDismissDlg(dialog, kCancel);
           return 0;
+        default: break;
       }
-      break;
+      return 0;
+    default:
+      return CloseHelpOrDefault(dialog, message, mp1, mp2, kInterfacePanel);
   }
-  return CloseHelpOrDefault(dialog, message, mp1, mp2, kInterfacePanel);
 }

@@ -6,7 +6,7 @@
 #include "dialogs/common/dialog_context.h"
 #include "dialogs/common/dialog_controls.h"
 #include "dialogs/common/dialog_procedure.h"
-#include "dialogs/tcpip/field_checks.h"
+#include "dialogs/common/field_checks.h"
 #include "dialogs/tcpip/name_checks.h"
 #include "run/messages.h"
 #include "sysfiles/host_name.h"
@@ -278,10 +278,12 @@ MRESULT NameResolutionDialogProc(HWND dialog, ULONG message, MPARAM mp1, MPARAM 
         case DID_CANCEL:
           WinDismissDlg(dialog, DID_CANCEL);
           return 0;
+        default: break;
       }
-      break;
+      return 0;
+    default:
+      return CloseHelpOrDefault(dialog, message, mp1, mp2, kNamesPanel);
   }
-  return CloseHelpOrDefault(dialog, message, mp1, mp2, kNamesPanel);
 }
 
 MRESULT NameServerDialogProc(HWND dialog, ULONG message, MPARAM mp1, MPARAM mp2) {
@@ -297,8 +299,10 @@ MRESULT NameServerDialogProc(HWND dialog, ULONG message, MPARAM mp1, MPARAM mp2)
         case DID_CANCEL:
           WinDismissDlg(dialog, DID_CANCEL);
           return 0;
+        default: break;
       }
-      break;
+      return 0;
+    default:
+      return CloseHelpOrDefault(dialog, message, mp1, mp2, kServerPanel);
   }
-  return CloseHelpOrDefault(dialog, message, mp1, mp2, kServerPanel);
 }

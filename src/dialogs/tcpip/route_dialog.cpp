@@ -7,8 +7,8 @@
 #include "dialogs/common/dialog_context.h"
 #include "dialogs/common/dialog_controls.h"
 #include "dialogs/common/dialog_procedure.h"
-#include "dialogs/tcpip/decimal_text.h"
-#include "dialogs/tcpip/field_checks.h"
+#include "dialogs/common/decimal_text.h"
+#include "dialogs/common/field_checks.h"
 #include "dialogs/tcpip/route_line.h"
 #include "run/messages.h"
 #include "run/run_state.h"
@@ -173,8 +173,10 @@ MRESULT RouteDialogProc(HWND dialog, ULONG message, MPARAM mp1, MPARAM mp2) {
         case kCancel:
           Discard(dialog);
           return 0;
+        default: break;
       }
-      break;
+      return 0;
+    default:
+      return CloseHelpOrDefault(dialog, message, mp1, mp2, kRoutePanel);
   }
-  return CloseHelpOrDefault(dialog, message, mp1, mp2, kRoutePanel);
 }

@@ -6,8 +6,8 @@
 #include "dialogs/common/dialog_context.h"
 #include "dialogs/common/dialog_controls.h"
 #include "dialogs/common/dialog_procedure.h"
-#include "dialogs/tcpip/decimal_text.h"
-#include "dialogs/tcpip/field_checks.h"
+#include "dialogs/common/decimal_text.h"
+#include "dialogs/common/field_checks.h"
 #include "dialogs/tcpip/route_dialog.h"
 #include "dialogs/tcpip/route_line.h"
 #include "run/messages.h"
@@ -119,10 +119,12 @@ MRESULT EntryProc(const Variant& v, HWND dialog, ULONG message, MPARAM mp1, MPAR
         case DID_CANCEL:
           WinDismissDlg(dialog, DID_CANCEL);
           return 0;
+        default: break;
       }
-      break;
+      return 0;
+    default:
+      return CloseHelpOrDefault(dialog, message, mp1, mp2, v.helpPanel);
   }
-  return CloseHelpOrDefault(dialog, message, mp1, mp2, v.helpPanel);
 }
 
 }  // namespace

@@ -106,9 +106,8 @@ MRESULT TcpipHubProc(HWND dialog, ULONG message, MPARAM mp1, MPARAM mp2) {
       ULONG id = CommandId(mp1);
       if (id == kChooseInterfaces || id == kChooseRoutes || id == kChooseNames) {
         Choose(dialog, id);
-        return 0;
       }
-      break;
+      return 0;
     }
     case WM_COMMAND:
       switch (CommandId(mp1)) {
@@ -121,8 +120,10 @@ MRESULT TcpipHubProc(HWND dialog, ULONG message, MPARAM mp1, MPARAM mp2) {
         case kHubDone:
           Leave(dialog, kHubDone);
           return 0;
+        default: break;
       }
-      break;
+      return 0;
+    default:
+      return CloseHelpOrDefault(dialog, message, mp1, mp2, kTcpipHubPanel);
   }
-  return CloseHelpOrDefault(dialog, message, mp1, mp2, kTcpipHubPanel);
 }

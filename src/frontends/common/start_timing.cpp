@@ -39,9 +39,17 @@ void NoteFirstDialogShown() {
   const char* file = std::getenv("KADE_START_TIMING");
   if (!file || !*file) return;
   timespec now{};
-  std::optional<double> start = ProcessStartSeconds();
-  if (!start || clock_gettime(CLOCK_BOOTTIME, &now) != 0) return;
-  const double elapsed = (static_cast<double>(now.tv_sec) + now.tv_nsec / 1e9 - *start) * 1000.0;
+  double elapsed = 0;
+  if (const char* launched = std::getenv("KADE_LAUNCHED_AT"); launched && *launched) {
+    // The launcher's own clock reading (seconds since the epoch, to the
+    // microsecond): finer than the kernel's ticks of the process start.
+    if (clock_gettime(CLOCK_REALTIME, &now) != 0) return;
+    elapsed = (static_cast<double>(now.tv_sec) + now.tv_nsec / 1e9 - std::strtod(launched, nullptr)) * 1000.0;
+  } else {
+    std::optional<double> start = ProcessStartSeconds();
+    if (!start || clock_gettime(CLOCK_BOOTTIME, &now) != 0) return;
+    elapsed = (static_cast<double>(now.tv_sec) + now.tv_nsec / 1e9 - *start) * 1000.0;
+  }
   std::ofstream(file, std::ios::app) << "first-dialog-ms=" << elapsed << "\n";
 }
 

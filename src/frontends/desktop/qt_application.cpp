@@ -5,7 +5,9 @@
 #include <QApplication>
 #include <QDir>
 #include <QLibraryInfo>
+#include <atomic>
 #include <cstdlib>
+#include <thread>
 #include <vector>
 
 #include "frontends/desktop/radio_accessible.h"
@@ -28,17 +30,19 @@ bool XServerAnswers() {
 }
 
 QtMessageHandler qtMessages = nullptr;
-bool displayLost = false;
+std::atomic<bool> displayLost = false;
+std::thread::id windowsThread;  // where the run's windows live and Qt processes their events
 
 void OnQtMessage(QtMsgType type, const QMessageLogContext& context, const QString& message) {
   // What Qt says after the display went away is about windows that are gone.
   if (displayLost) return;
-  if (type == QtWarningMsg && message.startsWith("The X11 connection broke")) {
+  if (type == QtWarningMsg && message.startsWith("The X11 connection broke") &&
+      std::this_thread::get_id() == windowsThread) {
     displayLost = true;
     throw DisplayLost{"the X display " + std::string(std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "") +
                       " went away"};
   }
-  qtMessages(type, context, message);
+  if (qtMessages) qtMessages(type, context, message);
 }
 
 bool QtHasWayland() {
@@ -73,6 +77,7 @@ QApplication& Application() {
     // The X server answered: take it, even where a Wayland session would
     // have been Qt's first choice without the plugin.
     if (Set("DISPLAY") && XServerAnswers() && !Set("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "xcb", 0);
+    windowsThread = std::this_thread::get_id();
     qtMessages = qInstallMessageHandler(OnQtMessage);
     application = new QApplication(argc, argv);
     // The dialogs end the run, not the last window closed.

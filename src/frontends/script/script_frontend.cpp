@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "frontends/common/shown_in_words.h"
 #include "platform/kernel/machine.h"
 #include "platform/nls/nls.h"
 
@@ -15,15 +16,11 @@ ScriptFrontEnd::ScriptFrontEnd(Script script, frontends::Transcript& transcript)
 
 namespace {
 
-std::string DialogName(ULONG id) { return "dialog " + std::to_string(id); }
+std::string DialogName(HWND dialog, ULONG id) { return frontends::DialogInWords(dialog, id); }
 
 std::string Quoted(const std::string& text) { return frontends::JsonString(text); }
 
-std::string BoxName(const pm::MessageBoxRequest& request) {
-  std::string name = "a message box (";
-  name += request.textId ? "text " + std::to_string(*request.textId) : Quoted(request.text);
-  return name + ") of " + DialogName(request.ownerDialogId);
-}
+std::string BoxName(const pm::MessageBoxRequest& request) { return frontends::MessageBoxInWords(request); }
 
 struct AnswerInfo {
   Step::Answer answer;
@@ -122,12 +119,12 @@ void ScriptFrontEnd::DialogClosed(HWND dialog, ULONG dialogId, ULONG result) {
 pm::UserEvent ScriptFrontEnd::NextEvent(HWND dialog, ULONG dialogId) {
   current_ = nullptr;
   for (;;) {
-    const Step& step = Take(dialogId, DialogName(dialogId));
+    const Step& step = Take(dialogId, DialogName(dialog, dialogId));
     switch (step.kind) {
       case Step::Kind::Dialog:
         if (step.id != dialogId) {
           throw ScriptMismatch(step.line, dialogId,
-                               DialogName(dialogId) + " is waiting, not " + std::to_string(step.id));
+                               DialogName(dialog, dialogId) + " is waiting, not " + std::to_string(step.id));
         }
         break;
       case Step::Kind::Expect:
@@ -135,7 +132,7 @@ pm::UserEvent ScriptFrontEnd::NextEvent(HWND dialog, ULONG dialogId) {
         break;
       case Step::Kind::Answer:
         throw ScriptMismatch(step.line, dialogId,
-                             "no message box is up; " + DialogName(dialogId) + " is waiting");
+                             "no message box is up; " + DialogName(dialog, dialogId) + " is waiting");
       default:
         current_ = &step;
         return EventOf(step, dialogId);
@@ -159,7 +156,7 @@ ULONG ScriptFrontEnd::ShowMessageBox(const pm::MessageBoxRequest& request) {
     std::string shown = request.textId ? "text " + std::to_string(*request.textId)
                                        : "the text " + Quoted(request.text);
     throw ScriptMismatch(step.line, owner,
-                         "the message box of " + DialogName(owner) + " shows " + shown + ", not text " +
+                         "the message box of " + DialogName(request.owner, owner) + " shows " + shown + ", not text " +
                              std::to_string(*step.textId));
   }
   const AnswerInfo& answer = InfoOf(step.answer);
@@ -179,8 +176,8 @@ void ScriptFrontEnd::ShowHelpPanel(const pm::HelpPanelRequest& request) {
 
 void ScriptFrontEnd::Expect(const Step& step, HWND dialog, ULONG dialogId) const {
   std::optional<pm::ControlState> control = pm::QueryControl(dialog, step.id);
-  const std::string where = DialogName(dialogId) + ": control " + std::to_string(step.id);
-  if (!control) throw ScriptMismatch(step.line, dialogId, DialogName(dialogId) + " has no control " + std::to_string(step.id));
+  const std::string where = DialogName(dialog, dialogId) + ": control " + std::to_string(step.id);
+  if (!control) throw ScriptMismatch(step.line, dialogId, DialogName(dialog, dialogId) + " has no control " + std::to_string(step.id));
   auto fail = [&](const std::string& is, const std::string& expected) {
     throw ScriptMismatch(step.line, dialogId, where + " is " + is + ", not " + expected);
   };

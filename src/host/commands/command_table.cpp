@@ -173,14 +173,16 @@ CommandHelp Apply() {
 CommandHelp ResourcesInstall() {
   return {
       "resources install",
-      "resources install MACHINE [--install-dir DIR]",
+      "resources install MACHINE [--install-dir DIR] [--json]",
       "Copies kade's resource module and help library into the machine's install directory "
       "(DLL\\FENUMRES.DLL and KADEHELP.HLP).",
       {
           Valued("--install-dir", "DIR", ValueKind::Text, "the install directory, default C:\\KADE"),
+          Switch("--json", "print one JSON object: the files, and whether any of them changed"),
           HelpOption(),
       },
-      {},
+      {"Each file is printed as installed PATH, or as unchanged PATH where the machine holds its bytes already "
+       "(it is then not written), so that a fleet can run it every time."},
   };
 }
 

@@ -15,6 +15,8 @@
 #include "abi/module_interface.h"
 #include "host/configure/configure_run.h"
 #include "host/configure/install_layout.h"
+#include "host/commands/command_help.h"
+#include "host/report/json_fields.h"
 #include "platform/kernel/machine.h"
 
 namespace host {
@@ -95,6 +97,10 @@ std::optional<ResourcesInstallOptions> ParseResourcesCommand(const std::vector<s
       }
       continue;
     }
+    if (argument == "--json") {
+      options.json = true;
+      continue;
+    }
     if (argument.rfind("-", 0) == 0 && argument.size() > 1) {
       *error = "unknown option '" + argument + "'";
       return std::nullopt;
@@ -113,7 +119,50 @@ std::optional<ResourcesInstallOptions> ParseResourcesCommand(const std::vector<s
   return options;
 }
 
+namespace {
+
+// What `resources install` tells: the lines, or one JSON object.
+class InstallReport {
+ public:
+  InstallReport(const ResourcesInstallOptions& options, std::ostream& out, std::ostream& err)
+      : options_(options), out_(out), err_(err) {}
+  void File(const std::string& dosPath, bool written) {
+    if (!options_.json) out_ << (written ? "installed " : "unchanged ") << dosPath << "\n";
+    files_.push_back({{"path", dosPath}, {"action", written ? "installed" : "unchanged"}});
+    changed_ = changed_ || written;
+  }
+  int Fail(int status, const std::string& what) {
+    err_ << "kade: " << what << "\n";
+    error_ = {{"message", what}};
+    return Finish(status);
+  }
+  int Finish(int status) {
+    if (options_.json)
+      PrintJsonLine({{"kade", kJsonLayoutVersion},
+                     {"version", KadeVersion()},
+                     {"command", "resources install"},
+                     {"machine", options_.machine.string()},
+                     {"exit_status", status},
+                     {"files", files_},
+                     {"changed", changed_},
+                     {"error", error_}},
+                    out_);
+    return status;
+  }
+
+ private:
+  const ResourcesInstallOptions& options_;
+  std::ostream& out_;
+  std::ostream& err_;
+  Json files_ = Json::array();
+  bool changed_ = false;
+  Json error_ = nullptr;
+};
+
+}  // namespace
+
 int RunResourcesInstall(const ResourcesInstallOptions& options, std::ostream& out, std::ostream& err) {
+  InstallReport report(options, out, err);
   const fs::path source = ResourceFolder();
   // Read first: nothing is installed when kade's own files are incomplete.
   std::vector<std::pair<const ResourceFile*, std::string>> contents;
@@ -121,34 +170,31 @@ int RunResourcesInstall(const ResourcesInstallOptions& options, std::ostream& ou
     std::ifstream in(source / file.name, std::ios::binary);
     if (!in) {
       if (!file.required) continue;
-      err << "kade: " << (source / file.name).string() << " is missing: kade is not installed whole\n";
-      return kExitCannotRun;
+      return report.Fail(kExitCannotRun, (source / file.name).string() + " is missing: kade is not installed whole");
     }
     contents.emplace_back(&file, std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
   }
 
   if (kernel::MountOutcome mounted = kernel::MountMachineFor(options.machine, kernel::MountPurpose::Run);
-      !mounted.error.empty()) {
-    err << "kade: " << mounted.error << "\n";
-    return mounted.busy ? kExitBusy : kExitUsage;
-  }
+      !mounted.error.empty())
+    return report.Fail(mounted.busy ? kExitBusy : kExitUsage, mounted.error);
   Unmount unmount;
   std::string directory = options.installDir;
   while (!directory.empty() && (directory.back() == '\\' || directory.back() == '/')) directory.pop_back();
   for (const auto& [file, bytes] : contents) {
     const std::string dosPath = directory + std::string(file->installPath);
     std::optional<fs::path> target = kernel::ResolveMachinePath(dosPath);
-    if (!target) {
-      err << "kade: " << dosPath << " is not a path on the machine " << options.machine.string() << "\n";
-      return kExitUsage;
+    if (!target) return report.Fail(kExitUsage, dosPath + " is not a path on the machine " + options.machine.string());
+    // A file that holds these bytes already is left as it is, times and all.
+    std::ifstream present(*target, std::ios::binary);
+    if (present && std::string(std::istreambuf_iterator<char>(present), std::istreambuf_iterator<char>()) == bytes) {
+      report.File(dosPath, false);
+      continue;
     }
-    if (std::string problem = WriteWhole(*target, bytes); !problem.empty()) {
-      err << "kade: " << problem << "\n";
-      return kExitUsage;
-    }
-    out << "installed " << dosPath << "\n";
+    if (std::string problem = WriteWhole(*target, bytes); !problem.empty()) return report.Fail(kExitUsage, problem);
+    report.File(dosPath, true);
   }
-  return kExitDone;
+  return report.Finish(kExitDone);
 }
 
 }  // namespace host

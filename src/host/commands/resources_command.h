@@ -16,14 +16,19 @@ namespace host {
 struct ResourcesInstallOptions {
   std::filesystem::path machine;
   std::string installDir = "C:\\KADE";
+  bool json = false;  // one JSON object on standard output instead of the lines
 };
 
 // The arguments after "resources"; nothing with error set when they are bad.
 std::optional<ResourcesInstallOptions> ParseResourcesCommand(const std::vector<std::string>& arguments,
                                                              std::string* error);
 
-// Prints one line per file installed; returns kade's exit status: 0, 1 when
-// kade's own files are missing, 2 for a bad machine or install directory.
+// Prints one line per file: "installed PATH", or "unchanged PATH" where the
+// machine has its bytes already (then it is not written, so that a fleet can
+// run this every time); with --json one object whose "changed" tells whether
+// a file was written. Returns kade's exit status: 0, 1 when kade's own files
+// are missing, 2 for a bad machine or install directory, 5 when another run
+// holds the machine.
 int RunResourcesInstall(const ResourcesInstallOptions& options, std::ostream& out, std::ostream& err);
 
 }  // namespace host

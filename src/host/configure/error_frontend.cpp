@@ -1,5 +1,6 @@
 #include "host/configure/error_frontend.h"
 
+#include "frontends/common/shown_in_words.h"
 #include "host/report/code_page_text.h"
 #include "platform/pm/pmwin.h"
 #include "platform/pm/window_system.h"
@@ -21,24 +22,17 @@ std::string OneLine(std::string text) {
   return text;
 }
 
-// The dialog as a person knows it: its title, then its template id.
-std::string DialogInWords(HWND dialog, ULONG dialogId) {
-  char title[256] = {};
-  if (dialog != NULLHANDLE && WinQueryWindowText(dialog, sizeof title, title) > 0) {
-    return "the dialog \"" + MachineTextToUtf8(title) + "\" (" + std::to_string(dialogId) + ")";
-  }
-  return "dialog " + std::to_string(dialogId);
-}
-
 }  // namespace
 
 NoUser::NoUser(const std::string& what, ULONG dialogId) : pm::RunAborted(what), dialogId_(dialogId) {}
 NoUser::~NoUser() = default;
 
-void ErrorFrontEnd::DialogOpened(HWND dialog, ULONG dialogId) { Refuse(DialogInWords(dialog, dialogId), dialogId); }
+void ErrorFrontEnd::DialogOpened(HWND dialog, ULONG dialogId) {
+  Refuse(frontends::DialogInWords(dialog, dialogId), dialogId);
+}
 
 pm::UserEvent ErrorFrontEnd::NextEvent(HWND dialog, ULONG dialogId) {
-  Refuse(DialogInWords(dialog, dialogId), dialogId);
+  Refuse(frontends::DialogInWords(dialog, dialogId), dialogId);
 }
 
 ULONG ErrorFrontEnd::ShowMessageBox(const pm::MessageBoxRequest& request) {
@@ -51,11 +45,7 @@ ULONG ErrorFrontEnd::ShowMessageBox(const pm::MessageBoxRequest& request) {
     }
     return MBID_OK;
   }
-  std::string what = "the message box";
-  if (!request.text.empty()) what += " \"" + OneLine(MachineTextToUtf8(request.text)) + "\"";
-  if (request.textId) what += " (text " + std::to_string(*request.textId) + ")";
-  if (request.ownerDialogId != 0) what += " of " + DialogInWords(request.owner, request.ownerDialogId);
-  Refuse(what, request.ownerDialogId);
+  Refuse(frontends::MessageBoxInWords(request), request.ownerDialogId);
 }
 
 void ErrorFrontEnd::ShowHelpPanel(const pm::HelpPanelRequest& request) {

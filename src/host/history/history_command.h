@@ -5,10 +5,11 @@
 //
 // `kade undo MACHINE [N] [--force] [--dry-run]`: puts the files of save N
 // (default: the newest) back as they were before it, as one transaction of
-// its own that the history records like a save. It refuses, naming each
-// file and changing nothing, where something other than kade changed a file
-// since kade last wrote it, unless --force; it waits for no one: a machine
-// that a configuration run holds is refused. --json prints kade's JSON
+// its own that the history records like a save. It refuses (exit 7), naming
+// each file and changing nothing, where something other than kade changed a
+// file since kade last wrote it, or later saves changed a file of save N,
+// unless --force; it waits for no one: a machine that a configuration run
+// holds is refused. --json prints kade's JSON
 // report (run_report.h) with the files put back.
 #pragma once
 

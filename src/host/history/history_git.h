@@ -5,7 +5,12 @@
 #pragma once
 
 #include <filesystem>
+#include <array>
+#include <cstdint>
 #include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "host/history/history_store.h"
 
@@ -33,6 +38,13 @@ class History : public HistoryStore {
   std::filesystem::path machine_;
   std::filesystem::path directory_;
   mutable std::unique_ptr<git::Repository> repository_;
+  // What the last Record staged: its branch head and the packs that no kept
+  // entry needs once that head is in place.
+  struct Staged {
+    std::array<std::uint8_t, 20> head;
+    std::vector<std::string> drops;
+  };
+  std::optional<Staged> staged_;
 };
 
 }  // namespace host

@@ -30,12 +30,14 @@ std::string Hex(const ObjectId& id) {
 
 std::optional<ObjectId> FromHex(std::string_view text) {
   if (text.size() != 40) return std::nullopt;
+  auto digit = [](char c) {
+    return c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+  };
   ObjectId id{};
-  for (std::size_t i = 0; i < 40; ++i) {
-    const char c = text[i];
-    int digit = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
-    if (digit < 0) return std::nullopt;
-    id[i / 2] = static_cast<std::uint8_t>(id[i / 2] | (i % 2 ? digit : digit << 4));
+  for (std::size_t i = 0; i < id.size(); ++i) {
+    const int high = digit(text[2 * i]), low = digit(text[2 * i + 1]);
+    if (high < 0 || low < 0) return std::nullopt;
+    id[i] = static_cast<std::uint8_t>(high << 4 | low);
   }
   return id;
 }

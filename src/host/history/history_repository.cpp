@@ -162,21 +162,33 @@ std::optional<Chain> Repository::ReadChain() const {
   auto text = SmallFile(directory_ / "kade-entries", 64u << 20);
   if (!text || text->rfind(kChainHeader, 0) != 0) return std::nullopt;
   Chain chain;
-  std::istringstream lines(text->substr(kChainHeader.size()));
-  for (std::string line; std::getline(lines, line);) {
-    std::istringstream words(line);
-    std::string first, number, pack;
-    words >> first >> number >> pack;
+  std::string_view rest(*text);
+  rest.remove_prefix(kChainHeader.size());
+  // Read a line at a time without streams: the file has a line per kept
+  // entry, and every save reads it.
+  while (!rest.empty()) {
+    const std::size_t end = rest.find('\n');
+    std::string_view line = rest.substr(0, end);
+    rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
+    auto word = [&line]() {
+      const std::size_t space = line.find(' ');
+      std::string_view first = line.substr(0, space);
+      line.remove_prefix(space == std::string_view::npos ? line.size() : space + 1);
+      return first;
+    };
+    const std::string_view first = word();
     if (first == "drop") {
-      chain.drops.push_back(number);
+      chain.drops.emplace_back(word());
       continue;
     }
     auto id = FromHex(first);
+    const std::string_view number = word();
+    const std::string_view pack = word();
     ChainLink link;
-    auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), link.entry);
-    if (!id || error != std::errc() || end != number.data() + number.size()) return std::nullopt;
+    auto [last, error] = std::from_chars(number.data(), number.data() + number.size(), link.entry);
+    if (!id || error != std::errc() || last != number.data() + number.size() || pack.empty()) return std::nullopt;
     link.commit = *id;
-    link.pack = pack == "-" ? "" : pack;
+    if (pack != "-") link.pack = std::string(pack);
     chain.links.push_back(std::move(link));
   }
   return chain;
@@ -184,40 +196,47 @@ std::optional<Chain> Repository::ReadChain() const {
 
 std::string Repository::ChainText(const Chain& chain) {
   std::string text(kChainHeader);
-  for (const ChainLink& link : chain.links)
-    text += Hex(link.commit) + " " + std::to_string(link.entry) + " " + (link.pack.empty() ? "-" : link.pack) + "\n";
-  for (const std::string& pack : chain.drops) text += "drop " + pack + "\n";
+  text.reserve(text.size() + 100 * (chain.links.size() + chain.drops.size()));
+  for (const ChainLink& link : chain.links) {
+    text.append(Hex(link.commit)).append(1, ' ').append(std::to_string(link.entry)).append(1, ' ');
+    text.append(link.pack.empty() ? "-" : link.pack).append(1, '\n');
+  }
+  for (const std::string& pack : chain.drops) text.append("drop ").append(pack).append(1, '\n');
   return text;
 }
 
 Pack* Repository::Opened(const std::string& name) {
-  for (const auto& pack : packs_)
-    if (pack->name() == name) return pack.get();
-  packs_.push_back(std::make_unique<Pack>(PackFolder(), name));
-  return packs_.back().get();
+  std::unique_ptr<Pack>& pack = packs_[name];
+  if (!pack) pack = std::make_unique<Pack>(PackFolder(), name);
+  return pack.get();
+}
+
+bool Repository::PackThere(const std::string& name) const {
+  if (packs_.count(name)) return true;
+  struct stat facts {};
+  const std::string index = packFolder_.native() + "/" + name + ".idx";
+  return ::lstat(index.c_str(), &facts) == 0;
 }
 
 bool Repository::InPacks(const ObjectId& id, const std::vector<std::string>& packs) {
-  for (const std::string& name : packs) {
-    struct stat facts {};
-    if (::lstat((PackFolder() / (name + ".idx")).c_str(), &facts) != 0) continue;
-    if (Opened(name)->Contains(id)) return true;
-  }
+  for (const std::string& name : packs)
+    if (PackThere(name) && Opened(name)->Contains(id)) return true;
   return false;
 }
 
 Object Repository::Read(const ObjectId& id) {
   auto base = [this](const ObjectId& other) { return Read(other); };
-  for (const std::string& name : preferred_) {
-    struct stat facts {};
-    if (::lstat((PackFolder() / (name + ".idx")).c_str(), &facts) != 0) continue;
-    Pack* pack = Opened(name);
+  // A save's pack holds every folder of its tree: what a save reads is in
+  // the newest pack; older files are in the others; loose objects are what
+  // older kade and git itself wrote.
+  for (std::size_t i = 0; i < preferred_.size(); ++i) {
+    if (!PackThere(preferred_[i])) continue;
+    Pack* pack = Opened(preferred_[i]);
     if (pack->Contains(id)) return pack->Read(id, base);
   }
-  if (auto loose = ReadLoose(id)) return *loose;
   if (!packNames_) {
     packNames_.emplace();
-    if (DIR* folder = ::opendir(PackFolder().c_str())) {
+    if (DIR* folder = ::opendir(packFolder_.c_str())) {
       while (const dirent* item = ::readdir(folder)) {
         std::string_view name = item->d_name;
         if (name.size() > 4 && name.substr(name.size() - 4) == ".idx" && name[0] != '.')
@@ -227,10 +246,10 @@ Object Repository::Read(const ObjectId& id) {
     }
   }
   for (const std::string& name : *packNames_) {
-    if (std::find(preferred_.begin(), preferred_.end(), name) != preferred_.end()) continue;
     Pack* pack = Opened(name);
     if (pack->Contains(id)) return pack->Read(id, base);
   }
+  if (auto loose = ReadLoose(id)) return *loose;
   throw Damaged("object " + Hex(id) + " is missing");
 }
 

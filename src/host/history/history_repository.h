@@ -7,6 +7,7 @@
 #pragma once
 
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -32,10 +33,11 @@ struct Chain {
 
 class Repository {
  public:
-  explicit Repository(std::filesystem::path directory) : directory_(std::move(directory)) {}
+  explicit Repository(std::filesystem::path directory)
+      : directory_(std::move(directory)), packFolder_(directory_ / "objects" / "pack") {}
 
   const std::filesystem::path& directory() const { return directory_; }
-  std::filesystem::path PackFolder() const { return directory_ / "objects" / "pack"; }
+  const std::filesystem::path& PackFolder() const { return packFolder_; }
   bool Exists() const;
   // Makes an empty repository, each folder and file flushed, unless one is there.
   void Create() const;
@@ -52,7 +54,7 @@ class Repository {
   // An object from a pack or a loose file; Damaged when it is missing,
   // cut, garbled or oversized.
   Object Read(const ObjectId& id);
-  // Packs to look in first (the newest saves' packs).
+  // Packs to look in first (the newest saves' packs: a few).
   void Prefer(std::vector<std::string> packs) { preferred_ = std::move(packs); }
   // Whether id is in one of the packs named.
   bool InPacks(const ObjectId& id, const std::vector<std::string>& packs);
@@ -61,9 +63,12 @@ class Repository {
   Pack* Opened(const std::string& name);
   std::optional<Object> ReadLoose(const ObjectId& id) const;
 
+  bool PackThere(const std::string& name) const;
+
   std::filesystem::path directory_;
+  std::filesystem::path packFolder_;
   std::vector<std::string> preferred_;
-  std::vector<std::unique_ptr<Pack>> packs_;
+  std::map<std::string, std::unique_ptr<Pack>> packs_;
   std::optional<std::vector<std::string>> packNames_;
 };
 

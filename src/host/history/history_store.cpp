@@ -149,7 +149,12 @@ class TreeEditor {
     folder->items[path.back()] = Item{false, executable, id, nullptr};
   }
 
-  ObjectId Write(std::vector<git::PackedObject>* objects) { return *WriteFolder(root_, objects, true); }
+  // Every folder is written, changed or not, so that a save's pack holds
+  // the whole tree of its commit and the next save reads only that pack.
+  ObjectId Write(std::vector<git::PackedObject>* objects) {
+    LoadAll(root_);
+    return *WriteFolder(root_, objects, true);
+  }
 
  private:
   struct Folder;
@@ -172,6 +177,12 @@ class TreeEditor {
     if (!folder.id) return;
     for (git::TreeItem& item : git::ParseTree(ReadKind(repo_, *folder.id, git::Kind::Tree).body))
       folder.items[item.name] = Item{item.folder, item.executable, item.id, nullptr};
+  }
+  void LoadAll(Folder& folder) {
+    Load(folder);
+    folder.changed = true;
+    for (auto& [name, item] : folder.items)
+      if (item.folder) LoadAll(*Sub(item));
   }
   Folder* Sub(Item& item) {
     if (!item.sub) {
@@ -213,6 +224,14 @@ class TreeEditor {
   Folder root_;
 };
 
+// The newest two packs of the chain: those that hold what a save reads.
+std::vector<std::string> NewestPacks(const git::Chain& chain) {
+  std::vector<std::string> packs;
+  for (auto it = chain.links.rbegin(); it != chain.links.rend() && packs.size() < 2; ++it)
+    if (!it->pack.empty() && std::find(packs.begin(), packs.end(), it->pack) == packs.end()) packs.push_back(it->pack);
+  return packs;
+}
+
 // Every object of a tree: its folders and files.
 void TreeObjects(git::Repository& repo, const ObjectId& tree, std::set<ObjectId>* ids) {
   if (!ids->insert(tree).second) return;
@@ -229,7 +248,7 @@ git::Chain ChainOf(git::Repository& repo, const std::optional<ObjectId>& head) {
   if (!head) return {};
   if (std::optional<git::Chain> chain = repo.ReadChain(); chain && !chain->links.empty() &&
                                                           chain->links.back().commit == *head)
-    return *chain;
+    return std::move(*chain);
   const std::vector<ObjectId> shallow = repo.Shallow();
   git::Chain chain;
   std::optional<ObjectId> id = head;
@@ -316,11 +335,7 @@ std::vector<kernel::StagedFile> History::Record(const kernel::TransactionChanges
 
     const std::optional<ObjectId> head = repo.Branch();
     git::Chain chain = ChainOf(repo, head);
-    std::vector<std::string> newestPacks;
-    for (auto it = chain.links.rbegin(); it != chain.links.rend(); ++it)
-      if (!it->pack.empty() && std::find(newestPacks.begin(), newestPacks.end(), it->pack) == newestPacks.end())
-        newestPacks.push_back(it->pack);
-    repo.Prefer(newestPacks);
+    repo.Prefer(NewestPacks(chain));
     unsigned long number = 1;
     for (auto it = chain.links.rbegin(); it != chain.links.rend(); ++it)
       if (it->entry != 0) {
@@ -410,6 +425,12 @@ std::vector<kernel::StagedFile> History::Record(const kernel::TransactionChanges
         }
         // What the base's files still need from the packs that go is packed
         // again with this save.
+        // The base's pack holds its whole tree; what it still needs of the
+        // dropped packs is read from them.
+        std::vector<std::string> look = NewestPacks(chain);
+        if (!chain.links[base].pack.empty()) look.push_back(chain.links[base].pack);
+        look.insert(look.end(), dropped.begin(), dropped.end());
+        repo.Prefer(look);
         std::set<ObjectId> needed;
         TreeObjects(repo, ReadCommit(repo, chain.links[base].commit).tree, &needed);
         for (const ObjectId& id : needed)
@@ -421,6 +442,7 @@ std::vector<kernel::StagedFile> History::Record(const kernel::TransactionChanges
     }
 
     git::PackBytes pack = git::WritePack(objects);
+    staged_ = {*parent, drops};
     for (std::size_t i = chain.links.size() - added; i < chain.links.size(); ++i) chain.links[i].pack = pack.name;
     chain.drops = drops;
 
@@ -445,11 +467,18 @@ std::vector<kernel::StagedFile> History::Record(const kernel::TransactionChanges
 
 namespace {
 
+// The folders of a tree as read once (an entry's files share them).
+using TreeCache = std::map<ObjectId, std::vector<git::TreeItem>>;
+
 // The bytes of path in tree; nothing when absent.
-std::optional<std::string> BytesAt(git::Repository& repo, const ObjectId& tree, const std::vector<std::string>& path) {
+std::optional<std::string> BytesAt(git::Repository& repo, const ObjectId& tree, const std::vector<std::string>& path,
+                                   TreeCache* cache) {
   ObjectId folder = tree;
   for (std::size_t i = 0; i < path.size(); ++i) {
-    const std::vector<git::TreeItem> items = git::ParseTree(ReadKind(repo, folder, git::Kind::Tree).body);
+    auto cached = cache->find(folder);
+    if (cached == cache->end())
+      cached = cache->emplace(folder, git::ParseTree(ReadKind(repo, folder, git::Kind::Tree).body)).first;
+    const std::vector<git::TreeItem>& items = cached->second;
     auto it = std::find_if(items.begin(), items.end(), [&](const git::TreeItem& item) { return item.name == path[i]; });
     if (it == items.end() || it->folder != (i + 1 < path.size())) return std::nullopt;
     if (i + 1 == path.size()) return ReadKind(repo, it->id, git::Kind::Blob).body;
@@ -468,11 +497,9 @@ std::vector<HistoryEntry> History::Entries(std::string* error) const {
     const std::optional<ObjectId> head = repo.Branch();
     if (!head) return entries;
     const git::Chain chain = ChainOf(repo, head);
-    std::vector<std::string> packs;
-    for (auto it = chain.links.rbegin(); it != chain.links.rend(); ++it)
-      if (!it->pack.empty() && std::find(packs.begin(), packs.end(), it->pack) == packs.end()) packs.push_back(it->pack);
-    repo.Prefer(packs);
+    repo.Prefer(NewestPacks(chain));
     const std::vector<ObjectId> cut = repo.Shallow();
+    TreeCache trees;
     for (std::size_t i = chain.links.size(); i-- > 0;) {
       const git::ChainLink& link = chain.links[i];
       if (link.entry == 0 || (i == 0 && std::find(cut.begin(), cut.end(), link.commit) != cut.end())) continue;
@@ -501,8 +528,8 @@ std::vector<HistoryEntry> History::Entries(std::string* error) const {
                                               : kernel::ChangeAction::Changed;
         change.oldMode = ModeFrom(oldMode);
         change.newMode = ModeFrom(newMode);
-        if (parentTree) change.oldBytes = BytesAt(repo, *parentTree, TreePath(path));
-        change.newBytes = BytesAt(repo, commit.tree, TreePath(path));
+        if (parentTree) change.oldBytes = BytesAt(repo, *parentTree, TreePath(path), &trees);
+        change.newBytes = BytesAt(repo, commit.tree, TreePath(path), &trees);
         entry.files.push_back(std::move(change));
       }
       entries.push_back(std::move(entry));
@@ -525,24 +552,28 @@ std::optional<std::string> History::LastWritten(const std::string& dosPath, bool
     const std::optional<ObjectId> head = repo.Branch();
     if (!head) return std::nullopt;
     *known = true;
-    return BytesAt(repo, ReadCommit(repo, *head).tree, TreePath(dosPath));
+    TreeCache trees;
+    return BytesAt(repo, ReadCommit(repo, *head).tree, TreePath(dosPath), &trees);
   });
 }
 
 void History::DropUnreachable() {
+  // Only once the branch names the entry whose chain file lists the drops:
+  // a commit that failed leaves them for a later save.
+  if (!staged_) return;
   try {
     git::Repository repo(directory_);
-    std::optional<git::Chain> chain = repo.ReadChain();
-    const std::optional<ObjectId> head = repo.Exists() ? repo.Branch() : std::nullopt;
-    if (!chain || chain->links.empty() || !head || chain->links.back().commit != *head) return;
-    for (const std::string& pack : chain->drops) {
-      // The index first: without it git and kade no longer look in the pack.
-      ::unlink((repo.PackFolder() / (pack + ".idx")).c_str());
-      ::unlink((repo.PackFolder() / (pack + ".pack")).c_str());
-    }
+    const std::optional<ObjectId> head = repo.Branch();
+    if (head && *head == staged_->head)
+      for (const std::string& pack : staged_->drops) {
+        // The index first: without it git and kade no longer look in the pack.
+        ::unlink((repo.PackFolder() / (pack + ".idx")).c_str());
+        ::unlink((repo.PackFolder() / (pack + ".pack")).c_str());
+      }
   } catch (const std::exception&) {
-    // What cannot be read now is dropped by a later save.
+    // A later save drops them.
   }
+  staged_.reset();
 }
 
 }  // namespace host

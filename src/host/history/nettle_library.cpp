@@ -23,7 +23,7 @@ void Bind(void* library, const char* name, Function* function) {
 const Nettle& LoadedNettle() {
   static const Nettle nettle = [] {
     // Kept for the life of the process.
-    void* library = ::dlopen(kNettleLibrary, RTLD_NOW | RTLD_LOCAL);
+    void* library = ::dlopen(kNettleLibrary, RTLD_NOW | RTLD_LOCAL | RTLD_DEEPBIND);
     if (library == nullptr) throw std::runtime_error(std::string("cannot load ") + kNettleLibrary);
     Nettle loaded;
     Bind(library, "nettle_sha1_init", &loaded.sha1Init);

@@ -414,8 +414,8 @@ DocumentResult ParseSettingsDocument(std::string_view text, DocumentFormat forma
     return result;
   }
   Settings& s = result.settings;
-  // "read-only" is what `show --json` lists as such; a document may hand it back.
-  reader.Members(tree.root, "", {"sockets", "interfaces", "routes", "names", "netbios", "read-only"},
+  // "read-only" and "problems" are what `show --json` adds; a document may hand them back.
+  reader.Members(tree.root, "", {"sockets", "interfaces", "routes", "names", "netbios", "read-only", "problems"},
                  [&](const std::string& key, const DocumentNode& value) {
                    if (key == "sockets") ReadSockets(reader, value, s);
                    if (key == "interfaces") ReadInterfaces(reader, value, s);

@@ -59,10 +59,12 @@ int RunShow(const ShowOptions& options, std::ostream& out, std::ostream& err) {
   kernel::BeginTransaction(transaction);
   MachineSettings machine = ReadMachineSettings(options.productDir);
   kernel::AbandonTransaction();
-  kernel::UnmountMachine();
-  if (!machine.error.empty()) return fail(kExitCannotRun, machine.error);
-
+  if (!machine.error.empty()) {
+    kernel::UnmountMachine();
+    return fail(kExitCannotRun, machine.error);
+  }
   for (const std::string& problem : machine.problems) err << "kade: " << problem << "\n";
+  // The texts are written in UTF-8 from the machine's code page: while it is mounted.
   if (options.json) {
     nlohmann::ordered_json doc = nlohmann::ordered_json::parse(FormatJson(machine.settings));
     if (!machine.problems.empty()) doc["problems"] = machine.problems;
@@ -70,6 +72,7 @@ int RunShow(const ShowOptions& options, std::ostream& out, std::ostream& err) {
   } else {
     out << FormatToml(machine.settings);
   }
+  kernel::UnmountMachine();
   return kExitDone;
 }
 

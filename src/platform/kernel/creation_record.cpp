@@ -64,8 +64,11 @@ bool RecordCreation(const fs::path& target, CreationRecord* creation) {
   int fd = OpenMachineFile(record, O_WRONLY | O_CREAT | O_TRUNC, 0644, Links::None);
   if (fd < 0) return false;
   const std::string text = target.string();
-  bool written = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+  // On the disk before the file it names: after a power loss the record
+  // must be there, whole, for any empty file the creator left.
+  bool written = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size()) && ::fsync(fd) == 0;
   ::close(fd);
+  written = written && FlushMachineFolder(folder, Links::None) == 0;
   if (!written) {
     UnlinkMachineFile(record, Links::None);
     return false;

@@ -2,6 +2,9 @@
 // of the drives. Every refusal names the file, line and column, a drive
 // without its folder too: a run would otherwise write to another drive.
 #include <cctype>
+#include <cerrno>
+#include <filesystem>
+#include <system_error>
 #include <fstream>
 #include <sstream>
 
@@ -196,12 +199,20 @@ MachineLoadResult ParseMachineDescription(std::string_view tomlText, const std::
 
 MachineLoadResult ReadMachineDescription(const std::filesystem::path& machineDir) {
   std::filesystem::path file = machineDir / "machine.toml";
+  errno = 0;
   std::ifstream in(file, std::ios::binary);
+  const int openError = errno;
   std::ostringstream text;
   if (in) text << in.rdbuf();
   if (!in || in.bad()) {
     MachineLoadResult result;
-    result.error = file.string() + ": cannot be read";
+    std::error_code missing;
+    // Said with its reason: most often the folder is no machine at all.
+    const std::string why = !std::filesystem::exists(file, missing)
+                                ? "there is no such file, so " + machineDir.string() + " is no machine folder"
+                            : std::filesystem::is_directory(file, missing) ? "it is a folder"
+                                                                           : std::generic_category().message(openError ? openError : EIO);
+    result.error = file.string() + ": cannot be read: " + why;
     return result;
   }
   return ParseMachineDescription(text.str(), file.string(), [&machineDir](char letter) {

@@ -153,9 +153,9 @@ void RemoveStrayReplacementsIn(const fs::path& directory, const std::vector<fs::
   std::vector<FolderEntry> entries;
   if (!ListMachineFolder(directory, &entries, Links::None)) return;
   for (const FolderEntry& entry : entries) {
+    if (entry.type != DT_REG || !AnyNewFileName(entry.name)) continue;
     const fs::path file = directory / entry.name;
-    if (entry.type == DT_REG && AnyNewFileName(entry.name) && std::find(kept.begin(), kept.end(), file) == kept.end())
-      UnlinkMachineFile(file, Links::None);
+    if (std::find(kept.begin(), kept.end(), file) == kept.end()) UnlinkMachineFile(file, Links::None);
   }
 }
 

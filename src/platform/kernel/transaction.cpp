@@ -29,17 +29,27 @@ std::unique_ptr<Transaction>& Current() {
   return transaction;
 }
 
-std::optional<std::string> ReadBytes(const fs::path& file, unsigned* mode) {
+// The bytes of a file of the machine; nothing when there is no file (or
+// no regular one). A file that is there but cannot be read whole sets
+// *error: what a commit changes must be told exactly, or not committed.
+std::optional<std::string> ReadBytes(const fs::path& file, unsigned* mode, std::string* error) {
   kernel::UniqueFd fd(OpenMachineFile(file, O_RDONLY));
   struct stat facts {};
-  if (!fd.valid() || ::fstat(fd.get(), &facts) != 0 || !S_ISREG(facts.st_mode)) return std::nullopt;
+  if (!fd.valid()) {
+    if (errno != ENOENT && errno != ENOTDIR && error->empty())
+      *error = DosPathOf(file) + " cannot be read: " + MachineFileError(errno);
+    return std::nullopt;
+  }
+  if (::fstat(fd.get(), &facts) != 0 || !S_ISREG(facts.st_mode)) return std::nullopt;
   std::string bytes;
   char buffer[65536];
   for (;;) {
     ssize_t got = ::read(fd.get(), buffer, sizeof buffer);
     if (got < 0 && errno == EINTR) continue;
-    // A read that fails is no content: the change cannot be told.
-    if (got < 0) return std::nullopt;
+    if (got < 0) {
+      if (error->empty()) *error = DosPathOf(file) + " cannot be read: " + std::strerror(errno);
+      return std::nullopt;
+    }
     if (got == 0) break;
     bytes.append(buffer, static_cast<std::size_t>(got));
   }
@@ -48,21 +58,21 @@ std::optional<std::string> ReadBytes(const fs::path& file, unsigned* mode) {
 }
 
 // What committing the pending files changes; files rewritten as they were
-// are no change.
-std::vector<FileChange> Describe(const Transaction& transaction) {
+// are no change. *error tells of a file that could not be read.
+std::vector<FileChange> Describe(const Transaction& transaction, std::string* error) {
   std::vector<FileChange> changes;
   for (const auto& file : transaction.pending) {
     FileChange change;
     change.dosPath = kernel::DosPathOf(file->target);
     unsigned oldMode = 0;
-    change.oldBytes = ReadBytes(file->target, &oldMode);
+    change.oldBytes = ReadBytes(file->target, &oldMode, error);
     if (change.oldBytes) change.oldMode = oldMode;
     if (file->deleted) {
       if (!change.oldBytes) continue;
       change.action = ChangeAction::Deleted;
     } else {
       unsigned newMode = 0;
-      change.newBytes = ReadBytes(file->newFile, &newMode);
+      change.newBytes = ReadBytes(file->newFile, &newMode, error);
       if (!change.newBytes) continue;
       change.newMode = newMode;
       if (change.oldBytes == change.newBytes && change.oldMode == change.newMode) continue;
@@ -115,7 +125,12 @@ std::string Commit(Transaction* transaction) {
       machine == nullptr)
     return {};
   TransactionChanges changes;
-  changes.files = Describe(*transaction);
+  std::string unreadable;
+  changes.files = Describe(*transaction, &unreadable);
+  if (!unreadable.empty()) {
+    DropPending(*transaction);
+    return unreadable;
+  }
 
   // Every new file first, so that the journal never names one that is not
   // on the disk whole. Steps an earlier commit could not make come first;
@@ -220,7 +235,9 @@ TransactionEnd EndTransaction() {
   Transaction* transaction = Current().get();
   if (transaction == nullptr) return end;
   if (transaction->options.dryRun) {
-    for (FileChange& change : Describe(*transaction)) transaction->done.files.push_back(std::move(change));
+    std::string unreadable;
+    for (FileChange& change : Describe(*transaction, &unreadable)) transaction->done.files.push_back(std::move(change));
+    end.error = unreadable;
     DropPending(*transaction);
   } else {
     kernel::CommitPending();

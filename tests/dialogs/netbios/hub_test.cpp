@@ -276,9 +276,11 @@ TEST(NetbiosDialogs, HelpShowsEachDialogsPanel) {
   };
   for (const Case& c : cases) {
     kadetest::DialogHarness harness(c.asksOnClose ? "help\nclose\nanswer yes 4923\n" : "help\nclose\n");
-    Summary() = EntrySummary{};
-    AddressEdit() = AddressEditRecord{};
-    harness.RunDialog(c.proc, c.dialog);
+    TheRunContext().netbios.summary = EntrySummary{};
+    TheRunContext().netbios.addressEdit = AddressEditRecord{};
+    // The record of the nested protocol address dialog; the others have none.
+    PlistElement protocolAddress{};
+    harness.RunDialog(c.proc, c.dialog, &protocolAddress);
     EXPECT_FALSE(harness.StepsRemain()) << c.dialog;
     EXPECT_THAT(netbiostest::HelpPanels(harness.transcript()), ElementsAre(c.panel)) << c.dialog;
   }

@@ -195,7 +195,7 @@ TEST(ListEntry, OkNeedsAnAddressForOtherTypesAndAtLeastOneProtocolAddress) {
     press 2
   )");
   PutAddress(0, "0.A");
-  Summary() = EntrySummary{};
+  TheRunContext().netbios.summary = EntrySummary{};
   const NetbiosPart before = Model().Netbios;
   EXPECT_EQ(harness.RunDialog(ListEntryAddProc, kEntry), DID_CANCEL);
   EXPECT_FALSE(harness.StepsRemain());
@@ -209,8 +209,8 @@ TEST(ListEntry, ANineteenCharacterUserAddressIsTakenWhole) {
   kadetest::DialogHarness harness("dialog 600\nclick 605\ntype 608 001.002.003.0000004\n" + AddNbAddress(0) +
                                   "press 1\n");
   PutAddress(0, "0.A");
-  Summary() = EntrySummary{};
-  Summary().Slot = 0;
+  TheRunContext().netbios.summary = EntrySummary{};
+  TheRunContext().netbios.summary.Slot = 0;
   EXPECT_EQ(harness.RunDialog(ListEntryAddProc, kEntry), DID_OK);
   EXPECT_FALSE(harness.StepsRemain());
   EXPECT_THAT(Messages(harness.transcript()), IsEmpty());
@@ -249,7 +249,7 @@ TEST(ListEntry, ChangeCancelledAfterARefusedOkGivesTheEntryBack) {
   PutAddress(1, "1.B");
   PutListEntry(0, 'H', "10.1.1.1", {"0.A", "1.B"});
   const ProtocolListTable before = List();
-  Summary() = EntrySummary{};
+  TheRunContext().netbios.summary = EntrySummary{};
   EXPECT_EQ(harness.RunDialog(ListEntryChangeProc, kEntry), DID_CANCEL);
   EXPECT_FALSE(harness.StepsRemain());
   EXPECT_EQ(std::memcmp(&List(), &before, sizeof before), 0);
@@ -280,7 +280,7 @@ TEST(ListEntry, ChangingADefaultEntryKeepsItsTypeAndNoAddress) {
   PutListEntry(0, 'D', "", {"0.A"});
   Model().Netbios.ProtocolList.Entries[0].Af = "nb";
   Model().DefaultListPresent = 0;
-  Summary() = EntrySummary{};
+  TheRunContext().netbios.summary = EntrySummary{};
   EXPECT_EQ(harness.RunDialog(ListEntryChangeProc, kEntry), DID_OK);
   EXPECT_FALSE(harness.StepsRemain());
   EXPECT_THAT(PlistAddrs(List().Entries[0]), ElementsAre("1.B"));
@@ -288,7 +288,7 @@ TEST(ListEntry, ChangingADefaultEntryKeepsItsTypeAndNoAddress) {
   EXPECT_EQ(List().Entries[0].TypeD, 1);
   EXPECT_EQ(List().Entries[0].Uaddr.str(), "");
   EXPECT_EQ(Model().DefaultListPresent, 1);
-  EXPECT_EQ(Summary().TypeWord.str(), "default");
+  EXPECT_EQ(TheRunContext().netbios.summary.TypeWord.str(), "default");
   EXPECT_THAT(harness.ControlAtEnd(kEntry, 613)->items,
               ElementsAre(" nb" + Blanks(8) + "1.B" + Blanks(66)));
 }
@@ -304,8 +304,8 @@ TEST(ListEntry, SixteenLinesStoreFifteenElements) {
   script += "expect 613 items 16\npress 1\n";
   kadetest::DialogHarness harness(script);
   PutAddress(0, "0.A");
-  Summary() = EntrySummary{};
-  Summary().Slot = 0;
+  TheRunContext().netbios.summary = EntrySummary{};
+  TheRunContext().netbios.summary.Slot = 0;
   EXPECT_EQ(harness.RunDialog(ListEntryAddProc, kEntry), DID_OK);
   EXPECT_FALSE(harness.StepsRemain());
   const ProtocolListEntry& entry = List().Entries[0];
@@ -373,14 +373,16 @@ TEST(ProtocolAddress, FamilySwitchesFillAndEmptyTheNameList) {
     kadetest::DialogHarness harness(std::string("dialog 1000\n") + c.steps + "\npress 1\n");
     PutAddress(0, "0.A");
     PutAddress(1, "1.B");
-    CurrentProtocolAddress() = PlistElement{};
-    CurrentProtocolAddress().Af = c.af;
-    CurrentProtocolAddress().Addr = c.addr;
-    EXPECT_EQ(harness.RunDialog(c.proc, kAddress), DID_OK);
+    // The dialog's record: the protocol address to change, the stored one
+    // after OK.
+    PlistElement current{};
+    current.Af = c.af;
+    current.Addr = c.addr;
+    EXPECT_EQ(harness.RunDialog(c.proc, kAddress, &current), DID_OK);
     EXPECT_FALSE(harness.StepsRemain());
     EXPECT_THAT(Messages(harness.transcript()), IsEmpty());
-    EXPECT_EQ(CurrentProtocolAddress().Af.str(), c.storedAf);
-    EXPECT_EQ(CurrentProtocolAddress().Addr.str(), c.storedAddr);
+    EXPECT_EQ(current.Af.str(), c.storedAf);
+    EXPECT_EQ(current.Addr.str(), c.storedAddr);
   }
 }
 
@@ -403,11 +405,11 @@ TEST(ProtocolAddress, OkRefusesUnknownFamiliesAndNames) {
     kadetest::DialogHarness harness(std::string("dialog 1000\n") + c.steps +
                                     "\npress 1\nanswer ok\ndialog 1000\npress 2\n");
     PutAddress(0, "0.A");
-    CurrentProtocolAddress() = PlistElement{};
-    EXPECT_EQ(harness.RunDialog(ProtocolAddressAddProc, kAddress), DID_CANCEL);
+    PlistElement current{};
+    EXPECT_EQ(harness.RunDialog(ProtocolAddressAddProc, kAddress, &current), DID_CANCEL);
     EXPECT_FALSE(harness.StepsRemain());
     EXPECT_THAT(Messages(harness.transcript()), ElementsAre(c.message));
-    EXPECT_TRUE(CurrentProtocolAddress().Af.empty());
+    EXPECT_TRUE(current.Af.empty());
   }
 }
 
@@ -421,7 +423,8 @@ TEST(ProtocolAddress, EveryNbAddressIsRefusedWithAnEmptyAddressTable) {
     dialog 1000
     press 2
   )");
-  EXPECT_EQ(harness.RunDialog(ProtocolAddressAddProc, kAddress), DID_CANCEL);
+  PlistElement current{};
+  EXPECT_EQ(harness.RunDialog(ProtocolAddressAddProc, kAddress, &current), DID_CANCEL);
   EXPECT_FALSE(harness.StepsRemain());
 }
 

@@ -1,6 +1,6 @@
 // Classification of typed text by the field checks: each row is a text and
 // the message it earns (0 = valid), for the check that dialogs run on it.
-#include "dialogs/tcpip/field_checks.h"
+#include "dialogs/common/field_checks.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <string_view>
 
-#include "dialogs/tcpip/decimal_text.h"
+#include "dialogs/common/decimal_text.h"
 #include "platform/os2def.h"
 
 // What a check returns after it has shown its error box.

@@ -1,4 +1,4 @@
-#include "dialogs/tcpip/field_checks.h"
+#include "dialogs/common/field_checks.h"
 
 #include "dialogs/common/dialog_context.h"
 

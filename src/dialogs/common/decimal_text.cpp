@@ -1,4 +1,4 @@
-#include "dialogs/tcpip/decimal_text.h"
+#include "dialogs/common/decimal_text.h"
 
 #include <limits>
 
