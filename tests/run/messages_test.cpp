@@ -10,33 +10,20 @@
 #include "platform/pm/window_system.h"
 #include "run/run_state.h"
 #include "support/dialog_harness.h"
+#include "support/fake_front_ends.h"
 
 namespace {
 
 // Answers every message box with a fixed button and keeps the requests.
-class RecordingFrontEnd : public pm::FrontEnd {
- public:
-  explicit RecordingFrontEnd(ULONG answer) : answer_(answer) {}
-  void DialogOpened(HWND, ULONG) override {}
-  void DialogClosed(HWND, ULONG, ULONG) override {}
-  pm::UserEvent NextEvent(HWND, ULONG) override { return {}; }
-  void EventRefused(const pm::UserEvent&, HWND, ULONG, const std::string&) override {}
-  ULONG ShowMessageBox(const pm::MessageBoxRequest& request) override {
-    boxes.push_back(request);
-    return answer_;
-  }
-  void ShowHelpPanel(const pm::HelpPanelRequest& request) override { panels.push_back(request); }
-
-  std::vector<pm::MessageBoxRequest> boxes;
-  std::vector<pm::HelpPanelRequest> panels;
-
- private:
-  ULONG answer_;
-};
+kadetest::RecordingFrontEnd Answering(ULONG answer) {
+  kadetest::RecordingFrontEnd frontEnd;
+  frontEnd.defaultAnswer = answer;
+  return frontEnd;
+}
 
 TEST(Messages, BoxesLoadTheirTextsAndAreAlwaysMovable) {
   kadetest::DialogHarness harness;
-  RecordingFrontEnd frontEnd(MBID_NO);
+  kadetest::RecordingFrontEnd frontEnd = Answering(MBID_NO);
   pm::InstallFrontEnd(&frontEnd);
   const HWND owner = harness.host().frame;
 
@@ -65,7 +52,7 @@ TEST(Messages, BoxesLoadTheirTextsAndAreAlwaysMovable) {
 
 TEST(Messages, HelpGoesToTheRunsHelpInstance) {
   kadetest::DialogHarness harness;
-  RecordingFrontEnd frontEnd(MBID_OK);
+  kadetest::RecordingFrontEnd frontEnd = Answering(MBID_OK);
   pm::InstallFrontEnd(&frontEnd);
   DisplayHelp(::Run(), 10060);
   pm::InstallFrontEnd(nullptr);

@@ -12,6 +12,7 @@
 #include "platform/kernel/transaction.h"
 #include "platform/pm/window_system.h"
 #include "sessions/session_checks.h"
+#include "support/fake_front_ends.h"
 #include "support/sample_workspace.h"
 
 namespace sessions {
@@ -66,26 +67,18 @@ namespace {
 
 // Passes everything on to the user, and notes whether the name resolution
 // dialog ended with OK: its files are then written whatever the main dialog does.
-class NamesWatch : public pm::FrontEnd {
+class NamesWatch : public kadetest::ForwardingFrontEnd {
  public:
-  explicit NamesWatch(pm::FrontEnd& user) : user_(user) {}
+  explicit NamesWatch(pm::FrontEnd& user) : ForwardingFrontEnd(&user) {}
   bool namesConfirmed() const { return namesConfirmed_; }
 
-  void DialogOpened(HWND dialog, ULONG dialogId) override { user_.DialogOpened(dialog, dialogId); }
   void DialogClosed(HWND dialog, ULONG dialogId, ULONG result) override {
     if (dialogId == kNameResolutionDialog && result == DID_OK) namesConfirmed_ = true;
-    user_.DialogClosed(dialog, dialogId, result);
+    ForwardingFrontEnd::DialogClosed(dialog, dialogId, result);
   }
-  pm::UserEvent NextEvent(HWND dialog, ULONG dialogId) override { return user_.NextEvent(dialog, dialogId); }
-  void EventRefused(const pm::UserEvent& event, HWND dialog, ULONG dialogId, const std::string& reason) override {
-    user_.EventRefused(event, dialog, dialogId, reason);
-  }
-  ULONG ShowMessageBox(const pm::MessageBoxRequest& request) override { return user_.ShowMessageBox(request); }
-  void ShowHelpPanel(const pm::HelpPanelRequest& request) override { user_.ShowHelpPanel(request); }
 
  private:
   static constexpr ULONG kNameResolutionDialog = 6100;
-  pm::FrontEnd& user_;
   bool namesConfirmed_ = false;
 };
 

@@ -36,15 +36,15 @@ RouteEntry& PutRoute(int slot, const char* type, const char* dest, const char* r
 }
 
 MessageBoxHook::MessageBoxHook(std::function<void(const pm::MessageBoxRequest&)> action)
-    : inner_(pm::InstalledFrontEnd()), action_(std::move(action)) {
+    : ForwardingFrontEnd(pm::InstalledFrontEnd()), action_(std::move(action)) {
   pm::InstallFrontEnd(this);
 }
 
-MessageBoxHook::~MessageBoxHook() { pm::InstallFrontEnd(inner_); }
+MessageBoxHook::~MessageBoxHook() { pm::InstallFrontEnd(inner()); }
 
 ULONG MessageBoxHook::ShowMessageBox(const pm::MessageBoxRequest& request) {
   action_(request);
-  return inner_->ShowMessageBox(request);
+  return ForwardingFrontEnd::ShowMessageBox(request);
 }
 
 int OpenFromOtherProcess(const char* machinePath) {

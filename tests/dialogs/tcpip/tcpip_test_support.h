@@ -10,6 +10,7 @@
 #include "config/model.h"
 #include "platform/pm/frontend.h"
 #include "support/dialog_queries.h"
+#include "support/fake_front_ends.h"
 
 namespace tcpiptest {
 
@@ -25,26 +26,16 @@ RouteEntry& PutRoute(int slot, const char* type, const char* dest, const char* r
 
 // Passes everything to the installed front end; before a message box is
 // shown, runs the action given for it.
-class MessageBoxHook : public pm::FrontEnd {
+class MessageBoxHook : public kadetest::ForwardingFrontEnd {
  public:
   // Installs itself in front of the front end installed now; the previous
   // one comes back when the hook ends.
   explicit MessageBoxHook(std::function<void(const pm::MessageBoxRequest&)> action);
   ~MessageBoxHook() override;
 
-  void DialogOpened(HWND dialog, ULONG dialogId) override { inner_->DialogOpened(dialog, dialogId); }
-  void DialogClosed(HWND dialog, ULONG dialogId, ULONG result) override {
-    inner_->DialogClosed(dialog, dialogId, result);
-  }
-  pm::UserEvent NextEvent(HWND dialog, ULONG dialogId) override { return inner_->NextEvent(dialog, dialogId); }
-  void EventRefused(const pm::UserEvent& event, HWND dialog, ULONG dialogId, const std::string& reason) override {
-    inner_->EventRefused(event, dialog, dialogId, reason);
-  }
   ULONG ShowMessageBox(const pm::MessageBoxRequest& request) override;
-  void ShowHelpPanel(const pm::HelpPanelRequest& request) override { inner_->ShowHelpPanel(request); }
 
  private:
-  pm::FrontEnd* inner_;
   std::function<void(const pm::MessageBoxRequest&)> action_;
 };
 

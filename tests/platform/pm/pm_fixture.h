@@ -15,6 +15,7 @@
 #include "platform/pm/pmwin.h"
 #include "platform/pm/resource_module.h"
 #include "platform/pm/window_system.h"
+#include "support/fake_front_ends.h"
 
 namespace pmtest {
 
@@ -36,38 +37,7 @@ struct ReceivedMessage {
   MPARAM mp2;
 };
 
-class RecordingFrontEnd : public pm::FrontEnd {
- public:
-  std::deque<pm::UserEvent> events;   // played in order; NoMoreInput when empty
-  std::deque<ULONG> answers;          // message box answers; MBID_OK when empty
-  std::vector<std::string> log;       // "open 500", "end 500 1", "refused ...", "help 500 10000 found"
-  std::vector<pm::MessageBoxRequest> boxes;
-  std::vector<pm::HelpPanelRequest> panels;
-  bool throwOnRefusal = false;
-
-  void DialogOpened(HWND, ULONG id) override { log.push_back("open " + std::to_string(id)); }
-  void DialogClosed(HWND, ULONG id, ULONG result) override {
-    log.push_back("end " + std::to_string(id) + " " + std::to_string(result));
-  }
-  pm::UserEvent NextEvent(HWND, ULONG) override {
-    if (events.empty()) return {};
-    pm::UserEvent e = events.front();
-    events.pop_front();
-    return e;
-  }
-  void EventRefused(const pm::UserEvent&, HWND, ULONG, const std::string& reason) override {
-    log.push_back("refused: " + reason);
-    if (throwOnRefusal) throw pm::RunAborted(reason);
-  }
-  ULONG ShowMessageBox(const pm::MessageBoxRequest& request) override {
-    boxes.push_back(request);
-    if (answers.empty()) return MBID_OK;
-    ULONG a = answers.front();
-    answers.pop_front();
-    return a;
-  }
-  void ShowHelpPanel(const pm::HelpPanelRequest& request) override { panels.push_back(request); }
-};
+using kadetest::RecordingFrontEnd;
 
 pm::UserEvent Press(ULONG id);
 pm::UserEvent Click(ULONG id);
