@@ -138,7 +138,14 @@ TreeResult ParseDocumentTree(std::string_view text, DocumentFormat format) {
   std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
   Json::Value root;
   std::string errors;
-  if (!reader->parse(text.data(), text.data() + text.size(), &root, &errors)) return JsonError(errors);
+  try {
+    if (!reader->parse(text.data(), text.data() + text.size(), &root, &errors)) return JsonError(errors);
+  } catch (const std::exception& error) {
+    // The reader throws where it gives up (values nested beyond its limit).
+    result.errorPlace = {1, 1};
+    result.error = std::string("not JSON: ") + error.what();
+    return result;
+  }
   result.root = FromJson(root, text);
   return result;
 }
