@@ -44,8 +44,10 @@ inline RouteEntry& AddRoute(ConfigModel& m, const char* type, const char* dest, 
 }
 
 // An address entry as the address entry dialog stores it.
+// An entry as the address entry dialog stores one, in a slot emptied first.
 inline AddressEntry& AddAddress(ConfigModel& m, int slot, const char* paddr, const char* uaddr) {
   AddressEntry& e = m.Netbios.Addresses.Entries[slot];
+  e = AddressEntry{};
   e.InUse = 1;
   e.Agn = 1;
   e.PaddrAf = "nb";
@@ -57,8 +59,10 @@ inline AddressEntry& AddAddress(ConfigModel& m, int slot, const char* paddr, con
   return e;
 }
 
+// A protocol list entry of type 'D', 'N', 'S' or 'H', in a slot emptied first.
 inline ProtocolListEntry& AddList(ConfigModel& m, int slot, char type, const char* uaddr) {
   ProtocolListEntry& e = m.Netbios.ProtocolList.Entries[slot];
+  e = ProtocolListEntry{};
   e.InUse = 1;
   e.TypeD = type == 'D';
   e.TypeN = type == 'N';

@@ -109,11 +109,15 @@ void DesktopFrontEnd::DialogOpened(HWND dialog, ULONG dialogId) {
   if (transcript_) transcript_->Open(dialogId);
   if (recorder_) recorder_->DialogsChanged();
   if (!lost_.empty()) return;
-  Start();
-  QWidget* owner = windows_.empty() ? nullptr : windows_.back().second.get();
-  auto window = std::make_unique<DialogWindow>(
-      dialog, *grid_, [this, dialog](const pm::UserEvent& event) { Queue(dialog, event); }, owner);
-  windows_.emplace_back(dialog, std::move(window));
+  try {
+    Start();
+    QWidget* owner = windows_.empty() ? nullptr : windows_.back().second.get();
+    auto window = std::make_unique<DialogWindow>(
+        dialog, *grid_, [this, dialog](const pm::UserEvent& event) { Queue(dialog, event); }, owner);
+    windows_.emplace_back(dialog, std::move(window));
+  } catch (const DisplayLost& lost) {
+    LoseDisplay(lost.why);
+  }
 }
 
 void DesktopFrontEnd::DialogClosed(HWND dialog, ULONG dialogId, ULONG result) {
@@ -128,12 +132,12 @@ pm::UserEvent DesktopFrontEnd::NextEvent(HWND dialog, ULONG dialogId) {
   // Input given to a dialog before another one opened over it goes nowhere.
   std::erase_if(events_, [dialog](const auto& queued) { return queued.first != dialog; });
   if (events_.empty()) {
-    SyncAll();
-    TakeInput(dialog);
     auto loop = std::make_unique<QEventLoop>();
-    wait_ = loop.get();
-    waiting_ = dialog;
     try {
+      SyncAll();
+      TakeInput(dialog);
+      wait_ = loop.get();
+      waiting_ = dialog;
       while (events_.empty()) loop->exec();
     } catch (const DisplayLost& lost) {
       KeepToTheEnd(loop.release());
@@ -167,11 +171,11 @@ void DesktopFrontEnd::EventRefused(const pm::UserEvent&, HWND, ULONG, const std:
 ULONG DesktopFrontEnd::ShowMessageBox(const pm::MessageBoxRequest& request) {
   ULONG answer = 0;
   if (lost_.empty()) {
-    Start();
-    SyncAll();
-    TakeInput(NULLHANDLE);
-    events_.clear();
     try {
+      Start();
+      SyncAll();
+      TakeInput(NULLHANDLE);
+      events_.clear();
       answer = RunMessageBox(request, OwnerWindow(request.owner));
     } catch (const DisplayLost& lost) {
       LoseDisplay(lost.why);
@@ -189,11 +193,11 @@ ULONG DesktopFrontEnd::ShowMessageBox(const pm::MessageBoxRequest& request) {
 void DesktopFrontEnd::ShowHelpPanel(const pm::HelpPanelRequest& request) {
   if (transcript_) transcript_->Help(request.dialogId, request.panelId);
   if (!lost_.empty()) return;
-  Start();
-  SyncAll();
-  TakeInput(NULLHANDLE);
-  events_.clear();
   try {
+    Start();
+    SyncAll();
+    TakeInput(NULLHANDLE);
+    events_.clear();
     RunHelpWindow(request, windows_.empty() ? nullptr : windows_.back().second.get());
   } catch (const DisplayLost& lost) {
     LoseDisplay(lost.why);
@@ -204,7 +208,11 @@ void DesktopFrontEnd::ShowHelpPanel(const pm::HelpPanelRequest& request) {
 // sees: the window system has not caught up with it yet.
 void DesktopFrontEnd::Refresh() {
   if (!grid_ || !events_.empty() || !lost_.empty()) return;
-  SyncAll();
+  try {
+    SyncAll();
+  } catch (const DisplayLost& lost) {
+    LoseDisplay(lost.why);
+  }
 }
 
 // Without a display there is nothing to show the windows on; kade then

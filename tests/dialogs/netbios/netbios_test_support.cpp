@@ -1,5 +1,6 @@
 #include "dialogs/netbios/netbios_test_support.h"
 
+#include "config/config_models.h"
 #include "dialogs/common/run_context.h"
 
 namespace netbiostest {
@@ -7,36 +8,16 @@ namespace netbiostest {
 std::string Blanks(std::size_t count) { return std::string(count, ' '); }
 
 AddressEntry& PutAddress(int slot, const char* paddr, const char* uaddr, const char* comments) {
-  AddressEntry& entry = Model().Netbios.Addresses.Entries[slot];
-  entry = AddressEntry{};
-  entry.InUse = 1;
-  entry.Agn = 1;
-  entry.PaddrAf = "nb";
-  entry.Paddr = paddr;
-  entry.UaddrAf = "inet";
-  entry.Uaddr = uaddr;
-  entry.Aaf = "inet";
+  AddressEntry& entry = AddAddress(Model(), slot, paddr, uaddr);
   entry.Comments = comments;
   return entry;
 }
 
 ProtocolListEntry& PutListEntry(int slot, char type, const char* uaddr,
                                 std::initializer_list<const char*> names) {
-  ProtocolListEntry& entry = Model().Netbios.ProtocolList.Entries[slot];
-  entry = ProtocolListEntry{};
-  entry.InUse = 1;
-  entry.TypeD = type == 'D';
-  entry.TypeN = type == 'N';
-  entry.TypeH = type == 'H';
-  entry.TypeS = type == 'S';
-  entry.Af = "inet";
-  entry.Uaddr = uaddr;
+  ProtocolListEntry& entry = AddList(Model(), slot, type, uaddr);
   int k = 0;
-  for (const char* name : names) {
-    entry.Plist[k].Af = "nb";
-    entry.Plist[k].Addr = name;
-    ++k;
-  }
+  for (const char* name : names) AddElement(entry, k++, "nb", name);
   if (type == 'D') Model().DefaultListPresent = 1;
   return entry;
 }

@@ -97,6 +97,9 @@ TEST_F(TerminalTest, TheTallestDialogFitsTheUsualTerminalOf80By24) {
 }
 
 TEST_F(TerminalTest, TheFirstDialogIsOnTheScreenWithin100Milliseconds) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "timed in the plain build: the sanitizers' instrumented kade is not the one people run";
+#endif
   // The best of three runs, so that a busy machine does not decide it.
   double best = 1e9;
   for (int run = 0; run < 3; ++run) {
