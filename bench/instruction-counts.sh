@@ -80,3 +80,24 @@ awk '
     printf "| `ReadConfigFile` (kernel services) against `ini_parse_file` | %d | %d | %.2f | <= 1.00 | %s |\n", n["reader-file"], n["inih-parse-file"], r, r <= 1 ? "met" : "MISSED"
     printf "| `ini_parse` (fopen, ini_parse_file, fclose), for comparison | %d | - | - | - | |\n", n["inih-parse-path"]
   }' "$work/counts.txt"
+
+# kade show and an apply with nothing to do, against a batch run that
+# changes nothing, on the same machine (sample-tcpip after one batch save).
+echo
+"$build/bin/kade" configure "$work/machine" --mode batch > /dev/null
+"$build/bin/kade" show "$work/machine" > "$work/held.toml"
+counted() {
+  valgrind --tool=callgrind --callgrind-out-file="$work/cmd.out" "$build/bin/kade" "$@" > /dev/null 2> "$work/cmd.log"
+  sed -n 's/^totals: //p' "$work/cmd.out"
+}
+batch=$(counted configure "$work/machine" --mode batch)
+before=$(cd "$work/machine" && find . -type f -newer "$work/held.toml" | wc -l)
+show=$(counted show "$work/machine")
+apply=$(counted apply "$work/machine" "$work/held.toml")
+after=$(cd "$work/machine" && find . -type f -newer "$work/held.toml" | wc -l)
+printf "| settings (sample-tcpip, after a save) | instructions | batch run that changes nothing | ratio | target | result |\n"
+printf "|---|---:|---:|---:|---|---|\n"
+awk -v s="$show" -v a="$apply" -v b="$batch" -v w="$((after - before))" 'BEGIN {
+  printf "| `kade show` | %d | %d | %.2f | <= 1.00 | %s |\n", s, b, s / b, s <= b ? "met" : "MISSED"
+  printf "| `kade apply` of what the machine holds (files written: %d) | %d | %d | %.2f | writes nothing | %s |\n", w, a, b, a / b, w == 0 ? "met" : "MISSED"
+}'

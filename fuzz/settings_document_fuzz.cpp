@@ -17,8 +17,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view text(reinterpret_cast<const char*>(data) + 1, size - 1);
   host::settings::DocumentResult read = host::settings::ParseSettingsDocument(text, format, "fuzz");
   if (!read.ok()) {
+    // A line ends at a line feed; the JSON reader also ends one at a carriage return.
     int lines = 1;
-    for (char c : text) lines += c == '\n' ? 1 : 0;
+    for (char c : text) lines += c == '\n' || c == '\r' ? 1 : 0;
     for (const std::string& error : read.errors) {
       int line = 0, column = 0;
       FUZZ_CHECK(std::sscanf(error.c_str(), "fuzz:%d:%d:", &line, &column) == 2);

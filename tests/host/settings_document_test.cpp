@@ -150,6 +150,9 @@ TEST_P(SettingsDocumentErrors, NameTheirPlaceInOurWords) {
   EXPECT_FALSE(result.settings.hostName.has_value());
 }
 
+// Lists in lists beyond what the JSON reader takes.
+const std::string kNestedTooDeeply(5000, '[');
+
 const BadDocument kBadDocuments[] = {
     {"unknown_key", DocumentFormat::Toml, "[names]\nhostname = \"x\"\n", "2:1: unknown key \"hostname\" in [names]"},
     {"unknown_table", DocumentFormat::Toml, "[dns]\nx = 1\n", "1:2: unknown key \"dns\""},
@@ -190,6 +193,8 @@ const BadDocument kBadDocuments[] = {
     {"json_duplicate_key", DocumentFormat::Json, "{\"names\": {}, \"names\": {}}", "1:15: not JSON"},
     {"json_wrong_type", DocumentFormat::Json, "{\n  \"names\": {\"name-servers\": \"10.0.0.2\"}\n}",
      "2:29: name-servers must be a list of texts, not a text"},
+    {"json_nested_too_deeply", DocumentFormat::Json, kNestedTooDeeply.c_str(),
+     "1:1: not JSON"},
     {"not_utf8", DocumentFormat::Toml, "[names]\nhost-name = \"\xff\"\n", "2:13: not TOML"},
 };
 

@@ -25,7 +25,7 @@ DocumentNode FromToml(const toml::node& node) {
       member.keyPlace = key.source().begin.line != 0 ? PlaceOf(key.source()) : member.place;
       // A table's own place may be its first key's: its name's place says more.
       if (member.kind == DocumentNode::Kind::Table) member.place = member.keyPlace;
-      out.members.emplace_back(std::string(key.str()), std::move(member));
+      out.members.push_back({std::string(key.str()), std::move(member)});
     }
   } else if (const toml::array* array = node.as_array()) {
     out.kind = DocumentNode::Kind::Array;
@@ -68,7 +68,7 @@ DocumentNode FromJson(const Json::Value& value, std::string_view text) {
       for (auto it = value.begin(); it != value.end(); ++it) {
         DocumentNode member = FromJson(*it, text);
         member.keyPlace = member.place;
-        out.members.emplace_back(it.name(), std::move(member));
+        out.members.push_back({it.name(), std::move(member)});
       }
       break;
     case Json::arrayValue:
@@ -138,7 +138,14 @@ TreeResult ParseDocumentTree(std::string_view text, DocumentFormat format) {
   std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
   Json::Value root;
   std::string errors;
-  if (!reader->parse(text.data(), text.data() + text.size(), &root, &errors)) return JsonError(errors);
+  try {
+    if (!reader->parse(text.data(), text.data() + text.size(), &root, &errors)) return JsonError(errors);
+  } catch (const std::exception& error) {
+    // The reader throws where it gives up (values nested beyond its limit).
+    result.errorPlace = {1, 1};
+    result.error = std::string("not JSON: ") + error.what();
+    return result;
+  }
   result.root = FromJson(root, text);
   return result;
 }

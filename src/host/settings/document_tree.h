@@ -12,17 +12,24 @@
 
 namespace host::settings {
 
+struct DocumentMember;
+
 struct DocumentNode {
   enum class Kind { Table, Array, String, Integer, Boolean, Other };
   Kind kind = Kind::Other;
   Place place;
   Place keyPlace;  // a member's: where its key is written (JSON: where its value is)
-  std::vector<std::pair<std::string, DocumentNode>> members;  // a table's keys
+  std::vector<DocumentMember> members;  // a table's keys, in the document's order
   std::vector<DocumentNode> items;                              // an array's values
   std::string text;        // a string (UTF-8)
   long long integer = 0;
   bool boolean = false;
   std::string otherName;   // what an Other is ("float", "date", "null")
+};
+
+struct DocumentMember {
+  std::string first;   // the key
+  DocumentNode second;  // its value
 };
 
 enum class DocumentFormat { Toml, Json };
