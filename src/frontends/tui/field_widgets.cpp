@@ -49,6 +49,20 @@ KeyReply EntryWidget::Refused() {
   return KeyReply::Handled();
 }
 
+std::optional<KeyReply> EntryWidget::Settle(EditResult result, const LineEdit& edited) {
+  switch (result) {
+    case EditResult::Ignored: return KeyReply::Unhandled();
+    case EditResult::Refused: return Refused();
+    case EditResult::Moved:
+      edit_ = edited;
+      return KeyReply::Handled();
+    case EditResult::Changed:
+      edit_ = edited;
+      return std::nullopt;
+  }
+  return KeyReply::Unhandled();
+}
+
 KeyReply EntryWidget::OnKey(const Key& key) {
   // A character typed that the machine cannot store would vanish without a
   // word, and the next check would find the field empty.
@@ -57,20 +71,10 @@ KeyReply EntryWidget::OnKey(const Key& key) {
                              L"\u201D cannot be stored on this machine: its code page has no such character");
   }
   LineEdit edited = edit_;
-  switch (Edit(key, edited)) {
-    case EditResult::Ignored: return KeyReply::Unhandled();
-    case EditResult::Refused: return Refused();
-    case EditResult::Moved:
-      edit_ = edited;
-      return KeyReply::Handled();
-    case EditResult::Changed: {
-      edit_ = edited;
-      pm::UserEvent type = EventFor(Kind::Type);
-      type.text = edit_.text;
-      return KeyReply::Send(type);
-    }
-  }
-  return KeyReply::Unhandled();
+  if (std::optional<KeyReply> reply = Settle(Edit(key, edited), edited)) return *reply;
+  pm::UserEvent type = EventFor(Kind::Type);
+  type.text = edit_.text;
+  return KeyReply::Send(type);
 }
 
 std::optional<FPoint> EntryWidget::Cursor() const {
@@ -143,23 +147,13 @@ KeyReply SpinWidget::OnKey(const Key& key) {
   LineEdit edited = edit_;
   EditResult result = Edit(key, edited);
   if (result == EditResult::Changed && !IsSpinText(edited.text)) return Refused();
-  switch (result) {
-    case EditResult::Ignored: return KeyReply::Unhandled();
-    case EditResult::Refused: return Refused();
-    case EditResult::Moved:
-      edit_ = edited;
-      return KeyReply::Handled();
-    case EditResult::Changed: {
-      edit_ = edited;
-      std::optional<LONG> number = NumberOf(edit_.text);
-      unsent_ = !number;
-      if (!number) return KeyReply::Handled();
-      pm::UserEvent spin = EventFor(Kind::Spin);
-      spin.number = *number;
-      return KeyReply::Send(spin);
-    }
-  }
-  return KeyReply::Unhandled();
+  if (std::optional<KeyReply> reply = Settle(result, edited)) return *reply;
+  std::optional<LONG> number = NumberOf(edit_.text);
+  unsent_ = !number;
+  if (!number) return KeyReply::Handled();
+  pm::UserEvent spin = EventFor(Kind::Spin);
+  spin.number = *number;
+  return KeyReply::Send(spin);
 }
 
 void SpinWidget::FocusLost() {

@@ -29,6 +29,10 @@ class EntryWidget : public ControlWidget {
   // The text and cursor after key, when key edits; Ignored otherwise.
   EditResult Edit(const Key& key, LineEdit& edit) const;
   KeyReply Refused();
+  // What an edit comes to: nothing, a beep, or the cursor moved, each a
+  // reply; a changed text is taken (edit_ becomes edited) and no reply is
+  // returned, the caller sends what the change means.
+  std::optional<KeyReply> Settle(EditResult result, const LineEdit& edited);
 
   LineEdit edit_;
   std::size_t offset_ = 0;  // first byte of the text shown

@@ -73,15 +73,7 @@ void HelpWindow::draw() {
              where.size());
 }
 
-void HelpWindow::onKeyPress(finalcut::FKeyEvent* event) {
-  if (session_.HoldsBack(event)) return;
-  if (session_.woken()) {
-    session_.ForwardKey(event);
-    return;
-  }
-  event->accept();
-  TypedAhead(event->key());
-}
+void HelpWindow::onKeyPress(finalcut::FKeyEvent* event) { session_.KeyToWindow(event, *this); }
 
 void HelpWindow::TypedAhead(finalcut::FKey pressed) {
   const Key key = TranslateKey(pressed);

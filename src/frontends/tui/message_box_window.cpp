@@ -74,15 +74,7 @@ void MessageBoxWindow::Answer(ULONG answer) {
   session_.Wake();
 }
 
-void MessageBoxWindow::onKeyPress(finalcut::FKeyEvent* event) {
-  if (session_.HoldsBack(event)) return;
-  if (session_.woken()) {
-    session_.ForwardKey(event);
-    return;
-  }
-  event->accept();
-  TypedAhead(event->key());
-}
+void MessageBoxWindow::onKeyPress(finalcut::FKeyEvent* event) { session_.KeyToWindow(event, *this); }
 
 void MessageBoxWindow::TypedAhead(finalcut::FKey key) { HandleKey(TranslateKey(key)); }
 

@@ -99,6 +99,16 @@ void TerminalSession::ForwardKey(finalcut::FKeyEvent* event) {
   }
 }
 
+void TerminalSession::KeyToWindow(finalcut::FKeyEvent* event, InputWindow& window) {
+  if (HoldsBack(event)) return;
+  if (woken_) {
+    ForwardKey(event);
+    return;
+  }
+  event->accept();
+  window.TypedAhead(event->key());
+}
+
 void TerminalSession::RunUntil(const std::function<bool()>& done) {
   woken_ = false;
   while (!done() && !typedAhead_.empty() && input_ && !tooSmall_) {

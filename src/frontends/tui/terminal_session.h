@@ -54,6 +54,10 @@ class TerminalSession {
   // A key that reached a widget that does not take input now goes to the
   // window that does.
   void ForwardKey(finalcut::FKeyEvent* event);
+  // A key that reached window itself (a help window, a message box): held
+  // back while the terminal is too small, typed ahead while the window
+  // system has the last key's event, else the window's.
+  void KeyToWindow(finalcut::FKeyEvent* event, InputWindow& window);
 
   // Runs the event loop until done() holds; a widget that changed what
   // done() looks at calls Wake. Throws pm::RunAborted when the run is to
