@@ -42,6 +42,12 @@ echo "History costs (bench/history-costs.sh):"
 "$source/bench/history-costs.sh" "$build" | tee "$out/history.md"
 grep -q 'MISSED' "$out/history.md" && missed=1
 
+# A run on a disk image against the engine's own floor for the same files.
+echo
+echo "Disk images (bench/image-costs.sh):"
+"$source/bench/image-costs.sh" "$build" | tee "$out/image.md"
+grep -q 'MISSED' "$out/image.md" && missed=1
+
 # The cost curves as two tables (microseconds) and a plot.
 awk -F'\t' '
   /^#/ { next }
@@ -92,6 +98,10 @@ if [ $# -eq 2 ]; then
     echo 'What a save costs with its history entry (`bench/history-costs.sh`):'
     echo
     cat "$out/history.md"
+    echo
+    echo 'A run on a disk image against the engine'"'"'s floor (`bench/image-costs.sh`):'
+    echo
+    cat "$out/image.md"
     echo
     echo 'The cost curves, quickest of 9 repetitions of each point:'
     echo
