@@ -7,12 +7,18 @@ PACKAGES = cmake g++ make pkg-config libgtest-dev libgmock-dev libtomlplusplus-d
            libfinal-dev libgpm-dev tmux strace git nlohmann-json3-dev libssl-dev \
            dpkg-dev fakeroot lintian bash-completion ansible-core qt6-base-dev libxcb1-dev xvfb libdtl-dev libgit2-dev \
            nettle-dev zlib1g-dev libjsoncpp-dev \
-           pylint pycodestyle yamllint python3-voluptuous python3-packaging
+           pylint pycodestyle yamllint python3-voluptuous python3-packaging $(IMAGE_PACKAGES)
+# Disk images as machines: libguestfs and its appliance (qemu, a kernel to
+# boot it with, JFS's tools in it), and what the image tests make images with.
+IMAGE_PACKAGES = libguestfs-dev libguestfs0 libguestfs-jfs qemu-system-x86 qemu-utils linux-image-amd64 \
+                 dosfstools mtools fdisk
 
 .PHONY: all deps build run test clean test-sanitize fuzz bench package
 
 # The whole suite under AddressSanitizer and UndefinedBehaviorSanitizer, in
-# its own build folder.
+# its own build folder; but the disk image groups (label image), whose
+# appliance launches would add a minute for code that the unit tests of the
+# image's description and 8.3 names already take through the sanitizers.
 SANITIZE_BUILD ?= build-sanitize
 # libFuzzer targets (clang 14) in their own build folder, FUZZ_SECONDS each.
 FUZZ_BUILD ?= build-fuzz
@@ -64,7 +70,7 @@ test-sanitize: deps
 	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
 	cd $(SANITIZE_BUILD) && \
 	  ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 LSAN_OPTIONS=suppressions=$(CURDIR)/tests/frontends/desktop/lsan-system-libraries.supp UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-	  ctest --output-on-failure -j $(JOBS)
+	  ctest --output-on-failure -j $(JOBS) -LE image
 
 fuzz: deps
 	@$(MAKE) --no-print-directory deps PACKAGES="$(FUZZ_PACKAGES)"

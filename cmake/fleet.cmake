@@ -14,6 +14,8 @@
 #     /usr/share/man/man1/kade.1.gz, /usr/share/bash-completion/completions/kade
 #     /usr/share/doc/kade/     the READMEs, copyright, changelog
 #   kade-desktop_VERSION_ARCH.deb: the desktop front end (Qt), depending on kade.
+#   kade-image_VERSION_ARCH.deb: disk images as machines (libguestfs, qemu and
+#     a kernel for its appliance), depending on kade.
 # The installed kade finds its libraries through its RUNPATH and its resources
 # beside its own folder (src/host/configure/install_layout.h); nothing points
 # into the build tree.
@@ -48,6 +50,10 @@ if(TARGET kade_desktop)
   set_target_properties(kade_desktop PROPERTIES INSTALL_RPATH "$ORIGIN")
   install(TARGETS kade_desktop LIBRARY DESTINATION ${KADE_PACKAGE_LIBDIR} COMPONENT desktop)
   list(APPEND kade_package_components desktop)
+endif()
+if(TARGET kade_image)
+  install(TARGETS kade_image LIBRARY DESTINATION ${KADE_PACKAGE_LIBDIR} COMPONENT image)
+  list(APPEND kade_package_components image)
 endif()
 
 # The resource module and help library, and their readable forms where the
@@ -141,6 +147,7 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_KADE_PACKAGE_NAME kade)
 set(CPACK_DEBIAN_DESKTOP_PACKAGE_NAME kade-desktop)
+set(CPACK_DEBIAN_IMAGE_PACKAGE_NAME kade-image)
 set(CPACK_COMPONENT_KADE_DESCRIPTION "socket layer configuration module and its host program kade
 The configuration module of a LAN socket layer, its stand-in platform,
 the terminal front end, the resource module and help library, and kade,
@@ -151,12 +158,20 @@ set(CPACK_COMPONENT_DESKTOP_DESCRIPTION "desktop front end of kade
 The dialogs of kade's configuration runs as windows on the desktop, on
 Qt 6 Widgets. kade loads it when a run shows its dialogs where DISPLAY or
 WAYLAND_DISPLAY is set, or with --frontend desktop.")
+set(CPACK_COMPONENT_IMAGE_DESCRIPTION "disk images of virtual machines as kade's machines
+kade configures a virtual machine's disk image (raw, qcow2, VDI, VMDK)
+with FAT, HPFS or JFS partitions in place, through libguestfs: its
+appliance, a small virtual machine, reads and writes the guest's file
+systems, so that the host's kernel never mounts them.")
 # kade loads libnettle.so.8 with dlopen when it first records or reads the
 # history or prints a hash (src/host/history/nettle_library.cpp), so
 # dpkg-shlibdeps does not see it.
 set(CPACK_DEBIAN_KADE_PACKAGE_DEPENDS "libnettle8 (>= 3.8)")
 set(CPACK_DEBIAN_DESKTOP_PACKAGE_DEPENDS "kade (= ${KADE_VERSION})")
-set(CPACK_DEBIAN_KADE_PACKAGE_SUGGESTS "kade-desktop, bash-completion")
+# The appliance: qemu to run it, a kernel to boot it, JFS's tools in it.
+set(CPACK_DEBIAN_IMAGE_PACKAGE_DEPENDS
+    "kade (= ${KADE_VERSION}), libguestfs0, libguestfs-jfs, qemu-system-x86, linux-image-amd64 | linux-image-cloud-amd64")
+set(CPACK_DEBIAN_KADE_PACKAGE_SUGGESTS "kade-desktop, kade-image, bash-completion")
 # kade's own libraries are found by dpkg-shlibdeps in the staging folder
 # (through their RUNPATH); they are no dependency of the package.
 set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS OFF)

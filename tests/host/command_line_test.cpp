@@ -166,7 +166,7 @@ TEST_F(CommandLine, BashCompletesCommandsOptionsAndTheirValues) {
   };
   const Case cases[] = {
       {"kade h", "history "},
-      {"kade ", "--help --version apply configure front-ends history resources show undo "},
+      {"kade ", "--help --version apply configure front-ends history inspect resources show undo "},
       {"kade configure m --mode ", "batch normal resume "},
       {"kade configure m --frontend t", "terminal "},
       {"kade configure m --on-handoff ", "resume stop "},

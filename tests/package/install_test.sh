@@ -14,6 +14,7 @@ source=$3
 arch=$(dpkg --print-architecture)
 deb=$build/kade_${version}_${arch}.deb
 desktop_deb=$build/kade-desktop_${version}_${arch}.deb
+image_deb=$build/kade-image_${version}_${arch}.deb
 fail() { echo "FAIL: $*" >&2; exit 1; }
 [ -f "$deb" ] || fail "$deb is missing (make package)"
 
@@ -32,6 +33,7 @@ dpkg_root() {
 # lintian: no error and no warning, in either package.
 debs="$deb"
 [ -f "$desktop_deb" ] && debs="$debs $desktop_deb"
+[ -f "$image_deb" ] && debs="$debs $image_deb"
 # shellcheck disable=SC2086
 lintian --fail-on error,warning $debs > "$work/lintian.log" 2>&1 || { cat "$work/lintian.log"; fail "lintian"; }
 echo "lintian:"; grep -v 'root privileges' "$work/lintian.log" || echo "  nothing to report"
@@ -46,6 +48,15 @@ for library in libc6 libstdc++6 libtomlplusplus3 libnettle8 zlib1g; do
 done
 if echo "$depends" | grep -Eiq 'qt|libx'; then fail "kade depends on Qt or X: $depends"; fi
 if dpkg-deb -c "$deb" | grep -q libkade_desktop; then fail "kade holds the desktop front end"; fi
+if dpkg-deb -c "$deb" | grep -q libkade_image; then fail "kade holds the disk image engine"; fi
+if echo "$depends" | grep -Eq 'guestfs|qemu'; then fail "kade depends on libguestfs or qemu: $depends"; fi
+if [ -f "$image_deb" ]; then
+  image_depends=$(dpkg-deb -f "$image_deb" Depends)
+  echo "kade-image Depends: $image_depends"
+  for needed in "kade (= $version)" libguestfs0 qemu-system-x86 linux-image; do
+    echo "$image_depends" | grep -q "$needed" || fail "kade-image does not depend on $needed"
+  done
+fi
 if [ -f "$desktop_deb" ]; then
   desktop_depends=$(dpkg-deb -f "$desktop_deb" Depends)
   echo "kade-desktop Depends: $desktop_depends"
@@ -97,6 +108,12 @@ status=0
 DISPLAY=:0 "$kade" configure "$work/asked" --frontend desktop > "$work/asked.out" 2> "$work/asked.err" < /dev/null || status=$?
 [ "$status" -eq 2 ] || fail "--frontend desktop without kade-desktop exited $status"
 grep -q "install the package kade-desktop" "$work/asked.err" || fail "--frontend desktop said: $(cat "$work/asked.err")"
+# Without kade-image, an image is refused with the package to install.
+head -c 512 /dev/zero > "$work/disk.img" && printf '\125\252' | dd of="$work/disk.img" bs=1 seek=510 conv=notrunc 2>/dev/null
+status=0
+"$kade" configure "$work/disk.img" > "$work/image.out" 2> "$work/image.err" < /dev/null || status=$?
+[ "$status" -eq 9 ] || fail "an image without kade-image exited $status"
+grep -q "package kade-image" "$work/image.err" || fail "an image without kade-image: $(cat "$work/image.err")"
 
 # The typical job as the man page's first example runs it, from the
 # installed examples, and the same run with the built kade.

@@ -186,6 +186,28 @@ CommandHelp ResourcesInstall() {
   };
 }
 
+CommandHelp Inspect() {
+  return {
+      "inspect",
+      "inspect IMAGE [--drive C=N]... [--store] [--json]",
+      "Opens the disk image IMAGE read-only and prints the machine description kade derives from it: the "
+      "partitions with a FAT, HPFS or JFS file system, lettered from C: as the legacy system does (the active "
+      "primary partition first, then the logical drives, then the other primaries), and PATH, code page and "
+      "country from the boot drive's CONFIG.SYS.",
+      {
+          Valued("--drive", "C=N", ValueKind::Text, "give drive letter C to partition N; the others follow on the letters left"),
+          Switch("--store", "keep the description in IMAGE.kade/machine.toml, which every later run takes as edited"),
+          Switch("--json", "print one JSON object: the image's format, its partitions and the description"),
+          HelpOption(),
+      },
+      {"Every command that takes MACHINE also takes a disk image (raw, qcow2, VDI, VMDK); kade's state for it is "
+       "kept in IMAGE.kade beside it. It needs the package kade-image and root.",
+       "Exit status: 0 done; 2 bad usage; 5 the image is in use by another program (a running virtual machine); 9 "
+       "an image that cannot be used (not a disk image, no partition kade can use, a damaged file system), left "
+       "as it was."},
+  };
+}
+
 CommandHelp FrontEndsCommand() {
   return {
       "front-ends",
@@ -201,7 +223,7 @@ CommandHelp FrontEndsCommand() {
 
 const std::vector<CommandHelp>& Commands() {
   static const std::vector<CommandHelp> commands = {Configure(), History(), Undo(), Show(), Apply(), ResourcesInstall(),
-                                                    FrontEndsCommand()};
+                                                    Inspect(), FrontEndsCommand()};
   return commands;
 }
 

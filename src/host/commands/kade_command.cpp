@@ -5,6 +5,7 @@
 #include "host/configure/configure_run.h"
 #include "host/configure/frontend_table.h"
 #include "host/history/history_command.h"
+#include "host/image/inspect_command.h"
 #include "host/commands/command_help.h"
 #include "host/commands/options.h"
 #include "host/commands/resources_command.h"
@@ -44,6 +45,15 @@ int RunKadeCommand(const std::vector<std::string>& arguments, std::ostream& out,
       return kExitUsage;
     }
     return RunResourcesInstall(*options, out, err);
+  }
+  if (!arguments.empty() && arguments[0] == "inspect") {
+    std::string error;
+    auto options = ParseInspectCommand({arguments.begin() + 1, arguments.end()}, &error);
+    if (!options) {
+      err << "kade: " << error << " (see kade --help)\n";
+      return kExitUsage;
+    }
+    return RunInspect(*options, out, err);
   }
   if (!arguments.empty() && arguments[0] == "show") {
     std::string error;

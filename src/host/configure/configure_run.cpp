@@ -15,6 +15,7 @@
 #include "host/configure/error_frontend.h"
 #include "host/report/file_changes.h"
 #include "host/history/history_store.h"
+#include "host/image/image_run.h"
 #include "host/configure/frontend_modules.h"
 #include "host/configure/frontend_table.h"
 #include "host/configure/message_record.h"
@@ -300,7 +301,13 @@ int RunConfigure(const ConfigureOptions& options, std::ostream& out, std::ostrea
   std::unique_ptr<RunReport> report =
       options.json ? MakeJsonReport({"configure", options.machine.string(), options.dryRun}, reportOut, err)
                    : MakeTextReport(reportOut, err);
-  return report->Finish(RunCalls(options, *report, reportOut, report->Said()));
+  auto fail = [&report](int status, const std::string& message) { return report->Fail(status, message); };
+  return report->Finish(OnMachine(options.machine, options.dryRun, {}, report->Said(), fail,
+                                  [&](const std::filesystem::path& folder) {
+                                    ConfigureOptions onFolder = options;
+                                    onFolder.machine = folder;
+                                    return RunCalls(onFolder, *report, reportOut, report->Said());
+                                  }));
 }
 
 }  // namespace host

@@ -10,6 +10,7 @@
 
 #include "abi/module_interface.h"
 #include "host/report/change_diff.h"
+#include "host/image/image_run.h"
 #include "host/configure/configure_run.h"
 #include "host/report/dry_run_report.h"
 #include "host/history/history_json.h"
@@ -201,14 +202,16 @@ int RunHistory(const HistoryOptions& options, std::ostream& out, std::ostream& e
     return kExitUsage;
   };
   std::error_code missing;
-  if (!fs::is_directory(options.machine, missing)) return fail(options.machine.string() + ": not a directory");
+  // An image's history is beside it: read without opening the image.
+  const fs::path folder = StateMachineFolder(options.machine);
+  if (!fs::is_directory(folder, missing)) return fail(options.machine.string() + ": not a directory");
   // A folder without machine.toml has never been configured: an empty
   // history would hide a mistyped name.
-  if (!fs::is_regular_file(options.machine / "machine.toml", missing))
+  if (!fs::is_regular_file(folder / "machine.toml", missing))
     return fail(options.machine.string() + " is not a machine: it has no machine.toml");
   // A reader's share of the run lock: no save or undo moves the history
   // while it is read; nothing of the machine is written.
-  kernel::MountOutcome mounted = kernel::MountMachineFor(options.machine, kernel::MountPurpose::Read);
+  kernel::MountOutcome mounted = kernel::MountMachineFor(folder, kernel::MountPurpose::Read);
   struct Unmount {
     ~Unmount() { kernel::UnmountMachine(); }
   } unmount;
@@ -219,7 +222,7 @@ int RunHistory(const HistoryOptions& options, std::ostream& out, std::ostream& e
     return status;
   }
   std::string error;
-  std::unique_ptr<HistoryStore> history = OpenHistory(options.machine, &error);
+  std::unique_ptr<HistoryStore> history = OpenHistory(folder, &error);
   std::vector<HistoryEntry> entries;
   if (history) entries = history->Entries(&error);
   if (!error.empty()) return fail(error);
@@ -343,7 +346,12 @@ int RunUndo(const UndoOptions& options, std::ostream& out, std::ostream& err) {
   std::unique_ptr<RunReport> report =
       options.json ? MakeJsonReport({"undo", options.machine.string(), options.dryRun}, out, err)
                    : MakeTextReport(out, err);
-  return report->Finish(UndoWith(options, *report, out, err));
+  auto fail = [&report](int status, const std::string& message) { return report->Fail(status, message); };
+  return report->Finish(OnMachine(options.machine, options.dryRun, {}, err, fail, [&](const fs::path& folder) {
+    UndoOptions onFolder = options;
+    onFolder.machine = folder;
+    return UndoWith(onFolder, *report, out, err);
+  }));
 }
 
 }  // namespace host

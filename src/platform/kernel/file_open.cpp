@@ -16,6 +16,7 @@
 #include "platform/kernel/path_resolution.h"
 #include "platform/kernel/pending_files.h"
 #include "platform/kernel/share_locks.h"
+#include "platform/kernel/short_names.h"
 
 namespace {
 
@@ -71,13 +72,18 @@ USHORT OpenDrive(std::string_view name, HFILE* handle, USHORT* action) {
 // Whether the caller may write the target. A file without write permission
 // for its owner is read-only to every run, root's too (the system's
 // read-only attribute); the folder, where the replace step puts the new
-// file, must let the caller write.
+// file, must let the caller write. A dry run sees a disk image's drives
+// mounted read-only (the image is opened for reading only): it answers as
+// the run it stands for, which has them writable.
 bool MayWrite(const fs::path& target, bool exists) {
   struct stat facts {};
   if (exists && (StatMachineFile(ContentAsSeen(target), &facts, true) != 0 || (facts.st_mode & S_IWUSR) == 0))
     return false;
   UniqueFd folder(OpenMachineFile(target.parent_path(), O_PATH | O_DIRECTORY));
-  return folder.valid() && ::faccessat(folder.get(), "", W_OK | X_OK, AT_EMPTY_PATH | AT_EACCESS) == 0;
+  if (!folder.valid()) return false;
+  if (::faccessat(folder.get(), "", W_OK | X_OK, AT_EMPTY_PATH | AT_EACCESS) == 0) return true;
+  const Transaction* transaction = errno == EROFS && OnImageDrive(target) ? OpenTransaction() : nullptr;
+  return transaction != nullptr && transaction->options.dryRun;
 }
 
 USHORT OpenExisting(const Resolution& resolution, USHORT existsAction, const Mode& mode,

@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,6 +26,11 @@ struct MachineDescription {
   int country = 1;
   std::map<char, DriveKind> drives;  // upper-case letter; unlisted folders are fixed
   unsigned historyLimit = 100;       // saves kept in MACHINE/.kade/history (0: none)
+  // A disk image's drives: the partition each letter names (C = { partition
+  // = 1 }), and those whose file system is FAT, where every name written is
+  // an 8.3 name (format = "fat").
+  std::map<char, int> partitions;
+  std::set<char> shortNameDrives;
 };
 
 // Reads MACHINE/machine.toml. On failure returns an error message naming the

@@ -77,10 +77,35 @@ void ReadDrives(const std::string& sourceName, const toml::node& node,
       throw DescriptionError{Where(sourceName, key.source()) + ": drive \"" +
                              std::string(key.str()) + "\" must be a single letter A-Z"};
     }
-    const auto* kindName = value.as_string();
-    std::optional<DriveKind> kind = kindName ? KindNamed(kindName->get()) : std::nullopt;
-    if (!kind) Refuse(sourceName, value, "drive " + std::string(1, *letter),
-                      "\"fixed\", \"remote\" or \"removable\"");
+    const std::string drive = "drive " + std::string(1, *letter);
+    const toml::node* kindNode = &value;
+    if (const auto* partition = value.as_table()) {
+      // A drive of a disk image: { partition = N, kind = "...", format = "..." }.
+      kindNode = nullptr;
+      for (const auto& [field, setting] : *partition) {
+        if (field.str() == "partition") {
+          description.partitions[*letter] = IntegerIn(sourceName, setting, drive + " partition", 1, 128);
+        } else if (field.str() == "kind") {
+          kindNode = &setting;
+        } else if (field.str() == "format") {
+          const auto* format = setting.as_string();
+          if (format == nullptr || (format->get() != "fat" && format->get() != "hpfs" && format->get() != "jfs"))
+            Refuse(sourceName, setting, drive + " format", "\"fat\", \"hpfs\" or \"jfs\"");
+          if (format->get() == "fat") description.shortNameDrives.insert(*letter);
+        } else {
+          throw DescriptionError{Where(sourceName, field.source()) + ": unknown key \"" +
+                                 std::string(field.str()) + "\" of " + drive};
+        }
+      }
+      if (description.partitions.count(*letter) == 0)
+        Refuse(sourceName, value, drive, "a kind or a table with its partition, as { partition = 1 }");
+    }
+    std::optional<DriveKind> kind = DriveKind::Fixed;
+    if (kindNode != nullptr) {
+      const auto* kindName = kindNode->as_string();
+      kind = kindName ? KindNamed(kindName->get()) : std::nullopt;
+      if (!kind) Refuse(sourceName, *kindNode, drive, "\"fixed\", \"remote\" or \"removable\"");
+    }
     RequireFolder(sourceName, key.source(), *letter, "drive", hasFolder);
     description.drives[*letter] = *kind;
   }

@@ -13,6 +13,7 @@
 #include "platform/kernel/machine_files.h"
 #include "platform/kernel/machine_state.h"
 #include "platform/kernel/pending_files.h"
+#include "platform/kernel/short_names.h"
 
 namespace kernel {
 
@@ -128,8 +129,14 @@ Resolution Resolve(std::string_view dosPath) {
     return result;
   }
   bool parentExists = true;
+  const bool shortNames = machine->description.shortNameDrives.count(result.drive) != 0;
   for (const std::string& component : Components(dosPath)) {
     Match match = parentExists ? MatchComponent(file, component) : Match{component};
+    // A name that FAT cannot hold is refused before anything is made of it.
+    if (shortNames && !match.exists && !IsShortName(component)) {
+      result.error = ERROR_FILENAME_EXCED_RANGE;
+      return result;
+    }
     file /= match.name;
     canonical /= match.name;
     if (!parentExists) continue;

@@ -14,6 +14,7 @@
 #include "platform/kernel/host_errors.h"
 #include "platform/kernel/machine_files.h"
 #include "platform/kernel/pending_files.h"
+#include "platform/kernel/short_names.h"
 
 namespace kernel {
 
@@ -23,11 +24,10 @@ namespace {
 
 constexpr std::string_view kMarker = ".kade-";
 
-std::string RandomSuffix() {
+std::string RandomSuffix(std::string_view letters = "abcdefghijklmnopqrstuvwxyz0123456789") {
   static std::mt19937_64 generator{std::random_device{}() ^ static_cast<std::uint64_t>(::getpid())};
-  static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
   std::string suffix;
-  for (int i = 0; i < 6; ++i) suffix += kLetters[generator() % (sizeof kLetters - 1)];
+  for (int i = 0; i < 6; ++i) suffix += letters[generator() % letters.size()];
   return suffix;
 }
 
@@ -63,6 +63,7 @@ bool EndsAsNewFile(std::string_view tail) {
 
 // Whether name is some target's new file.
 bool AnyNewFileName(const std::string& name) {
+  if (ShortNewFileOwner(name) != 0) return true;
   if (name.size() < 2 || name[0] != '.') return false;
   std::size_t marker = name.rfind(kMarker);
   return marker != std::string::npos && marker >= 2 && EndsAsNewFile(std::string_view(name).substr(marker));
@@ -82,8 +83,11 @@ USHORT BeginReplacement(const fs::path& target, int oldContent, Replacement* rep
   std::string stem = "." + target.filename().string() + std::string(kMarker) +
                      std::to_string(::getpid()) + "-";
   int lastError = EEXIST;
+  const fs::path directory = NewFileDirectory(target);
+  const bool shortNames = OnShortNameDrive(directory);
   for (int attempt = 0; attempt < 100; ++attempt) {
-    fs::path file = NewFileDirectory(target) / (stem + RandomSuffix());
+    fs::path file = directory / (shortNames ? ShortNewFileName(::getpid(), RandomSuffix("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ"))
+                                            : stem + RandomSuffix());
     UniqueFd fd(OpenMachineFile(file, O_RDWR | O_CREAT | O_EXCL, 0666));
     if (!fd.valid()) {
       lastError = errno;

@@ -32,6 +32,23 @@ TEST(MachineDescription, ReadsEveryKey) {
   EXPECT_EQ(machine.drives, drives);
 }
 
+// A disk image's drives are named by partition, with their kind and the
+// file system found on them.
+TEST(MachineDescription, ReadsTheDrivesOfADiskImage) {
+  auto result = ParseMachineDescription(
+      "[drives]\n"
+      "C = { partition = 1 }\n"
+      "D = { partition = 5, kind = \"removable\", format = \"fat\" }\n"
+      "E = { partition = 2, format = \"jfs\" }\n",
+      "m.toml");
+  ASSERT_TRUE(result.description) << result.error;
+  const auto& machine = *result.description;
+  EXPECT_EQ(machine.partitions, (std::map<char, int>{{'C', 1}, {'D', 5}, {'E', 2}}));
+  EXPECT_EQ(machine.drives, (std::map<char, DriveKind>{
+                                {'C', DriveKind::Fixed}, {'D', DriveKind::Removable}, {'E', DriveKind::Fixed}}));
+  EXPECT_EQ(machine.shortNameDrives, std::set<char>{'D'});
+}
+
 TEST(MachineDescription, RefusalsNameFileLineAndColumn) {
   struct Case {
     const char* text;
@@ -51,6 +68,11 @@ TEST(MachineDescription, RefusalsNameFileLineAndColumn) {
       {"[drives]\nC = \"fixed\"\nDE = \"fixed\"\n", "m.toml:3:1", "DE"},
       {"[drives]\nC = \"floppy\"\n", "m.toml:2:5", "drive C"},
       {"drives = 1\n", "m.toml:1:10", "drives"},
+      {"[drives]\nC = { kind = \"fixed\" }\n", "m.toml:2:5", "drive C"},
+      {"[drives]\nC = { partition = 0 }\n", "m.toml:2:19", "drive C partition"},
+      {"[drives]\nC = { partition = 1, format = \"ntfs\" }\n", "m.toml:2:31", "drive C format"},
+      {"[drives]\nC = { partition = 1, kind = \"tape\" }\n", "m.toml:2:29", "drive C"},
+      {"[drives]\nC = { partition = 1, letter = 2 }\n", "m.toml:2:22", "letter"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);

@@ -1,0 +1,167 @@
+// The image engine on libguestfs's C API: one handle, one appliance launch
+// a run, and the appliance's root shown at a host folder by the handle's own
+// FUSE server (mount_local) in a child process. If kade dies, the handle's
+// recovery process stops the appliance and the FUSE connection ends with
+// the process: nothing stays mounted, and what was synced is in the image.
+#include <guestfs.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "host/image/image_engine.h"
+
+namespace host {
+
+namespace {
+
+class GuestfsEngine : public ImageEngine {
+ public:
+  explicit GuestfsEngine(guestfs_h* handle) : g_(handle) {
+    // Errors are taken from the handle where they happen, never printed by
+    // it: a lookup of a file that does not exist is one too.
+    Quiet();
+  }
+  ~GuestfsEngine() override {
+    Close();
+    guestfs_close(g_);
+  }
+
+  EngineFailure Launch(const std::string& image, const std::string& format, bool readOnly) override {
+    readOnly_ = readOnly;
+    if (guestfs_add_drive_opts(g_, image.c_str(), GUESTFS_ADD_DRIVE_OPTS_FORMAT, format.c_str(),
+                               GUESTFS_ADD_DRIVE_OPTS_READONLY, readOnly ? 1 : 0, -1) == -1)
+      return Failed();
+    if (guestfs_launch(g_) == -1) return Failed();
+    launched_ = true;
+    return {};
+  }
+
+  std::vector<PartitionFacts> Partitions(EngineFailure* failure) override {
+    std::vector<PartitionFacts> found;
+    char** devices = guestfs_list_partitions(g_);
+    if (devices == nullptr) {
+      *failure = Failed();
+      return found;
+    }
+    for (char** device = devices; *device != nullptr; ++device) {
+      PartitionFacts facts;
+      facts.number = guestfs_part_to_partnum(g_, *device);
+      std::unique_ptr<char, decltype(&std::free)> disk(guestfs_part_to_dev(g_, *device), &std::free);
+      std::unique_ptr<char, decltype(&std::free)> table(
+          disk ? guestfs_part_get_parttype(g_, disk.get()) : nullptr, &std::free);
+      const bool legacyTable = table && std::string(table.get()) == "msdos";
+      facts.primary = !legacyTable || facts.number <= 4;
+      facts.active = legacyTable && disk && guestfs_part_get_bootable(g_, disk.get(), facts.number) == 1;
+      if (legacyTable && disk) facts.tableType = std::max(0, guestfs_part_get_mbr_id(g_, disk.get(), facts.number));
+      if (char* type = guestfs_vfs_type(g_, *device)) {
+        facts.fileSystem = type;
+        std::free(type);
+      }
+      found.push_back(facts);
+      std::free(*device);
+    }
+    std::free(devices);
+    return found;
+  }
+
+  EngineFailure Mount(int number, const std::string& fileSystem, char letter) override {
+    char** devices = guestfs_list_partitions(g_);
+    if (devices == nullptr) return Failed();
+    std::string device;
+    for (char** it = devices; *it != nullptr; ++it) {
+      if (device.empty() && guestfs_part_to_partnum(g_, *it) == number) device = *it;
+      std::free(*it);
+    }
+    std::free(devices);
+    if (device.empty()) return {"the image has no partition " + std::to_string(number), false};
+    // The appliance's root is its own until the first mount: a folder for
+    // each drive, then the drive's file system on it.
+    const std::string folder = "/" + std::string(1, letter);
+    if (guestfs_mkmountpoint(g_, folder.c_str()) == -1) return Failed();
+    std::string type = fileSystem, options = readOnly_ ? "ro" : "";
+    if (fileSystem == "vfat" || fileSystem == "msdos") {
+      // Plain FAT: the guest's names are 8.3; permission changes are taken
+      // without a complaint, as FAT has nowhere to keep them.
+      type = "msdos";
+      options += options.empty() ? "quiet" : ",quiet";
+    }
+    if (guestfs_mount_vfs(g_, options.c_str(), type.c_str(), device.c_str(), folder.c_str()) == -1)
+      return Failed();
+    return {};
+  }
+
+  // The FUSE server runs in a child process, never in kade's: a process
+  // that dies (kill -9) with files open on a FUSE view waits, as it closes
+  // them, for the answers of the view's server; were that a thread of its
+  // own, dead too, it would wait for ever, and the image would stay open.
+  // The child ends when the view is unmounted, or when kade dies, after the
+  // dying kade's files are closed.
+  EngineFailure Serve(const std::string& folder) override {
+    if (guestfs_mount_local(g_, folder.c_str(), GUESTFS_MOUNT_LOCAL_READONLY, readOnly_ ? 1 : 0, -1) == -1)
+      return Failed();
+    const pid_t parent = ::getpid();
+    server_ = ::fork();
+    if (server_ < 0) return {std::string("no process for the drives' server: ") + std::strerror(errno), false};
+    if (server_ == 0) {
+      ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+      if (::getppid() != parent) ::_exit(1);
+      Quiet();
+      ::_exit(guestfs_mount_local_run(g_) == -1 ? 1 : 0);
+    }
+    return {};
+  }
+
+  EngineFailure Close() override {
+    EngineFailure failure;
+    if (server_ > 0) {
+      int status = 0;
+      while (::waitpid(server_, &status, 0) < 0 && errno == EINTR) {
+      }
+      server_ = 0;
+    }
+    if (launched_) {
+      if (!readOnly_ && guestfs_sync(g_) == -1) failure = Failed();
+      if (guestfs_shutdown(g_) == -1 && !failure) failure = Failed();
+      launched_ = false;
+    }
+    return failure;
+  }
+
+ private:
+  void Quiet() { guestfs_set_error_handler(g_, [](guestfs_h*, void*, const char*) {}, nullptr); }
+
+  EngineFailure Failed() const {
+    const char* message = guestfs_last_error(g_);
+    std::string text = message ? message : "the appliance failed";
+    // qemu refuses an image that another process holds with its lock.
+    const bool locked = text.find("lock") != std::string::npos;
+    return {text, locked};
+  }
+
+  guestfs_h* g_;
+  bool launched_ = false;
+  bool readOnly_ = false;
+  pid_t server_ = 0;
+};
+
+}  // namespace
+
+}  // namespace host
+
+extern "C" __attribute__((visibility("default"))) host::ImageEngine* KadeImageEngineOpen(std::string* error) {
+  guestfs_h* handle = guestfs_create();
+  if (handle == nullptr) {
+    *error = "the disk image engine (libguestfs) cannot start";
+    return nullptr;
+  }
+  return new host::GuestfsEngine(handle);
+}

@@ -1,0 +1,179 @@
+#!/bin/sh
+# image_test.sh BUILD SOURCE GROUP: kade on disk images made from the sample
+# machine, against the same job on a machine folder. One group per ctest
+# entry, so that the groups' appliance launches (tens of seconds each under
+# TCG) run side by side:
+#   typical  qcow2: the typical run equals the folder's byte for byte, every
+#            name 8.3, kade's state beside the image; history; undo (2 launches)
+#   session  raw, read-only file: configure refused; a dry run of the NetBIOS
+#            session prints the folder's diff, the image's bytes unchanged (1)
+#   refused  bad inputs found before a launch: not an image, in use (qemu's
+#            lock held by a qemu-io of the test's own) (0)
+#   missing  a stored description names a partition the image lacks (1)
+#   nofs     no partition with a file system kade can use (1)
+#   damaged  a FAT partition whose file system is damaged (1)
+#   kill-fsync1, kill-renameat1, kill-renameat3   kade killed (SIGKILL) at
+#            the commit's first flush, after its journal, and between its
+#            renames: the image stays a sound image
+#            whose files are each wholly old or new, and the next run
+#            finishes or drops the commit: all old or all new (2 each)
+set -eu
+build=$1 source=$2 group=$3
+kade=$build/bin/kade
+# KVM is on these machines, but the appliance hangs at boot under it.
+export LIBGUESTFS_BACKEND_SETTINGS=force_tcg MTOOLS_SKIP_CHECK=1
+work=$(mktemp -d "${TMPDIR:-/tmp}/kade-image-$group.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+fails=0
+check() {  # check WHAT COMMAND...: passes when the command succeeds
+  what=$1; shift
+  if "$@"; then echo "ok: $what"; else echo "FAILED: $what"; fails=$((fails + 1)); fi
+}
+status_is() {  # status_is N OUTFILE COMMAND...: the command exits N and says one line
+  want=$1 file=$2; shift 2
+  set +e; "$@" >"$file.out" 2>"$file"; got=$?; set -e
+  grep -v '^kade: starting the appliance' "$file" >"$file.lines" || true
+  [ "$got" -eq "$want" ] && [ "$(wc -l <"$file.lines")" -eq 1 ] ||
+    { echo "exit $got (want $want):"; cat "$file"; return 1; }
+}
+# A copy of the sample machine with kade's resources installed, and its C:
+# as the FAT16 partition of an image.
+machine() {
+  cp -R "$source/machines/sample" "$1"
+  "$source/resources/install-resources.sh" "$1/C/KADE" "$build" >/dev/null
+}
+image() { sh "$source/tests/image/make-image.sh" "$1/C" "$2" "$3"; }
+# The files of the image's first partition, in folder $2.
+extract() {
+  qemu-img convert -O raw "$1" "$work/extract.raw"
+  rm -rf "$2" && mkdir "$2"
+  mcopy -s -n -i "$work/extract.raw@@1M" '::*' "$2/"
+}
+# The folder's files that the image holds (8.3 names) equal the image's.
+same_files() {
+  (cd "$2" && find . -type f | sort) >"$work/image.list"
+  (cd "$1" && find . -type f | LC_ALL=C grep -Ei '/[^/.]{1,8}(\.[^/.]{1,3})?$' | sort) >"$work/folder.list"
+  diff -i "$work/folder.list" "$work/image.list" && diff -r -i -x .keep -x '*.TOML' "$1" "$2"
+}
+says() {  # says FILE TEXT: the file holds the text
+  grep -q "$2" "$1" || { echo "no '$2' in:"; cat "$1"; return 1; }
+}
+fingerprint() { sha256sum "$1" | cut -d' ' -f1; }
+
+case $group in
+typical)
+  machine folder && image folder disk.qcow2 qcow2
+  cp -R folder before
+  "$kade" configure folder --script "$source/scripts/typical-run.script" >folder.out
+  check "the run on the image" sh -c "'$kade' configure disk.qcow2 --script '$source/scripts/typical-run.script' >image.out 2>image.err"
+  check "a line of progress while the appliance starts" says image.err '^kade: starting the appliance that opens disk.qcow2'
+  check "the same calls as on the folder" cmp folder.out image.out
+  extract disk.qcow2 after
+  check "the same files as the folder run, byte for byte" same_files folder/C after
+  check "every name on the FAT drive is 8.3, no long-name entry" sh -c "! mdir -/ -a -i '$work/extract.raw@@1M' :: | grep -E ' [^ ]{13,}\$| [^ ]+\\.[^ ]{4,}\$'"
+  check "no new file of a save left behind" sh -c "! find after -iname '~K*' | grep -q ."
+  check "kade's state beside the image" test -d disk.qcow2.kade/machine/.kade/history
+  check "nothing of kade's in the guest" sh -c "! find after -iname '*.kade*' -o -iname 'machine.toml' | grep -q ."
+  check "the history, read without the appliance" sh -c "'$kade' history disk.qcow2 >history.out 2>history.err && [ \$(wc -l <history.out) -eq 1 ] && ! grep -q appliance history.err"
+  check "undo on the image" sh -c "'$kade' undo disk.qcow2 >undo.out 2>undo.err"
+  extract disk.qcow2 undone
+  check "undo puts back the files as they were" same_files before/C undone
+  ;;
+session)
+  machine folder && image folder disk.raw raw
+  chmod 0444 disk.raw
+  before=$(fingerprint disk.raw)
+  check "a run refuses a read-only image" status_is 9 ro.err "$kade" configure disk.raw --script "$source/scripts/typical-run.script"
+  check "the refusal says why" says ro.err 'read-only'
+  set +e
+  "$kade" configure folder --dry-run --script "$source/scripts/netbios-run.script" >folder.diff 2>folder.err; folder=$?
+  "$kade" configure disk.raw --dry-run --script "$source/scripts/netbios-run.script" >image.diff 2>image.err; image=$?
+  set -e
+  check "the dry run works on the read-only image, as on the folder" test "$folder" -eq 0 -a "$image" -eq 0
+  check "the same diff as on the folder" cmp folder.diff image.diff
+  check "the image's bytes unchanged" test "$(fingerprint disk.raw)" = "$before"
+  ;;
+refused)
+  head -c 1048576 /dev/urandom >noise.img
+  before=$(fingerprint noise.img)
+  check "not a disk image" status_is 9 noise.err "$kade" configure noise.img --script "$source/scripts/typical-run.script"
+  check "not a disk image: unchanged" test "$(fingerprint noise.img)" = "$before"
+  machine folder && image folder disk.raw raw
+  before=$(fingerprint disk.raw)
+  qemu-io -f raw -c 'sleep 120000' disk.raw &
+  holder=$!
+  sleep 2
+  check "an image in use by another program" status_is 5 busy.err "$kade" configure disk.raw --script "$source/scripts/typical-run.script"
+  check "in use: the refusal says so" says busy.err 'in use'
+  kill "$holder"; wait "$holder" 2>/dev/null || true
+  check "in use: unchanged" test "$(fingerprint disk.raw)" = "$before"
+  ;;
+missing)
+  machine folder && image folder disk.raw raw
+  mkdir disk.raw.kade
+  printf 'boot = "C"\n[drives]\nC = { partition = 1 }\nD = { partition = 3 }\n' >disk.raw.kade/machine.toml
+  before=$(fingerprint disk.raw)
+  check "a description naming a partition the image lacks" status_is 9 missing.err "$kade" configure disk.raw --script "$source/scripts/typical-run.script"
+  check "it names the drive and the partition" says missing.err 'drive D is partition 3'
+  check "unchanged" test "$(fingerprint disk.raw)" = "$before"
+  ;;
+nofs)
+  truncate -s 16M disk.raw
+  printf 'label: dos\nstart=2048, type=83, bootable\n' | sfdisk -q disk.raw
+  before=$(fingerprint disk.raw)
+  check "no partition with a file system kade can use" status_is 9 nofs.err "$kade" configure disk.raw --script "$source/scripts/typical-run.script"
+  check "it says so" says nofs.err 'no partition with a file system kade can use'
+  check "unchanged" test "$(fingerprint disk.raw)" = "$before"
+  ;;
+damaged)
+  machine folder && image folder disk.raw raw
+  # No sectors in a FAT: still a FAT by its signature, but no driver can
+  # mount it.
+  printf '\000\000' | dd of=disk.raw bs=1 seek=$((1048576 + 22)) conv=notrunc 2>/dev/null
+  before=$(fingerprint disk.raw)
+  check "a damaged file system" status_is 9 damaged.err "$kade" configure disk.raw --script "$source/scripts/typical-run.script"
+  check "it names the partition and the damage" says damaged.err 'partition 1 .*damaged'
+  check "unchanged" test "$(fingerprint disk.raw)" = "$before"
+  ;;
+kill-*)
+  machine folder && image folder disk.qcow2 qcow2
+  cp -R folder before
+  "$kade" configure folder --script "$source/scripts/typical-run.script" >/dev/null
+  set +e
+  # SIGKILL at the Nth flush (the commit's first new file, before its
+  # journal) or rename (the drives' five files come first) of kade's main
+  # thread, where the saves are made.
+  syscall=${group#kill-}; syscall=${syscall%[0-9]}
+  strace -o /dev/null -e trace="$syscall" -e inject="$syscall":signal=SIGKILL:when="${group##*[a-z]}" \
+    "$kade" configure disk.qcow2 --script "$source/scripts/typical-run.script" >/dev/null 2>kill.err
+  killed=$?
+  set -e
+  check "kade was killed" test "$killed" -ne 0
+  # The handle's recovery process stops the appliance once kade is gone.
+  tries=0
+  while ! qemu-img info disk.qcow2 >/dev/null 2>&1 && [ "$tries" -lt 60 ]; do sleep 0.5; tries=$((tries + 1)); done
+  set +e; qemu-img check -q disk.qcow2 >check.out 2>&1; sound=$?; set -e
+  # 0: clean; 3: clusters leaked by the kill, which qemu reuses.
+  check "the image is sound" test "$sound" -eq 0 -o "$sound" -eq 3
+  extract disk.qcow2 crashed
+  whole() {
+    for f in $(cd folder/C && find . -type f | LC_ALL=C grep -Ei '/[^/.]{1,8}(\.[^/.]{1,3})?$'); do
+      old=before/C/$f
+      new=folder/C/$f
+      got=$(cd crashed && find . -ipath "$f" | head -1)
+      if [ -z "$got" ]; then [ ! -e "$old" ] || { echo "$f gone"; return 1; }; continue; fi
+      cmp -s "crashed/$got" "$new" || { [ -e "$old" ] && cmp -s "crashed/$got" "$old"; } || { echo "$f half"; return 1; }
+    done
+  }
+  check "every file wholly old or new" whole
+  check "the next run" sh -c "'$kade' configure disk.qcow2 --script '$source/tests/image/cancel.script' >next.out 2>next.err"
+  extract disk.qcow2 settled
+  if same_files before/C settled >/dev/null 2>&1; then settled=old; elif same_files folder/C settled >/dev/null 2>&1; then settled=new; else settled=mixed; fi
+  echo "after the next run: $settled"
+  check "all old or all new after the next run" test "$settled" != mixed
+  check "no new file of a save left behind" sh -c "! find settled -iname '~K*' | grep -q ."
+  ;;
+*) echo "unknown group $group" >&2; exit 2 ;;
+esac
+[ "$fails" -eq 0 ]
