@@ -186,14 +186,9 @@ TEST_F(DamagedHistory, AnOversizedFileIsRefusedWithoutReadingIt) {
   EXPECT_NE(run.status, 0);
   EXPECT_THAT(run.err, HasSubstr("more than the 16 MiB that kade reads"));
   EXPECT_THAT(run.out, HasSubstr("\"error\":{\"message\":\"the history of "));
-  // Far below the 300 MB it would take to hold the file; the sanitizers'
-  // shadow memory and redzones take their own share of it.
-#if defined(__SANITIZE_ADDRESS__)
-  constexpr long kPeakKiB = 192 * 1024;
-#else
-  constexpr long kPeakKiB = 64 * 1024;
-#endif
-  EXPECT_LT(after.ru_maxrss, kPeakKiB) << "peak of kade and the commands before it, KiB";
+  // The largest peak of the children so far (the save of SetUp, a kade of
+  // the same build) against the one with the history run: not 300 MB more.
+  EXPECT_LT(after.ru_maxrss, before.ru_maxrss + 64 * 1024) << "KiB";
 }
 
 TEST_F(DamagedHistory, WhatKilledRecordersLeftIsRemovedByTheNextRun) {
