@@ -333,3 +333,29 @@ TEST_F(SettingsApply, DoubleByteTextsGoThroughShowAndApplyUnchanged) {
 }
 
 }  // namespace
+
+namespace {
+
+// The batch run shows only the TCP/IP hub: what it holds is played there and
+// saved by the batch save; the main dialog's switches are out of its reach.
+TEST_F(SettingsApply, BatchModePlaysTheTcpipHub) {
+  const std::string tcpip = Write("tcpip.toml",
+                                  "[[interfaces]]\nadapter = 0\naddress = \"10.1.1.5\"\nnetmask = \"255.255.255.0\"\n"
+                                  "[names]\nhost-name = \"host1\"\n");
+  kadehost::KadeOutcome plan = Kade("apply", {tcpip, "--mode", "batch", "--plan"});
+  ASSERT_EQ(plan.status, 0) << plan.err;
+  EXPECT_THAT(plan.out, testing::StartsWith("dialog 300\n"));
+  ASSERT_EQ(Kade("apply", {tcpip, "--mode", "batch"}).status, 0);
+  const nlohmann::json shown = Shown();
+  EXPECT_EQ(shown["interfaces"][0]["address"], "10.1.1.5");
+  EXPECT_EQ(shown["names"]["host-name"], "host1");
+  EXPECT_EQ(Kade("apply", {tcpip, "--mode", "batch"}).status, 0);
+
+  const MachineFiles before = kadehost::FilesOf(machine);
+  kadehost::KadeOutcome netbios = Kade("apply", {Write("netbios.toml", "[sockets]\nnetbios = true\n"), "--mode", "batch"});
+  EXPECT_EQ(netbios.status, 8);
+  EXPECT_THAT(netbios.err, HasSubstr("does not keep sockets.netbios = true"));
+  EXPECT_EQ(kadehost::FilesOf(machine), before);
+}
+
+}  // namespace
