@@ -72,6 +72,8 @@ bool AnyNewFileName(const std::string& name) {
 }  // namespace
 
 bool IsNewFileName(const std::string& name, const std::string& targetName) {
+  // On a FAT drive the new file's 8.3 name cannot carry its target's.
+  if (ShortNewFileOwner(name) != 0) return true;
   return name.size() > targetName.size() + 1 && name[0] == '.' &&
          name.compare(1, targetName.size(), targetName) == 0 &&
          EndsAsNewFile(std::string_view(name).substr(targetName.size() + 1));

@@ -46,7 +46,8 @@ void RemoveStrayReplacements(const std::filesystem::path& directory,
 void RemoveStrayReplacementsIn(const std::filesystem::path& directory,
                                const std::vector<std::filesystem::path>& kept);
 
-// Whether name is that of a new file for the target targetName.
+// Whether name is that of a new file for the target targetName (or, on a
+// FAT drive, a new file's 8.3 name, which names no target).
 bool IsNewFileName(const std::string& name, const std::string& targetName);
 
 }  // namespace kernel

@@ -91,4 +91,21 @@ TEST_F(FatDrive, TheNewFileOfARewriteIsShortAndSweptWhenLeft) {
   EXPECT_EQ(machine.Read("C:\\F.TXT"), "old");
 }
 
+// A commit that a crash cut off between its renames is finished at the next
+// mount on a FAT drive too, where the new file's name names no target.
+TEST_F(FatDrive, ACommitCutOffIsFinishedWithItsShortNewFiles) {
+  kernel::UnmountMachine();
+  pid_t ended = ::fork();
+  if (ended == 0) ::_exit(0);
+  ::waitpid(ended, nullptr, 0);
+  const std::string newFile = "C/" + kernel::ShortNewFileName(ended, "ABC");
+  kadetest::WriteBytes(machine.root() / newFile, "new");
+  auto field = [](const std::string& text) { return std::to_string(text.size()) + ":" + text; };
+  kadetest::WriteBytes(machine.root() / ".kade" / "journal",
+                       "kade-journal 1\nR " + field(newFile) + " " + field("C/F.TXT") + "\nend\n");
+  machine.Mount();
+  EXPECT_EQ(machine.Read("C:\\F.TXT"), "new");
+  EXPECT_EQ(Names(machine.root() / "C"), std::vector<std::string>{"F.TXT"});
+}
+
 }  // namespace
