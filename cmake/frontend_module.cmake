@@ -12,6 +12,22 @@ function(kade_frontend_module module library layer entry_source)
   target_link_options(${module} PRIVATE -Wl,--version-script=${map})
 endfunction()
 
+# kade_frontend(<layer> <library> <module> <entry source> [PUBLIC libs...]
+# [PRIVATE libs...]): a front end of the folder being read: its library
+# (every .cpp of the folder but the entry), with the front ends' common part
+# and the platform, recorded as the code of <layer>, and its module.
+function(kade_frontend layer library module entry_source)
+  cmake_parse_arguments(arg "" "" "PUBLIC;PRIVATE" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  list(REMOVE_ITEM sources ${entry_source})
+  add_library(${library} STATIC ${sources})
+  kade_layer_includes(${library} ${layer})
+  target_link_libraries(${library} PUBLIC ${arg_PUBLIC} PRIVATE frontend_common $<LINK_ONLY:kadeplatform> ${arg_PRIVATE})
+  kade_layer_code(${layer} ${library})
+  kade_layer_external(${layer} ${arg_PUBLIC} ${arg_PRIVATE})
+  kade_frontend_module(${module} ${library} ${layer} ${entry_source})
+endfunction()
+
 # A label (and a timeout, and any ENVIRONMENT given) for the end-to-end tests
 # of a test target. gtest_discover_tests lists them in <target>_TESTS only at
 # ctest time, so the properties go into a script that the root directory
