@@ -226,7 +226,7 @@ def main():
     )
     p = module.params
     if not os.path.isdir(p['machine']) and not os.path.isfile(p['machine']):
-        module.fail_json(msg='machine %s is neither a machine directory nor a disk image' % p['machine'], cmd=[])
+        module.fail_json(msg='machine %s is not a directory, nor a disk image file' % p['machine'], cmd=[])
     check_entry_numbers(module)
 
     script_file = p['script']
