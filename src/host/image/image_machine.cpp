@@ -248,7 +248,7 @@ ImageOpening OpenImageMachine(const ImageRequest& request, std::ostream& err) {
     description = *stored;
     for (const auto& [letter, number] : description.partitions) {
       auto found = std::find_if(machine.partitions_.begin(), machine.partitions_.end(),
-                                [&](const PartitionFacts& p) { return p.number == number; });
+                                [wanted = number](const PartitionFacts& p) { return p.number == wanted; });
       if (found == machine.partitions_.end() || !UsableFileSystem(found->fileSystem))
         return Refused(kExitBadImage, (folder / "machine.toml").string() + ": drive " + std::string(1, letter) +
                                           " is partition " + std::to_string(number) + ", which the image has not " +
