@@ -6,7 +6,8 @@
 #   typical  qcow2: the typical run equals the folder's byte for byte, every
 #            name 8.3, kade's state beside the image; history; undo (2 launches)
 #   session  raw, read-only file: configure refused; a dry run of the NetBIOS
-#            session prints the folder's diff, the image's bytes unchanged (1)
+#            session prints the folder's diff; show prints the folder's
+#            settings; the image's bytes unchanged (2)
 #   refused  bad inputs found before a launch: not an image, in use (qemu's
 #            lock held by a qemu-io of the test's own) (0)
 #   missing  a stored description names a partition the image lacks (1)
@@ -92,6 +93,8 @@ session)
   set -e
   check "the dry run works on the read-only image, as on the folder" test "$folder" -eq 0 -a "$image" -eq 0
   check "the same diff as on the folder" cmp folder.diff image.diff
+  "$kade" show folder >folder.toml 2>/dev/null
+  check "show reads the read-only image as the folder" sh -c "'$kade' show disk.raw >image.toml 2>show.err && cmp folder.toml image.toml"
   check "the image's bytes unchanged" test "$(fingerprint disk.raw)" = "$before"
   ;;
 refused)

@@ -1,5 +1,7 @@
 #include "host/settings/show_command.h"
 
+#include "host/image/image_run.h"
+
 #include "host/commands/exit_status.h"
 #include "host/settings/machine_settings.h"
 #include "host/settings/settings_text.h"
@@ -39,7 +41,9 @@ std::optional<ShowOptions> ParseShowCommand(const std::vector<std::string>& argu
   return options;
 }
 
-int RunShow(const ShowOptions& options, std::ostream& out, std::ostream& err) {
+namespace {
+
+int ShowFolder(const ShowOptions& options, std::ostream& out, std::ostream& err) {
   auto fail = [&](int status, const std::string& what) {
     if (options.json) out << nlohmann::json{{"error", what}}.dump(2) << "\n";
     err << "kade: " << what << "\n";
@@ -74,6 +78,22 @@ int RunShow(const ShowOptions& options, std::ostream& out, std::ostream& err) {
   }
   kernel::UnmountMachine();
   return kExitDone;
+}
+
+}  // namespace
+
+int RunShow(const ShowOptions& options, std::ostream& out, std::ostream& err) {
+  auto fail = [&](int status, const std::string& what) {
+    if (options.json) out << nlohmann::json{{"error", what}}.dump(2) << "\n";
+    err << "kade: " << what << "\n";
+    return status;
+  };
+  // A disk image is opened read-only: show writes nothing.
+  return OnMachine(options.machine, true, {}, err, fail, [&](const std::filesystem::path& folder) {
+    ShowOptions onFolder = options;
+    onFolder.machine = folder;
+    return ShowFolder(onFolder, out, err);
+  });
 }
 
 }  // namespace host::settings
