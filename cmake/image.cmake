@@ -7,3 +7,10 @@ foreach(group typical session refused missing nofs damaged kill-fsync1 kill-rena
                                        ${CMAKE_BINARY_DIR} ${CMAKE_SOURCE_DIR} ${group})
   set_tests_properties(image_${group} PROPERTIES LABELS image TIMEOUT 300)
 endforeach()
+# The fleet over 5 disk images beside 5 machine folders (tests/fleet/).
+find_program(KADE_IMAGE_PLAYBOOK ansible-playbook)
+if(KADE_IMAGE_PLAYBOOK)
+  add_test(NAME image_fleet COMMAND /usr/bin/python3 ${CMAKE_SOURCE_DIR}/tests/fleet/image_fleet_test.py
+                                    ${CMAKE_BINARY_DIR} ${CMAKE_SOURCE_DIR})
+  set_tests_properties(image_fleet PROPERTIES LABELS "image;fleet" TIMEOUT 300)
+endif()

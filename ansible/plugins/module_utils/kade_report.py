@@ -41,8 +41,10 @@ def run_kade(module, cmd):
 
 def machine_codepage(machine):
     """The code page machine.toml names, for showing texts; 850 when it names none."""
+    # A disk image's description in force is kept beside it.
+    folder = machine + '.kade/machine' if os.path.isfile(machine) else machine
     try:
-        with open(os.path.join(machine, 'machine.toml'), encoding='utf-8', errors='replace') as f:
+        with open(os.path.join(folder, 'machine.toml'), encoding='utf-8', errors='replace') as f:
             match = re.search(r'^\s*codepage\s*=\s*(\d+)', f.read(), re.MULTILINE)
             return int(match.group(1)) if match else 850
     except OSError:

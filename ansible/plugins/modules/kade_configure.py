@@ -27,7 +27,8 @@ author:
   - kade maintainers (@kade)
 options:
   machine:
-    description: The machine directory on the managed host (with C(machine.toml) and one folder per drive).
+    description: The machine directory on the managed host (with C(machine.toml) and one folder per drive),
+      or a virtual machine's disk image file (raw, qcow2, VDI, VMDK; needs the package kade-image).
     type: path
     required: true
   script:
@@ -224,8 +225,8 @@ def main():
         supports_check_mode=True,
     )
     p = module.params
-    if not os.path.isdir(p['machine']):
-        module.fail_json(msg='machine %s is not a directory' % p['machine'], cmd=[])
+    if not os.path.isdir(p['machine']) and not os.path.isfile(p['machine']):
+        module.fail_json(msg='machine %s is not a directory, nor a disk image file' % p['machine'], cmd=[])
     check_entry_numbers(module)
 
     script_file = p['script']
