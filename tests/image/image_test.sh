@@ -8,6 +8,7 @@
 #   session  raw, read-only file: configure refused; a dry run of the NetBIOS
 #            session prints the folder's diff; show prints the folder's
 #            settings; the image's bytes unchanged (2)
+#   apply    raw: a settings document applied as on the folder (1)
 #   refused  bad inputs found before a launch: not an image, in use (qemu's
 #            lock held by a qemu-io of the test's own) (0)
 #   missing  a stored description names a partition the image lacks (1)
@@ -176,6 +177,15 @@ kill-*)
   echo "after the next run: $settled"
   check "all old or all new after the next run" test "$settled" != mixed
   check "no new file of a save left behind" sh -c "! find settled -iname '~K*' | grep -q ."
+  ;;
+apply)
+  machine folder && image folder disk.raw raw
+  printf '[[interfaces]]\nadapter = 0\naddress = "10.1.1.5"\nnetmask = "255.255.255.0"\n\n[names]\nhost-name = "vm1"\ndomain = "fleet.example"\n' >settings.toml
+  "$kade" apply folder settings.toml >folder.out
+  check "apply on the image" sh -c "'$kade' apply disk.raw settings.toml >image.out 2>image.err"
+  check "the same files changed as on the folder" cmp folder.out image.out
+  extract disk.raw after
+  check "the same files as the folder's apply, byte for byte" same_files folder/C after
   ;;
 *) echo "unknown group $group" >&2; exit 2 ;;
 esac

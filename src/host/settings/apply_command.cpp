@@ -1,5 +1,7 @@
 #include "host/settings/apply_command.h"
 
+#include "host/image/image_run.h"
+
 #include <memory>
 #include <ostream>
 
@@ -246,7 +248,9 @@ std::optional<ApplyOptions> ParseApplyCommand(const std::vector<std::string>& ar
   return options;
 }
 
-int RunApply(const ApplyOptions& options, std::ostream& out, std::ostream& err) {
+namespace {
+
+int ApplyOnFolder(const ApplyOptions& options, std::ostream& out, std::ostream& err) {
   ApplyReport report(options, out, err);
   const ConfigureOptions& o = options.configure;
   // A plan or a dry run writes nothing of the machine; a real apply holds the
@@ -315,6 +319,19 @@ int RunApply(const ApplyOptions& options, std::ostream& out, std::ostream& err) 
   if (!report.json())
     for (const kernel::FileChange& f : ChangedFiles(applied.changes)) out << ActionWord(f.action) << " " << f.dosPath << "\n";
   return report.Finish(kExitDone);
+}
+
+}  // namespace
+
+int RunApply(const ApplyOptions& options, std::ostream& out, std::ostream& err) {
+  const ConfigureOptions& o = options.configure;
+  auto fail = [&](int status, const std::string& what) { return ApplyReport(options, out, err).Fail(status, what); };
+  // A disk image that a plan or a dry run reads is opened read-only.
+  return OnMachine(o.machine, options.plan || o.dryRun, {}, err, fail, [&](const std::filesystem::path& folder) {
+    ApplyOptions onFolder = options;
+    onFolder.configure.machine = folder;
+    return ApplyOnFolder(onFolder, out, err);
+  });
 }
 
 }  // namespace host::settings
