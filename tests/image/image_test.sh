@@ -11,7 +11,8 @@
 #   apply    raw: a settings document applied as on the folder (1)
 #   refused  bad inputs found before a launch: not an image, in use (qemu's
 #            lock held by a qemu-io of the test's own) (0)
-#   missing  a stored description names a partition the image lacks (1)
+#   missing  a stored description names a partition the image lacks;
+#            inspect derives the description and stores it (2)
 #   nofs     no partition with a file system kade can use (1)
 #   damaged  a FAT partition whose file system is damaged (1)
 #   kill-fsync1, kill-renameat1, kill-renameat3   kade killed (SIGKILL) at
@@ -121,6 +122,18 @@ missing)
   check "a description naming a partition the image lacks" status_is 9 missing.err "$kade" configure disk.raw --script "$source/scripts/typical-run.script"
   check "it names the drive and the partition" says missing.err 'drive D is partition 3'
   check "unchanged" test "$(fingerprint disk.raw)" = "$before"
+  # inspect finds the drives itself, and stores them in place of the bad one.
+  check "inspect" sh -c "'$kade' inspect disk.raw --json --store >inspect.json 2>inspect.err"
+  check "what inspect found" python3 -c '
+import json, sys
+report = json.load(open("inspect.json"))
+d = report["description"]
+sys.exit(not (report["format"] == "raw" and d["boot"] == "C" and d["path"] == "C:\\OS2;C:\\OS2\\SYSTEM;C:\\KADE"
+              and d["codepage"] == 437 and d["country"] == 1
+              and d["drives"] == {"C": {"partition": 1, "kind": "fixed", "format": "fat"}}
+              and [p["drive"] for p in report["partitions"]] == ["C"]))'
+  check "stored for editing" says disk.raw.kade/machine.toml 'C = { partition = 1, kind = "fixed", format = "fat" }'
+  check "inspect leaves the image unchanged" test "$(fingerprint disk.raw)" = "$before"
   ;;
 nofs)
   truncate -s 16M disk.raw
