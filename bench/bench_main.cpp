@@ -92,35 +92,32 @@ int main(int argc, char** argv) {
   bench::Summary summary("Micro-benchmarks (median of the repetitions, wall clock)");
   auto add = [&](const char* figure, const char* ours, const char* baselineName, const char* baseline,
                  bench::Target target) {
-    summary.Add(figure, Find(m, ours), baselineName ? baselineName : "",
-                baseline ? Find(m, baseline) : std::nullopt, target);
+    summary.Add(figure, Find(m, ours), baselineName ? baselineName : "", baseline ? Find(m, baseline) : std::nullopt,
+                target);
   };
   using bench::Target;
   add("reader, full-table file (3,071 bytes) in memory", "ReaderText/slots:15", "inih", "InihText/slots:15",
       Target::RatioAtMost(1.0));
   // The kernel services keep the legacy share modes between processes (lock
   // files, locks, a machine-wide guard); the C library's fopen keeps none.
-  add("reader, the same file opened and read through the kernel services", "ReaderFile", "inih ini_parse",
-      "InihFile", Target::None());
+  add("reader, the same file opened and read through the kernel services", "ReaderFile", "inih ini_parse", "InihFile",
+      Target::None());
   add("writer, full-table model, text", "WriterText/slots:15", nullptr, nullptr, Target::Under(10e3));
   add("control start-up writer (QELSTART.CMD), full-table model", "ControlStartupText", nullptr, nullptr,
       Target::Under(10e3));
   add("interface set-up writer (SETUP.CMD), full-table model", "InterfaceSetupText", nullptr, nullptr,
       Target::Under(10e3));
-  add("writer, capacity model (14,198 bytes; the file writer refuses it)", "WriterTextAtCapacity", nullptr,
-      nullptr, Target::None());
-  add("control start-up writer, capacity model", "ControlStartupTextAtCapacity", nullptr, nullptr,
+  add("writer, capacity model (14,198 bytes; the file writer refuses it)", "WriterTextAtCapacity", nullptr, nullptr,
       Target::None());
-  add("interface set-up writer, capacity model", "InterfaceSetupTextAtCapacity", nullptr, nullptr,
-      Target::None());
-  add("QELCONFG.INI replaced through the kernel (flushed to disk)", "WriterFile", nullptr, nullptr,
-      Target::None());
+  add("control start-up writer, capacity model", "ControlStartupTextAtCapacity", nullptr, nullptr, Target::None());
+  add("interface set-up writer, capacity model", "InterfaceSetupTextAtCapacity", nullptr, nullptr, Target::None());
+  add("QELCONFG.INI replaced through the kernel (flushed to disk)", "WriterFile", nullptr, nullptr, Target::None());
   add("SETUP.CMD and QELSTART.CMD rebuilt through the kernel", "CommandFilesOnMachine", nullptr, nullptr,
       Target::None());
-  add("line editor: load, find, replace, save CONFIG.SYS of 61,439 bytes", "FindAndSave/bytes:61439", nullptr,
-      nullptr, Target::Under(1e6));
-  add("line editor: find and replace in the loaded text, 61,439 bytes", "FindAndReplaceInMemory/bytes:61439",
-      nullptr, nullptr, Target::None());
+  add("line editor: load, find, replace, save CONFIG.SYS of 61,439 bytes", "FindAndSave/bytes:61439", nullptr, nullptr,
+      Target::Under(1e6));
+  add("line editor: find and replace in the loaded text, 61,439 bytes", "FindAndReplaceInMemory/bytes:61439", nullptr,
+      nullptr, Target::None());
   add("double-byte aware search, code page 932, 61,439 bytes", "Cp932Search", "byte-wise find", "ByteSearch",
       Target::None());
   add("address check, one text", "AddressCheck", "inet_pton", "InetPton", Target::None());
@@ -132,23 +129,23 @@ int main(int argc, char** argv) {
   growth.Add("reader against slots in use (1 to 15)", Curve(q, "ReaderText/slots:"), 1, 8, 15);
   growth.Add("inih against slots in use (1 to 15), the baseline", Curve(q, "InihText/slots:"), 1, 8, 15, false);
   growth.Add("writer against slots in use (1 to 15)", Curve(q, "WriterText/slots:"), 1, 8, 15);
-  growth.Add("line editor, find and replace in the text, against file size",
-             Curve(q, "FindAndReplaceInMemory/bytes:"), 1024, 32768, 61439);
+  growth.Add("line editor, find and replace in the text, against file size", Curve(q, "FindAndReplaceInMemory/bytes:"),
+             1024, 32768, 61439);
   // Load and save go through the kernel and wait for the disk twice per save:
   // that curve is shown, but the disk's own time is too uneven to judge it.
-  growth.Add("line editor, load, find, replace and save (disk flushes included)", Curve(q, "FindAndSave/bytes:"),
-             1024, 32768, 61439, false);
+  growth.Add("line editor, load, find, replace and save (disk flushes included)", Curve(q, "FindAndSave/bytes:"), 1024,
+             32768, 61439, false);
   growth.Print(stdout);
 
   if (!curvesFile.empty()) {
     std::ofstream out(curvesFile);
     out << "# series\tx\tnanoseconds\n";
-    for (const auto& [series, prefix] : std::vector<std::pair<std::string, std::string>>{
-             {"reader", "ReaderText/slots:"},
-             {"inih", "InihText/slots:"},
-             {"writer", "WriterText/slots:"},
-             {"editor", "FindAndSave/bytes:"},
-             {"editor_edit", "FindAndReplaceInMemory/bytes:"}}) {
+    for (const auto& [series, prefix] :
+         std::vector<std::pair<std::string, std::string>>{{"reader", "ReaderText/slots:"},
+                                                          {"inih", "InihText/slots:"},
+                                                          {"writer", "WriterText/slots:"},
+                                                          {"editor", "FindAndSave/bytes:"},
+                                                          {"editor_edit", "FindAndReplaceInMemory/bytes:"}}) {
       for (const bench::Point& p : Curve(q, prefix)) out << series << '\t' << p.x << '\t' << p.ns << '\n';
     }
   }

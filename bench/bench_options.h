@@ -27,9 +27,9 @@ inline void Alternating(benchmark::internal::Benchmark* b, const std::vector<int
 }
 }  // namespace bench
 
-#define KADE_BENCH(function)                                                                   \
-  BENCHMARK(function)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true)->MinTime(0.05) \
-      ->ComputeStatistics("min", bench::Quickest)
-#define KADE_BENCH_CURVE(function)                                                             \
-  BENCHMARK(function)->UseRealTime()->Repetitions(9)->ReportAggregatesOnly(true)->MinTime(0.02) \
-      ->ComputeStatistics("min", bench::Quickest)
+#define KADE_BENCH(function)                                                                                        \
+  BENCHMARK(function)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true)->MinTime(0.05)->ComputeStatistics( \
+      "min", bench::Quickest)
+#define KADE_BENCH_CURVE(function)                                                                                  \
+  BENCHMARK(function)->UseRealTime()->Repetitions(9)->ReportAggregatesOnly(true)->MinTime(0.02)->ComputeStatistics( \
+      "min", bench::Quickest)

@@ -12,15 +12,13 @@
 namespace {
 
 constexpr std::string_view kNetbiosNames[] = {
-    "SERVER1", "ABCDEFGHIJKLMNOP", "ABCDEFGHIJKLMNOPQ", ".SERVER", "*", "A..B", "A-B", "LAB ",
-    "lower",   "A.B",
+    "SERVER1", "ABCDEFGHIJKLMNOP", "ABCDEFGHIJKLMNOPQ", ".SERVER", "*", "A..B", "A-B", "LAB ", "lower", "A.B",
 };
 // Zero-terminated, for inet_pton; the check takes them as they are typed.
 const char* const kAddresses[] = {
-    "10.1.1.1",  "192.168.100.200", "001.002.003.004", "255.255.255.255", ".1.2.3",
-    "1..2.3.4",  "1234",            "1.2.3.4.",        "1.2.3",           "1.2.3.4.5",
-    "1.2.3.256", "1.2.3.65536",     "1.2.x.4",         "0.0.0.0",         "10.1.1.+5",
-    "10.1.1. 5",
+    "10.1.1.1", "192.168.100.200", "001.002.003.004", "255.255.255.255", ".1.2.3",    "1..2.3.4",
+    "1234",     "1.2.3.4.",        "1.2.3",           "1.2.3.4.5",       "1.2.3.256", "1.2.3.65536",
+    "1.2.x.4",  "0.0.0.0",         "10.1.1.+5",       "10.1.1. 5",
 };
 
 void AddressCheck(benchmark::State& state) {

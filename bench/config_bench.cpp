@@ -73,9 +73,7 @@ void WriterTextAtCapacity(benchmark::State& state) {
 // the C library. The writer replaces the file (new file, flushed, renamed).
 class ConfigOnMachine {
  public:
-  ConfigOnMachine() {
-    machine_.Write("\\VORN\\BIN\\QELCONFG.INI", FormatConfigFile(bench::FullTableModel()));
-  }
+  ConfigOnMachine() { machine_.Write("\\VORN\\BIN\\QELCONFG.INI", FormatConfigFile(bench::FullTableModel())); }
   std::string HostFile() const { return machine_.HostPath("\\VORN\\BIN\\QELCONFG.INI").string(); }
 
  private:

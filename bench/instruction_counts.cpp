@@ -56,9 +56,8 @@ int main() {
     store.count = 0;
     return ini_parse_string(text.c_str(), StoreValue, &store) == 0 ? 0 : -1;
   });
-  Count("reader-file", [&] {
-    return ReadConfigFile(kConfigPath, model) == 0 && model.InterfaceCount == kTableSlots ? 0 : -1;
-  });
+  Count("reader-file",
+        [&] { return ReadConfigFile(kConfigPath, model) == 0 && model.InterfaceCount == kTableSlots ? 0 : -1; });
   // ini_parse_file on a file the caller opened; ini_parse opens and closes it.
   std::FILE* file = std::fopen(hostFile.c_str(), "r");
   if (!file) return 1;

@@ -22,7 +22,8 @@ const char* const kConfigLines[] = {
 }  // namespace
 
 std::string ConfigSysText(std::size_t size) {
-  const std::string tail = std::string(kHostNameLine) + "\r\nSET TZ=CET-1CEST\r\nIFS=C:\\OS2\\HPFS.IFS /CACHE:512\r\n\x1A";
+  const std::string tail =
+      std::string(kHostNameLine) + "\r\nSET TZ=CET-1CEST\r\nIFS=C:\\OS2\\HPFS.IFS /CACHE:512\r\n\x1A";
   std::string text;
   for (std::size_t n = 0; text.size() + tail.size() < size; ++n) {
     std::string line = kConfigLines[n % std::size(kConfigLines)];

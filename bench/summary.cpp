@@ -55,22 +55,19 @@ std::optional<double> Summary::Ratio(const Row& row) {
 
 std::optional<bool> Summary::Met(const Row& row) {
   switch (row.target.kind) {
-    case Target::kNone:
-      return std::nullopt;
+    case Target::kNone: return std::nullopt;
     case Target::kRatioAtMost: {
       const std::optional<double> ratio = Ratio(row);
       return ratio && *ratio <= row.target.limit;
     }
-    case Target::kUnder:
-      return row.ours && *row.ours < row.target.limit;
+    case Target::kUnder: return row.ours && *row.ours < row.target.limit;
   }
   return std::nullopt;
 }
 
 void Summary::Print(std::FILE* out) const {
   std::fprintf(out, "\n%s\n", title_.c_str());
-  std::fprintf(out, "%-66s %10s  %-26s %7s  %-14s %s\n", "figure", "ours", "baseline", "ratio", "target",
-               "result");
+  std::fprintf(out, "%-66s %10s  %-26s %7s  %-14s %s\n", "figure", "ours", "baseline", "ratio", "target", "result");
   for (const Row& row : rows_) {
     const std::string ours = row.ours ? Format(*row.ours, row.unit) : "-";
     std::string baseline = "-";
@@ -98,8 +95,8 @@ bool Summary::AllMet() const {
   return true;
 }
 
-void GrowthSummary::Add(std::string curve, const std::vector<Point>& points, double min, double mid,
-                        double max, bool judged) {
+void GrowthSummary::Add(std::string curve, const std::vector<Point>& points, double min, double mid, double max,
+                        bool judged) {
   rows_.push_back({std::move(curve), Slope(points, min, mid), Slope(points, mid, max), judged});
 }
 

@@ -28,9 +28,8 @@ class Summary {
   explicit Summary(std::string title) : title_(std::move(title)) {}
   // ratio, when given, stands for ours / baseline (a median of paired
   // ratios, say).
-  void Add(std::string figure, std::optional<double> ours, std::string baselineName,
-           std::optional<double> baseline, Target target, Unit unit = Unit::Nanoseconds,
-           std::optional<double> ratio = std::nullopt);
+  void Add(std::string figure, std::optional<double> ours, std::string baselineName, std::optional<double> baseline,
+           Target target, Unit unit = Unit::Nanoseconds, std::optional<double> ratio = std::nullopt);
   void Print(std::FILE* out) const;
   // Every figure was measured and every target met.
   bool AllMet() const;
@@ -64,15 +63,14 @@ class GrowthSummary {
  public:
   explicit GrowthSummary(std::string title) : title_(std::move(title)) {}
   // judged false: the ratio is shown without a target.
-  void Add(std::string curve, const std::vector<Point>& points, double min, double mid, double max,
-           bool judged = true);
+  void Add(std::string curve, const std::vector<Point>& points, double min, double mid, double max, bool judged = true);
   void Print(std::FILE* out) const;
   bool AllMet() const;
 
  private:
   struct Row {
     std::string curve;
-    std::optional<double> first;   // ns per unit of x
+    std::optional<double> first;  // ns per unit of x
     std::optional<double> second;
     bool judged;
   };

@@ -79,8 +79,8 @@ std::map<std::string, FileState> Snapshot(const fs::path& root) {
 
 struct Process {
   std::vector<std::string> argv;
-  fs::path directory;          // working directory; empty for this one's
-  fs::path errorFile;          // standard error goes here; empty for /dev/null
+  fs::path directory;  // working directory; empty for this one's
+  fs::path errorFile;  // standard error goes here; empty for /dev/null
 };
 
 struct Outcome {
@@ -204,8 +204,8 @@ int main(int argc, char** argv) {
     FullTableMachine machine(work);
     const fs::path script = work / "close-hub.script";
     WriteBytes(script, "# The batch run opens the TCP/IP hub: close it.\ndialog 300\npress 303\n");
-    const Process batch{{kade, "configure", machine.root().string(), "--mode", "batch", "--script", script.string()},
-                        {}, {}};
+    const Process batch{
+        {kade, "configure", machine.root().string(), "--mode", "batch", "--script", script.string()}, {}, {}};
 
     // The first save, then one more: what that one writes is what every
     // later run writes, and what the baseline copies.
@@ -266,16 +266,15 @@ int main(int argc, char** argv) {
     const std::optional<double> copyPeak = MedianPeakMemory(copy, work / "time-cp.txt");
 
     bench::Summary summary("Whole runs (" + std::to_string(pairs) + " paired runs, median; " +
-                           std::to_string(written.size()) + " files, " + std::to_string(writtenBytes) +
-                           " bytes)");
+                           std::to_string(written.size()) + " files, " + std::to_string(writtenBytes) + " bytes)");
     summary.Add("batch run of kade on the full-table machine (ratio: median of pairs)", Median(times[0]), "cp",
                 Median(times[1]), bench::Target::RatioAtMost(kRunRatioTarget), bench::Unit::Nanoseconds,
                 Median(ratios[1]));
-    summary.Add("the same batch run against a durable copy (cp, then sync of each file)", Median(times[0]),
-                "cp + sync", Median(times[2]), bench::Target::RatioAtMost(kDurableRatioTarget),
-                bench::Unit::Nanoseconds, Median(ratios[2]));
-    summary.Add("the same batch run against a program that does nothing, linked like kade", Median(times[0]),
-                "trivial", Median(times[3]), bench::Target::None(), bench::Unit::Nanoseconds, Median(ratios[3]));
+    summary.Add("the same batch run against a durable copy (cp, then sync of each file)", Median(times[0]), "cp + sync",
+                Median(times[2]), bench::Target::RatioAtMost(kDurableRatioTarget), bench::Unit::Nanoseconds,
+                Median(ratios[2]));
+    summary.Add("the same batch run against a program that does nothing, linked like kade", Median(times[0]), "trivial",
+                Median(times[3]), bench::Target::None(), bench::Unit::Nanoseconds, Median(ratios[3]));
     summary.Add("peak memory of the batch run (/usr/bin/time -v, median of 9)", kadePeak, "cp", copyPeak,
                 bench::Target::Under(kPeakMemoryTarget), bench::Unit::Bytes);
     summary.Print(stdout);

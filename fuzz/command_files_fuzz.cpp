@@ -6,10 +6,10 @@
 #include <cstdint>
 #include <string>
 
-#include "dialogs/common/run_context.h"
 #include "config/config_file.h"
 #include "config/model.h"
 #include "config/route_record.h"
+#include "dialogs/common/run_context.h"
 #include "fuzz_input.h"
 #include "sessions/command_file_lines.h"
 #include "startup/control_startup_text.h"

@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <string_view>
 
-#include "dialogs/common/run_context.h"
 #include "config/config_file.h"
 #include "config/model.h"
+#include "dialogs/common/run_context.h"
 #include "fuzz_input.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

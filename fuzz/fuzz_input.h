@@ -12,8 +12,7 @@ namespace fuzzing {
 
 class Input {
  public:
-  Input(const std::uint8_t* data, std::size_t size)
-      : bytes_(reinterpret_cast<const char*>(data), size) {}
+  Input(const std::uint8_t* data, std::size_t size) : bytes_(reinterpret_cast<const char*>(data), size) {}
 
   bool empty() const { return bytes_.empty(); }
 
@@ -54,7 +53,6 @@ class Input {
 // the input that caused it.
 [[noreturn]] void Violation(const char* what);
 
-#define FUZZ_CHECK(condition) \
-  ((condition) ? static_cast<void>(0) : ::fuzzing::Violation(#condition " at " __FILE__))
+#define FUZZ_CHECK(condition) ((condition) ? static_cast<void>(0) : ::fuzzing::Violation(#condition " at " __FILE__))
 
 }  // namespace fuzzing

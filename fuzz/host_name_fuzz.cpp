@@ -35,8 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // The setting goes just before the end-of-file mark where the lines end
   // (bytes after an earlier Ctrl-Z stay after it).
   if (!written.empty())
-    FUZZ_CHECK(after.find("SET HOSTNAME=" + std::string(written.view()) + "\r\n\x1A") !=
-               std::string::npos);
+    FUZZ_CHECK(after.find("SET HOSTNAME=" + std::string(written.view()) + "\r\n\x1A") != std::string::npos);
   FUZZ_CHECK(after.find('\x1A') != std::string::npos);
   return 0;
 }

@@ -41,8 +41,8 @@ class ByteChoices : public sessions::Choices {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   sessions::SessionPlan plan;
-  const sessions::SessionOutcome outcome = sessions::RunRandomSessionAndDryRun(
-      [data, size] { return std::make_unique<ByteChoices>(data, size); }, &plan);
+  const sessions::SessionOutcome outcome =
+      sessions::RunRandomSessionAndDryRun([data, size] { return std::make_unique<ByteChoices>(data, size); }, &plan);
   if (outcome.problems.empty()) return 0;
   const auto kept = std::filesystem::path(KADE_BUILD_DIR) / "random-sessions" / "fuzz-finding";
   sessions::KeepForReplay(plan, outcome, kept);

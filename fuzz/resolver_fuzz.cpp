@@ -13,8 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::uint8_t choices = input.Byte();
   fuzzing::UseCodePageFor(choices);
   std::string_view text = input.Rest();
-  if ((choices & 2) != 0 && text.empty())
-    fuzzing::RemoveFile("C:\\VORN\\ETC\\RESOLV");
+  if ((choices & 2) != 0 && text.empty()) fuzzing::RemoveFile("C:\\VORN\\ETC\\RESOLV");
   else
     fuzzing::PutFile("C:\\VORN\\ETC\\RESOLV", text);
 

@@ -78,8 +78,8 @@ void CompileModule(const std::string& text) {
       const pm::ControlTemplate& a = dialog.controls[i];
       const pm::ControlTemplate& b = read->controls[i];
       FUZZ_CHECK(a.id == b.id && a.kind == b.kind && a.text == b.text && a.x == b.x && a.y == b.y &&
-                 a.width == b.width && a.height == b.height && a.spinMin == b.spinMin &&
-                 a.spinMax == b.spinMax && a.textLimit == b.textLimit && a.group == b.group);
+                 a.width == b.width && a.height == b.height && a.spinMin == b.spinMin && a.spinMax == b.spinMax &&
+                 a.textLimit == b.textLimit && a.group == b.group);
     }
   }
   for (const auto& [id, table] : result.module->helpTables) FUZZ_CHECK(image->HelpTable(id).size() == table.size());
@@ -114,11 +114,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const ULONG extraId = input.Word();
     ExactBytes bytes(input.Rest());
     if (help) ReadCompiledHelp(bytes.span(), extraId);
-    else ReadCompiledModule(bytes.span(), extraId);
+    else
+      ReadCompiledModule(bytes.span(), extraId);
     return 0;
   }
   std::string text(input.Rest());
   if (help) CompileHelp(text);
-  else CompileModule(text);
+  else
+    CompileModule(text);
   return 0;
 }

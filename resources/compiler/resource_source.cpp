@@ -14,7 +14,6 @@
 
 #include <toml++/toml.h>
 
-
 namespace pm {
 namespace {
 
@@ -25,12 +24,9 @@ struct FormatError {
   std::string what;
 };
 
-[[noreturn]] void Fail(const toml::node& at, std::string what) {
-  throw FormatError{at.source(), std::move(what)};
-}
+[[noreturn]] void Fail(const toml::node& at, std::string what) { throw FormatError{at.source(), std::move(what)}; }
 
-std::string Located(const std::string& sourceName, const toml::source_position& at,
-                    const std::string& what) {
+std::string Located(const std::string& sourceName, const toml::source_position& at, const std::string& what) {
   std::ostringstream out;
   out << sourceName << ':' << at.line << ':' << at.column << ": " << what;
   return out.str();
@@ -91,8 +87,7 @@ const toml::array& ArrayOfTables(const toml::node& node, const std::string& what
 }
 
 // Unknown keys are refused: a misspelt flag would otherwise be lost quietly.
-void OnlyKeys(const toml::table& table, std::initializer_list<std::string_view> known,
-              const std::string& where) {
+void OnlyKeys(const toml::table& table, std::initializer_list<std::string_view> known, const std::string& where) {
   for (const auto& [key, value] : table) {
     bool found = false;
     for (std::string_view k : known) found = found || key.str() == k;
@@ -105,11 +100,9 @@ struct KindName {
   ControlKind kind;
 };
 constexpr KindName kKindNames[] = {
-    {"static", ControlKind::Static},       {"frame", ControlKind::Frame},
-    {"button", ControlKind::PushButton},   {"radio", ControlKind::RadioButton},
-    {"checkbox", ControlKind::CheckBox},   {"entry", ControlKind::EntryField},
-    {"listbox", ControlKind::ListBox},     {"spin", ControlKind::SpinButton},
-    {"combo", ControlKind::ComboBox},
+    {"static", ControlKind::Static},     {"frame", ControlKind::Frame},       {"button", ControlKind::PushButton},
+    {"radio", ControlKind::RadioButton}, {"checkbox", ControlKind::CheckBox}, {"entry", ControlKind::EntryField},
+    {"listbox", ControlKind::ListBox},   {"spin", ControlKind::SpinButton},   {"combo", ControlKind::ComboBox},
 };
 
 ControlKind KindValue(const toml::node& node) {
@@ -117,8 +110,7 @@ ControlKind KindValue(const toml::node& node) {
   for (const KindName& k : kKindNames) {
     if (k.name == name) return k.kind;
   }
-  Fail(node, "kind \"" + name +
-                 "\" is not one of static, frame, button, radio, checkbox, entry, listbox, spin, combo");
+  Fail(node, "kind \"" + name + "\" is not one of static, frame, button, radio, checkbox, entry, listbox, spin, combo");
 }
 
 // Cells of the 80 x 25 desktop; negative positions are refused outright.
@@ -127,8 +119,8 @@ constexpr long kLargestCell = 1000;
 ControlTemplate ReadControl(const toml::table& table, ULONG dialogId) {
   const std::string where = "control of dialog " + std::to_string(dialogId);
   OnlyKeys(table,
-           {"id", "kind", "text", "x", "y", "width", "height", "group", "tabstop", "disabled",
-            "hidden", "default", "checked", "limit", "min", "max"},
+           {"id", "kind", "text", "x", "y", "width", "height", "group", "tabstop", "disabled", "hidden", "default",
+            "checked", "limit", "min", "max"},
            where);
   ControlTemplate control;
   control.id = static_cast<ULONG>(IntegerValue(Required(table, "id", where), "id", 0, kLargestId));
@@ -136,8 +128,7 @@ ControlTemplate ReadControl(const toml::table& table, ULONG dialogId) {
   if (const toml::node* n = table.get("text")) control.text = StringValue(*n, "text");
   control.x = static_cast<int>(IntegerValue(Required(table, "x", where), "x", 0, kLargestCell));
   control.y = static_cast<int>(IntegerValue(Required(table, "y", where), "y", 0, kLargestCell));
-  control.width =
-      static_cast<int>(IntegerValue(Required(table, "width", where), "width", 1, kLargestCell));
+  control.width = static_cast<int>(IntegerValue(Required(table, "width", where), "width", 1, kLargestCell));
   if (const toml::node* n = table.get("height")) {
     control.height = static_cast<int>(IntegerValue(*n, "height", 1, kLargestCell));
   }
@@ -182,8 +173,7 @@ DialogTemplate ReadDialog(const toml::table& table) {
   dialog.x = static_cast<int>(IntegerValue(Required(table, "x", where), "x", 0, kLargestCell));
   dialog.y = static_cast<int>(IntegerValue(Required(table, "y", where), "y", 0, kLargestCell));
   dialog.width = static_cast<int>(IntegerValue(Required(table, "width", where), "width", 3, kLargestCell));
-  dialog.height =
-      static_cast<int>(IntegerValue(Required(table, "height", where), "height", 3, kLargestCell));
+  dialog.height = static_cast<int>(IntegerValue(Required(table, "height", where), "height", 3, kLargestCell));
   if (const toml::node* controls = table.get("control")) {
     for (const toml::node& element : ArrayOfTables(*controls, "dialog.control")) {
       ControlTemplate control = ReadControl(*element.as_table(), dialog.id);
@@ -259,8 +249,8 @@ HelpLibrary ReadLibrary(const toml::table& root) {
 // Parses text as TOML and hands the root table to read; a syntax error or a
 // fault that read finds becomes "source:line:column: message".
 template <typename Result, typename Read>
-std::pair<std::optional<Result>, std::string> ParseWith(const std::string& text,
-                                                        const std::string& sourceName, Read read) {
+std::pair<std::optional<Result>, std::string> ParseWith(const std::string& text, const std::string& sourceName,
+                                                        Read read) {
   try {
     toml::table root = toml::parse(text, sourceName);
     return {read(root), std::string()};

@@ -10,8 +10,7 @@ USHORT ReadConfigFile(std::string_view path, ConfigModel& model) {
   const std::string name(path);
   HFILE file = 0;
   USHORT action = 0;
-  if (DosOpen(name.c_str(), &file, &action, 0, FILE_NORMAL,
-              OPEN_ACTION_OPEN_IF_EXISTS | OPEN_ACTION_FAIL_IF_NEW,
+  if (DosOpen(name.c_str(), &file, &action, 0, FILE_NORMAL, OPEN_ACTION_OPEN_IF_EXISTS | OPEN_ACTION_FAIL_IF_NEW,
               OPEN_ACCESS_READONLY | OPEN_SHARE_DENYNONE, 0) != NO_ERROR) {
     return 0;
   }
@@ -38,8 +37,7 @@ USHORT WriteConfigFile(const ConfigModel& model, std::string_view path) {
   const std::string name(path);
   HFILE file = 0;
   USHORT action = 0;
-  if (DosOpen(name.c_str(), &file, &action, 0, FILE_NORMAL,
-              OPEN_ACTION_CREATE_IF_NEW | OPEN_ACTION_REPLACE_IF_EXISTS,
+  if (DosOpen(name.c_str(), &file, &action, 0, FILE_NORMAL, OPEN_ACTION_CREATE_IF_NEW | OPEN_ACTION_REPLACE_IF_EXISTS,
               OPEN_ACCESS_WRITEONLY | OPEN_SHARE_DENYWRITE, 0) != NO_ERROR) {
     return 100;
   }

@@ -85,8 +85,7 @@ void AppendControl(std::string& out, const ControlSettings& control) {
 
 void AppendInterfaces(std::string& out, const ConfigModel& model) {
   const auto& slots = model.Interfaces.Entries;
-  if (model.Control.INETAccess != 1 || slots[0].InUse != 1 || slots[0].Interface.empty() ||
-      model.InterfaceCount == 0) {
+  if (model.Control.INETAccess != 1 || slots[0].InUse != 1 || slots[0].Interface.empty() || model.InterfaceCount == 0) {
     return;
   }
   const int count = model.InterfaceCount;
@@ -230,9 +229,8 @@ void AppendProtocolList(std::string& out, const ConfigModel& model) {
 
   // Type-D entries take no value on these lines, and the reader skips them.
   auto line = [&](std::string_view key, auto field) {
-    AppendKeyLine(out, key, count, ',', FirstSlot::Packed, [&](int i) {
-      return slots[i].TypeD == 1 ? SlotValue() : NonEmpty(field(slots[i]));
-    });
+    AppendKeyLine(out, key, count, ',', FirstSlot::Packed,
+                  [&](int i) { return slots[i].TypeD == 1 ? SlotValue() : NonEmpty(field(slots[i])); });
   };
   line("Af", [](const ProtocolListEntry& e) { return e.Af.view(); });
   line("Uaddr", [](const ProtocolListEntry& e) { return e.Uaddr.view(); });

@@ -25,7 +25,8 @@ USHORT FlagOf(USHORT argument) { return argument == 1 ? 1 : 0; }
 // A directory the run state cannot hold whole is refused: a cut path would
 // put files in the wrong place.
 bool UsableDirectory(const char* directory) {
-  return directory != nullptr && strnlen(directory, module_abi::kDirectoryMaxLength + 1) <= module_abi::kDirectoryMaxLength;
+  return directory != nullptr &&
+         strnlen(directory, module_abi::kDirectoryMaxLength + 1) <= module_abi::kDirectoryMaxLength;
 }
 
 USHORT RunBatch(RunContext& context) {
@@ -69,9 +70,8 @@ USHORT RunInteractive(RunContext& context, USHORT netbios, USHORT tcpip, USHORT 
 
 }  // namespace
 
-extern "C" USHORT CNFGVORN(ULONG anchorBlock, HWND owner, const char* installDir,
-                           const char* productDir, USHORT netbios, USHORT tcpip,
-                           USHORT tcpipExpected, USHORT item212, USHORT* settingsTouched,
+extern "C" USHORT CNFGVORN(ULONG anchorBlock, HWND owner, const char* installDir, const char* productDir,
+                           USHORT netbios, USHORT tcpip, USHORT tcpipExpected, USHORT item212, USHORT* settingsTouched,
                            USHORT mode) {
   const USHORT startupFailed = module_abi::StartUpFailedResult(mode);
   if (!UsableDirectory(installDir) || !UsableDirectory(productDir)) return startupFailed;

@@ -60,11 +60,9 @@ void InitialiseWithTransports(HWND dialog, USHORT mode) {
     SetItemText(dialog, kStatusNetbios, run.Texts.NotConfigured.view());
   }
 
-  const bool addressing = mode == module_abi::kModeResume
-                              ? model.AddressingActive == 1
-                              : model.Netbios.ProtocolList.Entries[0].InUse == 1;
-  SetItemText(dialog, kStatusAddressing,
-              (addressing ? run.Texts.Configured : run.Texts.NotConfigured).view());
+  const bool addressing =
+      mode == module_abi::kModeResume ? model.AddressingActive == 1 : model.Netbios.ProtocolList.Entries[0].InUse == 1;
+  SetItemText(dialog, kStatusAddressing, (addressing ? run.Texts.Configured : run.Texts.NotConfigured).view());
 }
 
 void InitialiseWithoutTransports(HWND dialog) {
@@ -101,8 +99,7 @@ MRESULT Initialise(HWND dialog, MPARAM mp2) {
 
   CentreDialog(dialog, run.OwnerWindow);
   EnableItem(dialog, kChoiceAddressing, false);
-  if (run.Item212Configured != 1) SetItemText(dialog, kStatusItem212,
-              run.Texts.NotConfigured.view());
+  if (run.Item212Configured != 1) SetItemText(dialog, kStatusItem212, run.Texts.NotConfigured.view());
   if (mode != module_abi::kModeResume) {
     run.ReaderResult = ReadConfigFile(Below(run.ProductDir.view(), kConfigFile), ContextOf(dialog).model);
     ContextOf(dialog).model.Control.LocalIPC = 1;
@@ -205,8 +202,7 @@ void ContinueWithAddressing(HWND dialog) {
   ULONG result = RunDialog(dialog, AddressHubProc, kAddressHubDialog, ContextOf(dialog));
   if (result == kHubDone) {
     const bool listed = model.Netbios.ProtocolList.Entries[0].InUse == 1;
-    SetItemText(dialog, kStatusAddressing,
-                (listed ? run.Texts.Configured : run.Texts.NotConfigured).view());
+    SetItemText(dialog, kStatusAddressing, (listed ? run.Texts.Configured : run.Texts.NotConfigured).view());
     EnableItem(dialog, kButtonRemove, listed);
     model.AddressingActive = listed ? 1 : 0;
   }
@@ -290,8 +286,8 @@ void Cancel(HWND dialog) {
 }
 
 bool IsChoice(ULONG id) {
-  return id == kChoiceHandOffA || id == kChoiceHandOffB || id == kChoiceTcpip ||
-         id == kChoiceNetbios || id == kChoiceAddressing;
+  return id == kChoiceHandOffA || id == kChoiceHandOffB || id == kChoiceTcpip || id == kChoiceNetbios ||
+         id == kChoiceAddressing;
 }
 
 }  // namespace
@@ -309,9 +305,7 @@ void RunTcpipStep(RunContext& context, HWND window, bool hideWindow) {
 
 MRESULT MainDialogProc(HWND dialog, ULONG message, MPARAM mp1, MPARAM mp2) {
   switch (message) {
-    case WM_INITDLG:
-      KeepDialogParam(dialog, mp2);
-      return Initialise(dialog, mp2);
+    case WM_INITDLG: KeepDialogParam(dialog, mp2); return Initialise(dialog, mp2);
     case WM_CONTROL:
       if (IsChoice(CommandId(mp1))) Select(dialog, CommandId(mp1));
       return 0;
@@ -332,7 +326,6 @@ MRESULT MainDialogProc(HWND dialog, ULONG message, MPARAM mp1, MPARAM mp2) {
       ContextOf(dialog).run.ExitCode = 41;
       WinDismissDlg(dialog, 0);
       return 0;
-    default:
-      return CloseHelpOrDefault(dialog, message, mp1, mp2, kMainDialogPanel);
+    default: return CloseHelpOrDefault(dialog, message, mp1, mp2, kMainDialogPanel);
   }
 }

@@ -5,9 +5,7 @@
 #include "abi/module_interface.h"
 #include "platform/kernel/machine.h"
 
-std::filesystem::path RunLockFile() {
-  return kernel::MachineDirectory() / module_abi::kRunLockFile;
-}
+std::filesystem::path RunLockFile() { return kernel::MachineDirectory() / module_abi::kRunLockFile; }
 
 bool RunLock::Acquire() {
   std::string reason;

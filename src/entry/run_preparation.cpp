@@ -37,10 +37,10 @@ constexpr USHORT kTcpipScratchSize = sizeof(InterfaceEntry) + sizeof(RouteEntry)
 constexpr USHORT kNetbiosBlockSize = sizeof(NetbiosPart);
 constexpr USHORT kNetbiosCopiesSize = sizeof(AddressTable) + sizeof(ProtocolListTable);
 constexpr USHORT kNetbiosScratchSize = sizeof(AddressEntry) + sizeof(ProtocolListEntry);
-static_assert(sizeof(TcpipBlock) + sizeof(RouteTable) + sizeof(InterfaceEntry) +
-                  sizeof(RouteEntry) < kSegmentSize);
-static_assert(2 * sizeof(NetbiosPart) + sizeof(AddressTable) + sizeof(ProtocolListTable) +
-                  sizeof(AddressEntry) + sizeof(ProtocolListEntry) < kSegmentSize);
+static_assert(sizeof(TcpipBlock) + sizeof(RouteTable) + sizeof(InterfaceEntry) + sizeof(RouteEntry) < kSegmentSize);
+static_assert(2 * sizeof(NetbiosPart) + sizeof(AddressTable) + sizeof(ProtocolListTable) + sizeof(AddressEntry) +
+                  sizeof(ProtocolListEntry) <
+              kSegmentSize);
 
 // One segment prepared for sub-allocation with its sub-allocations, the
 // first of them the model-sized one. Every refusal counts: a segment that
@@ -65,8 +65,7 @@ USHORT AllocateWorkSegments(RunState& run) {
   SEL* segments = run.WorkSegments;
   USHORT rc = AllocateSegment(&segments[0], {kTcpipBlockSize, kRouteListSize, kTcpipScratchSize});
   if (rc != NO_ERROR) return rc;
-  return AllocateSegment(&segments[1], {kNetbiosBlockSize, kNetbiosBlockSize, kNetbiosCopiesSize,
-                                        kNetbiosScratchSize});
+  return AllocateSegment(&segments[1], {kNetbiosBlockSize, kNetbiosBlockSize, kNetbiosCopiesSize, kNetbiosScratchSize});
 }
 
 void LoadStatusText(const RunState& run, ULONG id, BoundedText<60>& text) {

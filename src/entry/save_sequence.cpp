@@ -26,8 +26,8 @@ bool UserStaysToConfigureTcpip(const RunState& run, HWND dialog) {
   char status[kStatusTextBuffer] = {};
   WinQueryDlgItemText(dialog, kStatusTcpip, kStatusTextBuffer, status);
   if (run.Texts.Pending.view() != status) return false;
-  ULONG answer = ShowMessage(run, dialog, kCaptionSaveUnconfigured, kTextSaveUnconfigured,
-                             MB_YESNO | MB_ICONEXCLAMATION);
+  ULONG answer =
+      ShowMessage(run, dialog, kCaptionSaveUnconfigured, kTextSaveUnconfigured, MB_YESNO | MB_ICONEXCLAMATION);
   return answer == MBID_YES;
 }
 
@@ -35,8 +35,7 @@ bool UserStaysToConfigureTcpip(const RunState& run, HWND dialog) {
 // started, then the product's own set-up call commented out.
 void RunProductIntegration(const RunState& run) {
   if (RunObjectTool(run.InstallDir.view(), run.ProductDrive.view()) == 0) {
-    AddStartupCall(run.ProductDrive.view(), run.TcpipProductDrive.c_str(),
-                   run.TcpipProductDir.c_str());
+    AddStartupCall(run.ProductDrive.view(), run.TcpipProductDrive.c_str(), run.TcpipProductDir.c_str());
   }
   CommentOutProductSetupCall(run.TcpipProductDrive.view(), run.TcpipProductDir.view());
 }

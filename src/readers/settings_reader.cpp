@@ -3,10 +3,10 @@
 static_assert(std::is_same_v<decltype(READVORN), module_abi::SettingsReaderEntry>);
 
 #include <algorithm>
-#include <type_traits>
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "config/config_file.h"
 #include "config/model.h"
@@ -29,8 +29,10 @@ class Lines {
     text_ += '=';
     for (char c : value) {
       if (c == '\\') text_ += "\\\\";
-      else if (c == '\n') text_ += "\\n";
-      else text_ += c;
+      else if (c == '\n')
+        text_ += "\\n";
+      else
+        text_ += c;
     }
     text_ += '\n';
   }
@@ -161,7 +163,8 @@ void AddResolver(std::string_view productDir, Lines& lines) {
 }  // namespace
 
 extern "C" USHORT READVORN(const char* productDir, char* buffer, ULONG capacity, ULONG* length) {
-  if (productDir == nullptr || length == nullptr || strnlen(productDir, module_abi::kDirectoryMaxLength + 1) > module_abi::kDirectoryMaxLength)
+  if (productDir == nullptr || length == nullptr ||
+      strnlen(productDir, module_abi::kDirectoryMaxLength + 1) > module_abi::kDirectoryMaxLength)
     return 1;
   nls::LoadLeadByteRanges();
   // A model of its own, cleared as a run clears it before it reads the file.

@@ -25,5 +25,5 @@
 // Reads the settings below productDir ("C:\VORN") of the mounted machine
 // (module_abi::SettingsReaderEntry); a caller whose buffer was too small
 // calls again with a larger one.
-extern "C" __attribute__((visibility("default"))) USHORT READVORN(const char* productDir, char* buffer,
-                                                                  ULONG capacity, ULONG* length);
+extern "C" __attribute__((visibility("default"))) USHORT READVORN(const char* productDir, char* buffer, ULONG capacity,
+                                                                  ULONG* length);

@@ -19,11 +19,8 @@ constexpr USHORT kSearchResultLength = 128;
 USHORT QueryDeviceType(const char* driveName) {
   HFILE device = 0;
   USHORT action = 0;
-  USHORT rc = DosOpen(driveName, &device, &action, 0, FILE_NORMAL,
-                      OPEN_ACTION_OPEN_IF_EXISTS | OPEN_ACTION_FAIL_IF_NEW,
-                      OPEN_FLAGS_DASD | OPEN_FLAGS_FAIL_ON_ERROR | OPEN_ACCESS_READONLY |
-                          OPEN_SHARE_DENYNONE,
-                      0);
+  USHORT rc = DosOpen(driveName, &device, &action, 0, FILE_NORMAL, OPEN_ACTION_OPEN_IF_EXISTS | OPEN_ACTION_FAIL_IF_NEW,
+                      OPEN_FLAGS_DASD | OPEN_FLAGS_FAIL_ON_ERROR | OPEN_ACCESS_READONLY | OPEN_SHARE_DENYNONE, 0);
   if (rc != NO_ERROR) return kDeviceTypeOther;
   BYTE parameters[DEVICE_PARAMS_SIZE] = {};
   BYTE command[1] = {0};
@@ -43,8 +40,7 @@ bool PathIsKind(USHORT kind, const std::string& path) {
 std::string InDirectory(std::string_view drive, std::string_view directory, std::string_view name) {
   std::string path(drive);
   path += directory;
-  if (!path.empty() && path.back() == '\\' && !name.empty() && name.front() == '\\')
-    name.remove_prefix(1);
+  if (!path.empty() && path.back() == '\\' && !name.empty() && name.front() == '\\') name.remove_prefix(1);
   path += name;
   return path;
 }
@@ -129,8 +125,7 @@ USHORT QueryPathKind(USHORT kind, const char* path, USHORT* exists) {
 
 USHORT FindTcpipOnPath(BoundedText<10>& drive, BoundedText<80>& directory) {
   char found[kSearchResultLength] = {};
-  if (DosSearchPath(SEARCH_ENVIRONMENT, "PATH", "TN3270.EXE", found, sizeof found) != NO_ERROR)
-    return 0;
+  if (DosSearchPath(SEARCH_ENVIRONMENT, "PATH", "TN3270.EXE", found, sizeof found) != NO_ERROR) return 0;
   std::string_view fullName(found, strnlen(found, sizeof found - 1));
   if (fullName.size() < 2) return 0;
   drive.assign(fullName.substr(0, 2));

@@ -33,6 +33,5 @@ void CentreDialog(HWND dialog, HWND reference) {
 }
 
 void DisplayHelp(const RunState& run, ULONG panelId) {
-  WinSendMsg(run.HelpInstance, HM_DISPLAY_HELP, MPFROMLONG(static_cast<LONG>(panelId)),
-             MPFROMSHORT(HM_RESOURCEID));
+  WinSendMsg(run.HelpInstance, HM_DISPLAY_HELP, MPFROMLONG(static_cast<LONG>(panelId)), MPFROMSHORT(HM_RESOURCEID));
 }

@@ -18,8 +18,7 @@ USHORT RebuildCommandFile(const std::string& path, std::string_view text) {
   // an empty one, where the old file was.
   HFILE handle = 0;
   USHORT action = 0;
-  if (DosOpen(path.c_str(), &handle, &action, 0, FILE_NORMAL,
-              OPEN_ACTION_CREATE_IF_NEW | OPEN_ACTION_REPLACE_IF_EXISTS,
+  if (DosOpen(path.c_str(), &handle, &action, 0, FILE_NORMAL, OPEN_ACTION_CREATE_IF_NEW | OPEN_ACTION_REPLACE_IF_EXISTS,
               OPEN_ACCESS_WRITEONLY | OPEN_SHARE_DENYWRITE, 0) != NO_ERROR)
     return 100;
   // One write in the normal case; a text beyond what one call takes goes in

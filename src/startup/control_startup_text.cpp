@@ -61,8 +61,7 @@ bool ControlStartupWanted(const ConfigModel& model) {
   return On(c.LocalIPC) || On(c.INETAccess) || On(c.NETBIOSAccess);
 }
 
-CommandFileText BuildControlStartupText(const ConfigModel& model,
-                                        const ControlStartupValues& values) {
+CommandFileText BuildControlStartupText(const ConfigModel& model, const ControlStartupValues& values) {
   const ControlSettings& control = model.Control;
   bool netbiosOnly = On(control.NETBIOSAccess) && !On(control.LocalIPC) && !On(control.INETAccess);
 
@@ -70,8 +69,7 @@ CommandFileText BuildControlStartupText(const ConfigModel& model,
   CommandLine drivers;
   drivers.Put("START  /MIN ").Put(values.productDrive).Put(kProductControlProgram).Put(" /P");
   if (On(control.LocalIPC)) drivers.Put(" vorn_os$");
-  if (On(control.INETAccess) ||
-      (On(control.LocalIPC) && values.tcpipSetupPresent == 1 && values.localStartFlag == 1))
+  if (On(control.INETAccess) || (On(control.LocalIPC) && values.tcpipSetupPresent == 1 && values.localStartFlag == 1))
     drivers.Put(" vorn_in$");
   if (On(control.NETBIOSAccess)) drivers.Put(" vorn_nb$");
   file.AddLine(drivers);
@@ -81,11 +79,8 @@ CommandFileText BuildControlStartupText(const ConfigModel& model,
     if (values.startFileMode == 1)
       file.AddLine(CommandLine().Put("CALL ").Put(values.productDrive).Put(kProductInterfaceSetupFile));
     else if (values.startFileMode == 2)
-      file.AddLine(CommandLine()
-                       .Put("CALL ")
-                       .Put(values.tcpipProductDrive)
-                       .Put(values.tcpipProductDir)
-                       .Put(kTcpipSetupFile));
+      file.AddLine(
+          CommandLine().Put("CALL ").Put(values.tcpipProductDrive).Put(values.tcpipProductDir).Put(kTcpipSetupFile));
   }
 
   if (model.AddressingActive == 1) {
@@ -95,16 +90,10 @@ CommandFileText BuildControlStartupText(const ConfigModel& model,
 
   if (!netbiosOnly) {
     if (values.tcpipSetupPresent == 1)
-      file.AddLine(CommandLine()
-                       .Put("CALL ")
-                       .Put(values.tcpipProductDrive)
-                       .Put(values.tcpipProductDir)
-                       .Put(kTcpipStartFile));
+      file.AddLine(
+          CommandLine().Put("CALL ").Put(values.tcpipProductDrive).Put(values.tcpipProductDir).Put(kTcpipStartFile));
     if (values.protocolIni.namesZeklxcfg && values.protocolIni.namesTcpbeui)
-      file.AddLine(CommandLine()
-                       .Put("DETACH  ")
-                       .Put(values.productDrive)
-                       .Put(kNetbiosOverTcpipProgram));
+      file.AddLine(CommandLine().Put("DETACH  ").Put(values.productDrive).Put(kNetbiosOverTcpipProgram));
   }
 
   // Every line already carries its CR LF: the text ends with the last line's

@@ -10,18 +10,17 @@
 #include "startup/startup_files.h"
 
 struct ControlStartupValues {
-  std::string_view productDrive;   // "C:"
-  USHORT startFileMode = 0;        // 1 our SETUP.CMD, 2 the product's, 0 none
+  std::string_view productDrive;  // "C:"
+  USHORT startFileMode = 0;       // 1 our SETUP.CMD, 2 the product's, 0 none
   std::string_view tcpipProductDrive;
   std::string_view tcpipProductDir;
   USHORT tcpipSetupPresent = 0;
   USHORT localStartFlag = 0;
-  ProtocolIniFacts protocolIni;    // the probe of ProductDrive\ZEKCOM\PROTOCOL.INI
+  ProtocolIniFacts protocolIni;  // the probe of ProductDrive\ZEKCOM\PROTOCOL.INI
 };
 
 // True when at least one of the three kinds of access is on: otherwise there
 // is no file.
 bool ControlStartupWanted(const ConfigModel& model);
 
-CommandFileText BuildControlStartupText(const ConfigModel& model,
-                                                 const ControlStartupValues& values);
+CommandFileText BuildControlStartupText(const ConfigModel& model, const ControlStartupValues& values);

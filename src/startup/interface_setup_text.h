@@ -7,5 +7,4 @@
 #include "config/route_record.h"
 #include "startup/command_text.h"
 
-CommandFileText BuildInterfaceSetupText(const ConfigModel& model,
-                                                 const RouteRecord& removedRoute);
+CommandFileText BuildInterfaceSetupText(const ConfigModel& model, const RouteRecord& removedRoute);

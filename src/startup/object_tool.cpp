@@ -10,8 +10,7 @@ USHORT RunObjectTool(std::string_view installDir, std::string_view productDrive)
   const std::string program = Below(installDir, kObjectToolProgram);
   char failName[100] = {};
   RESULTCODES result{};
-  if (DosExecPgm(failName, sizeof failName, EXEC_SYNC, nullptr, nullptr, &result,
-                 program.c_str()) != NO_ERROR)
+  if (DosExecPgm(failName, sizeof failName, EXEC_SYNC, nullptr, nullptr, &result, program.c_str()) != NO_ERROR)
     return 0;
   if (result.codeResult != 0) return result.codeResult;
   // A tool that did not end normally has created no object: it counts as not

@@ -40,8 +40,7 @@ bool WriteWhole(HFILE handle, std::string_view text) {
 void CreateEmptyFile(const std::string& path) {
   HFILE handle = 0;
   USHORT action = 0;
-  if (DosOpen(path.c_str(), &handle, &action, 0, FILE_NORMAL,
-              OPEN_ACTION_CREATE_IF_NEW | OPEN_ACTION_FAIL_IF_EXISTS,
+  if (DosOpen(path.c_str(), &handle, &action, 0, FILE_NORMAL, OPEN_ACTION_CREATE_IF_NEW | OPEN_ACTION_FAIL_IF_EXISTS,
               OPEN_ACCESS_WRITEONLY | OPEN_SHARE_DENYWRITE, 0) == NO_ERROR)
     DosClose(handle);
 }
@@ -68,8 +67,7 @@ bool CommentOutCallLine(std::string& text, std::string_view call) {
   return false;
 }
 
-USHORT CommentOutProductSetupCall(std::string_view tcpipProductDrive,
-                                  std::string_view tcpipProductDir) {
+USHORT CommentOutProductSetupCall(std::string_view tcpipProductDrive, std::string_view tcpipProductDir) {
   std::string directory(tcpipProductDrive);
   directory += tcpipProductDir;
   std::string path = Below(directory, kTcpipStartFile);
@@ -77,9 +75,9 @@ USHORT CommentOutProductSetupCall(std::string_view tcpipProductDrive,
 
   HFILE handle = 0;
   USHORT action = 0;
-  USHORT rc = DosOpen(path.c_str(), &handle, &action, 0, FILE_NORMAL,
-                      OPEN_ACTION_OPEN_IF_EXISTS | OPEN_ACTION_FAIL_IF_NEW,
-                      OPEN_ACCESS_READWRITE | OPEN_SHARE_DENYWRITE, 0);
+  USHORT rc =
+      DosOpen(path.c_str(), &handle, &action, 0, FILE_NORMAL, OPEN_ACTION_OPEN_IF_EXISTS | OPEN_ACTION_FAIL_IF_NEW,
+              OPEN_ACCESS_READWRITE | OPEN_SHARE_DENYWRITE, 0);
   if (rc == ERROR_FILE_NOT_FOUND || rc == ERROR_OPEN_FAILED) {
     CreateEmptyFile(path);
     return 0;

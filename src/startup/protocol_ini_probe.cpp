@@ -8,8 +8,8 @@
 
 namespace {
 
-constexpr USHORT kProbeOpenMode = OPEN_FLAGS_FAIL_ON_ERROR | OPEN_FLAGS_SEQUENTIAL |
-                                  OPEN_SHARE_DENYREADWRITE | OPEN_ACCESS_READWRITE;  // 0x2112
+constexpr USHORT kProbeOpenMode =
+    OPEN_FLAGS_FAIL_ON_ERROR | OPEN_FLAGS_SEQUENTIAL | OPEN_SHARE_DENYREADWRITE | OPEN_ACCESS_READWRITE;  // 0x2112
 
 bool IsLineEnd(char c) { return c == '\r' || c == '\n' || c == '\x1A'; }
 
@@ -37,8 +37,8 @@ ProtocolIniFacts ProbeProtocolIni(std::string_view directory, std::string_view f
   path += fileName;
   HFILE handle = 0;
   USHORT action = 0;
-  if (DosOpen(path.c_str(), &handle, &action, 0, FILE_NORMAL,
-              OPEN_ACTION_OPEN_IF_EXISTS | OPEN_ACTION_FAIL_IF_NEW, kProbeOpenMode, 0) != NO_ERROR)
+  if (DosOpen(path.c_str(), &handle, &action, 0, FILE_NORMAL, OPEN_ACTION_OPEN_IF_EXISTS | OPEN_ACTION_FAIL_IF_NEW,
+              kProbeOpenMode, 0) != NO_ERROR)
     return {};
 
   ProtocolIniFacts facts;
@@ -46,8 +46,7 @@ ProtocolIniFacts ProbeProtocolIni(std::string_view directory, std::string_view f
   SEL selector = 0;
   USHORT bytesRead = 0;
   // The buffer is one segment: size + 1 must fit it.
-  if (DosQFileInfo(handle, FIL_STANDARD, &status, sizeof status) == NO_ERROR &&
-      status.cbFile < 0xFFFF &&
+  if (DosQFileInfo(handle, FIL_STANDARD, &status, sizeof status) == NO_ERROR && status.cbFile < 0xFFFF &&
       DosAllocSeg(static_cast<USHORT>(status.cbFile + 1), &selector, SEG_NONSHARED) == NO_ERROR) {
     char* text = static_cast<char*>(MAKEP(selector, 0));
     if (DosRead(handle, text, static_cast<USHORT>(status.cbFile), &bytesRead) == NO_ERROR &&

@@ -14,18 +14,15 @@ void EnsureProtocolManagerFile(std::string_view installDir) {
   const std::string path = Below(installDir, kProtocolIniFile);
   HFILE handle = 0;
   USHORT action = 0;
-  if (DosOpen(path.c_str(), &handle, &action, 0, FILE_NORMAL,
-              OPEN_ACTION_OPEN_IF_EXISTS | OPEN_ACTION_FAIL_IF_NEW,
+  if (DosOpen(path.c_str(), &handle, &action, 0, FILE_NORMAL, OPEN_ACTION_OPEN_IF_EXISTS | OPEN_ACTION_FAIL_IF_NEW,
               OPEN_ACCESS_READONLY | OPEN_SHARE_DENYNONE, 0) == NO_ERROR) {
     DosClose(handle);
     return;
   }
-  if (DosOpen(path.c_str(), &handle, &action, 0, FILE_NORMAL,
-              OPEN_ACTION_CREATE_IF_NEW | OPEN_ACTION_FAIL_IF_EXISTS,
+  if (DosOpen(path.c_str(), &handle, &action, 0, FILE_NORMAL, OPEN_ACTION_CREATE_IF_NEW | OPEN_ACTION_FAIL_IF_EXISTS,
               OPEN_ACCESS_WRITEONLY | OPEN_SHARE_DENYWRITE, 0) != NO_ERROR)
     return;
   USHORT written = 0;
-  DosWrite(handle, kProtocolManagerText.data(), static_cast<USHORT>(kProtocolManagerText.size()),
-           &written);
+  DosWrite(handle, kProtocolManagerText.data(), static_cast<USHORT>(kProtocolManagerText.size()), &written);
   DosClose(handle);
 }

@@ -16,13 +16,10 @@ constexpr USHORT kStartupOpenMode = OPEN_ACCESS_READWRITE | OPEN_SHARE_DENYREADW
 
 // FindLine upper-cases the keyword in place: the caller's copy is upper-cased
 // too, which is the form the call is inserted in.
-USHORT Find(TextFile* file, std::string& keyword, USHORT* position) {
-  return FindLine(file, keyword.data(), position);
-}
+USHORT Find(TextFile* file, std::string& keyword, USHORT* position) { return FindLine(file, keyword.data(), position); }
 
 // Comments out the product's own start-up call and puts ours after it.
-bool FollowProductStartupCall(TextFile* file, const std::string& call, const char* tcpipDrive,
-                              const char* tcpipDir) {
+bool FollowProductStartupCall(TextFile* file, const std::string& call, const char* tcpipDrive, const char* tcpipDir) {
   if (tcpipDrive == nullptr || tcpipDir == nullptr) return false;
   std::string productCall = "CALL " + Below(std::string(tcpipDrive) + tcpipDir, kTcpipStartFile);
   USHORT position = 0;
@@ -44,15 +41,13 @@ bool InsertBeforeLineWith(TextFile* file, std::string keyword, const std::string
 
 }  // namespace
 
-USHORT AddStartupCall(std::string_view productDrive, const char* tcpipProductDrive,
-                      const char* tcpipProductDir) {
+USHORT AddStartupCall(std::string_view productDrive, const char* tcpipProductDrive, const char* tcpipProductDir) {
   char bootDrive[3] = {'C', ':', '\0'};
   USHORT present = StartupFilePresent(bootDrive);
   std::string path = Below(bootDrive, kSystemStartupFile);
 
   TextFile file;
-  if (LoadTextFile(path.c_str(), kStartupOpenMode, present == 1 ? 0 : 1, &file) != NO_ERROR)
-    return 0;
+  if (LoadTextFile(path.c_str(), kStartupOpenMode, present == 1 ? 0 : 1, &file) != NO_ERROR) return 0;
 
   std::string call = "CALL " + Below(productDrive, kProductControlStartupFile);
   USHORT position = 0;
@@ -65,10 +60,8 @@ USHORT AddStartupCall(std::string_view productDrive, const char* tcpipProductDri
   if (Find(&file, anyCall, &position) == 1) {
     ReplaceLine(&file, position, call.c_str());
   } else if (!FollowProductStartupCall(&file, call, tcpipProductDrive, tcpipProductDir)) {
-    std::string netbiosStart =
-        "START \"NetBIOS/TCP\" " + Below(productDrive, kNetbiosOverTcpipProgram);
-    if (!InsertBeforeLineWith(&file, netbiosStart, call) &&
-        !InsertBeforeLineWith(&file, "EXIT", call))
+    std::string netbiosStart = "START \"NetBIOS/TCP\" " + Below(productDrive, kNetbiosOverTcpipProgram);
+    if (!InsertBeforeLineWith(&file, netbiosStart, call) && !InsertBeforeLineWith(&file, "EXIT", call))
       AppendLine(&file, call.c_str());
   }
   SaveTextFile(&file);

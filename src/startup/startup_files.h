@@ -51,8 +51,7 @@ struct ProtocolIniFacts {
 ProtocolIniFacts ProbeProtocolIni(std::string_view directory, std::string_view fileName);
 
 // The product's TCPSTART.CMD gets its own SETUP.CMD call commented out. 0.
-USHORT CommentOutProductSetupCall(std::string_view tcpipProductDrive,
-                                  std::string_view tcpipProductDir);
+USHORT CommentOutProductSetupCall(std::string_view tcpipProductDrive, std::string_view tcpipProductDir);
 
 // InstallDir\FENUOBJ.EXE: 0 when it cannot be started, 1 when it ended with 0
 // (the icon is then copied to the product drive), else its result code.
@@ -61,5 +60,4 @@ USHORT CopyStartupIcon(std::string_view productDrive, std::string_view installDi
 
 // STARTUP.CMD on the boot drive calls the control start-up file. The product
 // location is given (both non-null) or not (both null). 0.
-USHORT AddStartupCall(std::string_view productDrive, const char* tcpipProductDrive,
-                      const char* tcpipProductDir);
+USHORT AddStartupCall(std::string_view productDrive, const char* tcpipProductDrive, const char* tcpipProductDir);

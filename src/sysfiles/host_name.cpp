@@ -20,9 +20,7 @@ USHORT ReadHostName(std::string_view bootDrive, HostName* name, TextFile* file, 
   name->clear();
   *loaded = false;
   const std::string path = Below(bootDrive, kSystemConfigFile);
-  if (LoadTextFile(path.c_str(), OPEN_ACCESS_READWRITE | OPEN_SHARE_DENYREADWRITE, 0, file) !=
-      NO_ERROR)
-    return 0;
+  if (LoadTextFile(path.c_str(), OPEN_ACCESS_READWRITE | OPEN_SHARE_DENYREADWRITE, 0, file) != NO_ERROR) return 0;
   *loaded = true;
 
   char keyword[sizeof kHostNameKeyword];

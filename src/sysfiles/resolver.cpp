@@ -21,8 +21,7 @@ std::string_view SettingValue(std::string_view line, int skipCount) {
 }
 
 // FindLine upper-cases its keyword in place, so each search gets a fresh copy.
-USHORT FindSetting(TextFile* file, const char* word, USHORT* position, char* line = nullptr,
-                   std::size_t capacity = 0) {
+USHORT FindSetting(TextFile* file, const char* word, USHORT* position, char* line = nullptr, std::size_t capacity = 0) {
   char keyword[16];
   nls::CopyBounded(keyword, sizeof keyword, word);
   return FindLine(file, keyword, position, line, capacity);
@@ -39,16 +38,14 @@ bool ResolverFilePresent(std::string_view productDir) {
   const std::string path = Below(productDir, kResolverFile);
   HFILE handle = 0;
   USHORT action = 0;
-  if (DosOpen(path.c_str(), &handle, &action, 0, FILE_NORMAL,
-              OPEN_ACTION_OPEN_IF_EXISTS | OPEN_ACTION_FAIL_IF_NEW,
+  if (DosOpen(path.c_str(), &handle, &action, 0, FILE_NORMAL, OPEN_ACTION_OPEN_IF_EXISTS | OPEN_ACTION_FAIL_IF_NEW,
               OPEN_ACCESS_READONLY | OPEN_SHARE_DENYNONE, 0) != NO_ERROR)
     return false;
   DosClose(handle);
   return true;
 }
 
-USHORT ReadResolver(std::string_view productDir, ResolverSettings* settings, TextFile* file,
-                    bool* loaded) {
+USHORT ReadResolver(std::string_view productDir, ResolverSettings* settings, TextFile* file, bool* loaded) {
   settings->Domain.clear();
   settings->NameServerCount = 0;
   *loaded = false;
@@ -61,8 +58,7 @@ USHORT ReadResolver(std::string_view productDir, ResolverSettings* settings, Tex
 
   char line[kResolverLineCapacity];
   USHORT position = 0;
-  if (FindSetting(file, "domain", &position, line, sizeof line) == 1)
-    settings->Domain.assign(SettingValue(line, 6));
+  if (FindSetting(file, "domain", &position, line, sizeof line) == 1) settings->Domain.assign(SettingValue(line, 6));
 
   if (FindSetting(file, "nameserver", &position, line, sizeof line) != 1) return NO_ERROR;
   AddNameServer(settings, SettingValue(line, 10));
@@ -96,8 +92,7 @@ USHORT WriteResolver(const ResolverSettings& settings, TextFile* file) {
     line += settings.Domain.view();
     InsertLineBefore(file, 0, line.c_str());
   }
-  USHORT count = settings.NameServerCount < kMaxNameServers ? settings.NameServerCount
-                                                             : kMaxNameServers;
+  USHORT count = settings.NameServerCount < kMaxNameServers ? settings.NameServerCount : kMaxNameServers;
   for (USHORT i = 0; i < count; ++i) {
     std::string line = "nameserver ";
     line += settings.NameServers[i].view();

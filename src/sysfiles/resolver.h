@@ -13,8 +13,8 @@
 constexpr USHORT kMaxNameServers = 3;
 
 struct ResolverSettings {
-  BoundedText<256> Domain;          // empty when none
-  USHORT NameServerCount = 0;       // 0 to 3
+  BoundedText<256> Domain;                       // empty when none
+  USHORT NameServerCount = 0;                    // 0 to 3
   BoundedText<64> NameServers[kMaxNameServers];  // in file order
 };
 
@@ -25,8 +25,7 @@ bool ResolverFilePresent(std::string_view productDir);
 // boundary). *loaded tells whether the file was loaded into *file (then the
 // caller must end it with WriteResolver). Returns the load's result: 0, or
 // the code of a load that failed (then nothing is loaded).
-USHORT ReadResolver(std::string_view productDir, ResolverSettings* settings,
-                    TextFile* file, bool* loaded);
+USHORT ReadResolver(std::string_view productDir, ResolverSettings* settings, TextFile* file, bool* loaded);
 
 // Rewrites the domain line (first) and the name server lines (last) from
 // settings and closes the file; when both are empty, the file is closed

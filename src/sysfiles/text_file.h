@@ -22,12 +22,12 @@ constexpr USHORT kTextFileGrowthRoom = 4096;
 
 struct TextFile {
   HFILE handle = 0;
-  SEL selector = 0;       // the segment that holds the text; 0 when none
-  char* text = nullptr;   // the zero-terminated text in that segment
-  USHORT size = 0;        // file length as read (61439 for a created file)
-  ULONG capacity = 0;     // bytes in the segment: size + 4096
-  char name[260] = {};    // the file as opened, for callers that delete it
-  bool created = false;   // the load created the file: a load or save that fails removes it
+  SEL selector = 0;      // the segment that holds the text; 0 when none
+  char* text = nullptr;  // the zero-terminated text in that segment
+  USHORT size = 0;       // file length as read (61439 for a created file)
+  ULONG capacity = 0;    // bytes in the segment: size + 4096
+  char name[260] = {};   // the file as opened, for callers that delete it
+  bool created = false;  // the load created the file: a load or save that fails removes it
 };
 
 // Opens and reads the file. openMode is DosOpen's access and sharing mode;
@@ -56,14 +56,13 @@ void ReleaseTextFile(TextFile* file);
 // given, the line as in the file, cut to lineCapacity - 1 bytes on a
 // character boundary); 0 when no line holds it. An empty keyword matches
 // nothing.
-USHORT FindLine(TextFile* file, char* keyword, USHORT* position,
-                char* lineText = nullptr, std::size_t lineCapacity = 0);
+USHORT FindLine(TextFile* file, char* keyword, USHORT* position, char* lineText = nullptr,
+                std::size_t lineCapacity = 0);
 
 // Moves *position to the following line: 0 with its text (cut as in
 // FindLine); 1 when the following line is the end of the text (position
 // unchanged).
-USHORT NextLine(TextFile* file, USHORT* position,
-                char* lineText = nullptr, std::size_t lineCapacity = 0);
+USHORT NextLine(TextFile* file, USHORT* position, char* lineText = nullptr, std::size_t lineCapacity = 0);
 
 // The whole text of the line at position, without its line end (callers that
 // rewrite a line need all of it, whatever its length).

@@ -51,8 +51,7 @@ std::string LineToInsert(const char* text, std::size_t at, const char* line) {
 
 }  // namespace
 
-USHORT FindLine(TextFile* file, char* keyword, USHORT* position, char* lineText,
-                std::size_t lineCapacity) {
+USHORT FindLine(TextFile* file, char* keyword, USHORT* position, char* lineText, std::size_t lineCapacity) {
   nls::UpperCase(keyword);
   if (file->text == nullptr || keyword[0] == '\0') return 0;
   const char* text = file->text;

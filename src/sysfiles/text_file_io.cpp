@@ -8,9 +8,7 @@
 
 namespace {
 
-bool IsTrailingJunk(unsigned char byte) {
-  return byte <= 13 || byte == ' ' || byte == kCtrlZ;
-}
+bool IsTrailingJunk(unsigned char byte) { return byte <= 13 || byte == ' ' || byte == kCtrlZ; }
 
 void Forget(TextFile* file) { *file = TextFile{}; }
 

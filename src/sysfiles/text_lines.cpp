@@ -38,4 +38,3 @@ std::size_t EndOfText(const char* text) {
   while (!IsEndOfText(text[at])) at = NextLineStart(text, at);
   return at;
 }
-

@@ -26,4 +26,3 @@ std::size_t LineStartAfter(const char* text, std::size_t lineEnd);
 
 // Offset of the Ctrl-Z (or zero) where scanning the lines from the start ends.
 std::size_t EndOfText(const char* text);
-

@@ -130,8 +130,8 @@ inline ::testing::AssertionResult SameModel(const ConfigModel& a, const ConfigMo
           "interface" + at + "texts");
     const RouteEntry& r = a.Routes.Entries[i];
     const RouteEntry& s = b.Routes.Entries[i];
-    check(r.InUse == s.InUse && r.Action == s.Action && r.Type == s.Type && r.Dest == s.Dest &&
-              r.Router == s.Router && r.Metric == s.Metric,
+    check(r.InUse == s.InUse && r.Action == s.Action && r.Type == s.Type && r.Dest == s.Dest && r.Router == s.Router &&
+              r.Metric == s.Metric,
           "route" + at);
     const AddressEntry& p = a.Netbios.Addresses.Entries[i];
     const AddressEntry& q = b.Netbios.Addresses.Entries[i];
@@ -141,8 +141,8 @@ inline ::testing::AssertionResult SameModel(const ConfigModel& a, const ConfigMo
           "address" + at);
     const ProtocolListEntry& l = a.Netbios.ProtocolList.Entries[i];
     const ProtocolListEntry& k = b.Netbios.ProtocolList.Entries[i];
-    check(l.InUse == k.InUse && l.TypeD == k.TypeD && l.TypeN == k.TypeN && l.TypeS == k.TypeS &&
-              l.TypeH == k.TypeH && l.Af == k.Af && l.Uaddr == k.Uaddr,
+    check(l.InUse == k.InUse && l.TypeD == k.TypeD && l.TypeN == k.TypeN && l.TypeS == k.TypeS && l.TypeH == k.TypeH &&
+              l.Af == k.Af && l.Uaddr == k.Uaddr,
           "list" + at);
     for (int e = 0; e < kTableSlots; ++e) {
       check(l.Plist[e].Af == k.Plist[e].Af && l.Plist[e].Addr == k.Plist[e].Addr,

@@ -5,8 +5,8 @@
 
 #include <functional>
 #include <random>
-#include <tuple>
 #include <string>
+#include <tuple>
 
 #include "config_models.h"
 #include "platform/nls/nls.h"
@@ -20,15 +20,15 @@ std::string Lines(std::initializer_list<std::string> lines) {
   return text;
 }
 
-const std::string kControl = Lines({"[CONTROL]", "  Local_IPC      = YES", "  INET_Access    = YES",
-                                    "  NETBIOS_Access = NO "});
+const std::string kControl =
+    Lines({"[CONTROL]", "  Local_IPC      = YES", "  INET_Access    = YES", "  NETBIOS_Access = NO "});
 
 std::string Interfaces(const std::string& interfaceLine, const std::string& addressLine) {
-  return Lines({"[IFCONFIG]", interfaceLine, addressLine, "  Brdcast        = ", "  Dest           = ",
-                "  Enable         = UP", "  Netmask        = 255.255.255.0", "  Metric         = 0",
-                "  Mtu            = 1500", "  Trailers       = NO ", "  Arp            = YES",
-                "  Bridge         = NO ", "  Snap           = NO ", "  Allrs          = NO ",
-                "  802.3          = NO ", "  Icmpred        = NO ", "  Canonical      = YES"});
+  return Lines(
+      {"[IFCONFIG]", interfaceLine, addressLine, "  Brdcast        = ", "  Dest           = ", "  Enable         = UP",
+       "  Netmask        = 255.255.255.0", "  Metric         = 0", "  Mtu            = 1500", "  Trailers       = NO ",
+       "  Arp            = YES", "  Bridge         = NO ", "  Snap           = NO ", "  Allrs          = NO ",
+       "  802.3          = NO ", "  Icmpred        = NO ", "  Canonical      = YES"});
 }
 
 const std::string kRoute = Lines({"[ROUTE]", "  Type           = default", "  Action         = add",
@@ -76,8 +76,8 @@ TEST_P(ReaderCases, ResultAndModel) {
 
 const ReaderCase kReaderCases[] = {
     {"EmptyFile", "", 0, [](const ConfigModel& m) { EXPECT_TRUE(SameModel(m, ConfigModel{})); }},
-    {"ControlOnly",
-     Lines({"[CONTROL]", "  Local_IPC      = NO ", "  INET_Access    = YES", "  NETBIOS_Access = YES"}), 0,
+    {"ControlOnly", Lines({"[CONTROL]", "  Local_IPC      = NO ", "  INET_Access    = YES", "  NETBIOS_Access = YES"}),
+     0,
      [](const ConfigModel& m) {
        EXPECT_EQ(m.Control.LocalIPC, 0);
        EXPECT_EQ(m.Control.INETAccess, 1);
@@ -137,10 +137,10 @@ const ReaderCase kReaderCases[] = {
        EXPECT_EQ(a.Trailers + a.Bridge + a.Snap + a.Allrs + a.Ieee8023 + a.Icmpred + a.Canonical, 0);
      }},
     {"CommentUnderscoresBecomeBlanks",
-     kControl + Lines({"[QELPADDR]", "  Af             = nb,nb", "  Paddr          = 3.A,3.B",
-                       "  Bcast          = ,", "  Agn            = YES,NO", "  Aaf            = inet,inet",
-                       "[QELUADDR]", "  Af             = inet,inet", "  Uaddr          = 10.1.1.9,10.1.1.10",
-                       "  Bcast          = ,", "  Smask          = ,", "  Comments       = main_office:a_b"}),
+     kControl + Lines({"[QELPADDR]", "  Af             = nb,nb", "  Paddr          = 3.A,3.B", "  Bcast          = ,",
+                       "  Agn            = YES,NO", "  Aaf            = inet,inet", "[QELUADDR]",
+                       "  Af             = inet,inet", "  Uaddr          = 10.1.1.9,10.1.1.10", "  Bcast          = ,",
+                       "  Smask          = ,", "  Comments       = main_office:a_b"}),
      0,
      [](const ConfigModel& m) {
        EXPECT_EQ(m.Netbios.Addresses.Entries[0].Comments, "main office");
@@ -158,8 +158,7 @@ const ReaderCase kReaderCases[] = {
        EXPECT_EQ(m.Control.INETAccess, 0);
        EXPECT_EQ(m.Control.NETBIOSAccess, 0);
      }},
-    {"LowerCaseKeyHidesTheNextKey",
-     kControl + Interfaces("  Interface      = 0", "  address        = 10.1.1.5"), 0,
+    {"LowerCaseKeyHidesTheNextKey", kControl + Interfaces("  Interface      = 0", "  address        = 10.1.1.5"), 0,
      [](const ConfigModel& m) {
        EXPECT_EQ(m.Interfaces.Entries[0].Address, "");
        EXPECT_EQ(m.Interfaces.Entries[0].Enable, 1);
@@ -171,9 +170,8 @@ const ReaderCase kReaderCases[] = {
        EXPECT_EQ(m.Interfaces.Entries[2].Address, "10.1.3.5");
        EXPECT_EQ(m.Interfaces.Entries[2].InUse, 0);
      }},
-    {"BlanksInsideValuesAreDropped",
-     kControl + Interfaces("  Interface      = 0", "  Address        = 10 . 1 .1. 5 "), 0,
-     [](const ConfigModel& m) { EXPECT_EQ(m.Interfaces.Entries[0].Address, "10.1.1.5"); }},
+    {"BlanksInsideValuesAreDropped", kControl + Interfaces("  Interface      = 0", "  Address        = 10 . 1 .1. 5 "),
+     0, [](const ConfigModel& m) { EXPECT_EQ(m.Interfaces.Entries[0].Address, "10.1.1.5"); }},
     {"SectionReadTwiceOverwritesSlotBySlot",
      kControl + kRoute +
          Lines({"[ROUTE]", "  Type           = net", "  Action         = delete", "  Dest           = 10.9.0.0",
@@ -185,15 +183,15 @@ const ReaderCase kReaderCases[] = {
        EXPECT_EQ(m.Routes.Entries[0].Action, 0);
        EXPECT_EQ(m.Routes.Entries[0].Metric, "4");
      }},
-    {"UnknownSectionIsSkipped",
-     Lines({"[OTHER]", "  Local_IPC      = NO "}) + kControl, 0,
+    {"UnknownSectionIsSkipped", Lines({"[OTHER]", "  Local_IPC      = NO "}) + kControl, 0,
      [](const ConfigModel& m) { EXPECT_EQ(m.Control.LocalIPC, 1); }},
     {"ProtocolListOfTwoEntries",
-     kControl + Lines({"[QELPADDR]", "  Af             = nb", "  Paddr          = 3.A", "  Bcast          = ",
-                       "  Agn            = YES", "  Aaf            = inet", "[QELUADDR]",
-                       "  Af             = inet", "  Uaddr          = 10.1.1.9", "  Bcast          = ",
-                       "  Smask          = ", "  Comments       = (none)", "[QELPLIST]", "  Type           = D,N,H",
-                       "  Af             = inet,inet", "  Uaddr          = 10.3.0.0,10.3.3.3"}) +
+     kControl +
+         Lines({"[QELPADDR]", "  Af             = nb", "  Paddr          = 3.A",
+                "  Bcast          = ", "  Agn            = YES", "  Aaf            = inet", "[QELUADDR]",
+                "  Af             = inet", "  Uaddr          = 10.1.1.9",
+                "  Bcast          = ", "  Smask          = ", "  Comments       = (none)", "[QELPLIST]",
+                "  Type           = D,N,H", "  Af             = inet,inet", "  Uaddr          = 10.3.0.0,10.3.3.3"}) +
          "  Plist          = nb,3.A:nb,3.B,nb,3.C:nb,3.D",
      0,
      [](const ConfigModel& m) {
@@ -216,9 +214,10 @@ const ReaderCase kReaderCases[] = {
     // a shorter section reads on through the next header, and what follows is
     // skipped; the text then ends inside that section (result 100).
     {"ProtocolAddressesOfThreeKeyLinesSkipWhatFollows",
-     kControl + Lines({"[QELPADDR]", "  Af             = nb", "  Paddr          = 3.A", "  Agn            = YES",
-                       "[QELUADDR]", "  Af             = inet", "  Uaddr          = 10.1.1.9", "  Bcast          = ",
-                       "  Smask          = ", "  Comments       = (none)", "[QELPLIST]", "  Type           = D"}) +
+     kControl +
+         Lines({"[QELPADDR]", "  Af             = nb", "  Paddr          = 3.A", "  Agn            = YES", "[QELUADDR]",
+                "  Af             = inet", "  Uaddr          = 10.1.1.9", "  Bcast          = ", "  Smask          = ",
+                "  Comments       = (none)", "[QELPLIST]", "  Type           = D"}) +
          "  Plist          = nb,3.A",
      100,
      [](const ConfigModel& m) {
@@ -228,10 +227,11 @@ const ReaderCase kReaderCases[] = {
        EXPECT_EQ(m.DefaultListPresent, 0);
      }},
     {"ProtocolAddressesOfFourKeyLinesEndAtTheNextHeader",
-     kControl + Lines({"[QELPADDR]", "  Af             = nb", "  Paddr          = 3.A", "  Bcast          = ",
-                       "  Agn            = YES", "[QELUADDR]", "  Af             = inet",
-                       "  Uaddr          = 10.1.1.9", "  Bcast          = ", "  Smask          = ",
-                       "  Comments       = (none)", "[QELPLIST]", "  Type           = D"}) +
+     kControl +
+         Lines({"[QELPADDR]", "  Af             = nb", "  Paddr          = 3.A", "  Bcast          = ",
+                "  Agn            = YES", "[QELUADDR]", "  Af             = inet", "  Uaddr          = 10.1.1.9",
+                "  Bcast          = ", "  Smask          = ", "  Comments       = (none)", "[QELPLIST]",
+                "  Type           = D"}) +
          "  Plist          = nb,3.A",
      0,
      [](const ConfigModel& m) {
@@ -241,9 +241,10 @@ const ReaderCase kReaderCases[] = {
        EXPECT_EQ(m.DefaultListPresent, 1);
      }},
     {"UserAddressesOfTwoKeyLinesWithoutUaddrSkipTheList",
-     kControl + Lines({"[QELPADDR]", "  Af             = nb", "  Paddr          = 3.A", "  Bcast          = ",
-                       "  Agn            = YES", "  Aaf            = inet", "[QELUADDR]", "  Af             = inet",
-                       "  Comments       = (none)", "[QELPLIST]", "  Type           = D"}) +
+     kControl +
+         Lines({"[QELPADDR]", "  Af             = nb", "  Paddr          = 3.A",
+                "  Bcast          = ", "  Agn            = YES", "  Aaf            = inet", "[QELUADDR]",
+                "  Af             = inet", "  Comments       = (none)", "[QELPLIST]", "  Type           = D"}) +
          "  Plist          = nb,3.A",
      100,
      [](const ConfigModel& m) {
@@ -252,9 +253,10 @@ const ReaderCase kReaderCases[] = {
        EXPECT_EQ(m.Netbios.ProtocolList.Entries[0].InUse, 0);
      }},
     {"UserAddressesOfTwoKeyLinesWithUaddrEndAtTheNextHeader",
-     kControl + Lines({"[QELPADDR]", "  Af             = nb", "  Paddr          = 3.A", "  Bcast          = ",
-                       "  Agn            = YES", "  Aaf            = inet", "[QELUADDR]", "  Af             = inet",
-                       "  Uaddr          = 10.1.1.9", "[QELPLIST]", "  Type           = D"}) +
+     kControl +
+         Lines({"[QELPADDR]", "  Af             = nb", "  Paddr          = 3.A",
+                "  Bcast          = ", "  Agn            = YES", "  Aaf            = inet", "[QELUADDR]",
+                "  Af             = inet", "  Uaddr          = 10.1.1.9", "[QELPLIST]", "  Type           = D"}) +
          "  Plist          = nb,3.A",
      0,
      [](const ConfigModel& m) {
@@ -296,9 +298,10 @@ const ReaderCase kReaderCases[] = {
        EXPECT_EQ(m.Control.NETBIOSAccess, 0);
      }},
     {"CommentsWithoutLineEnd",
-     kControl + Lines({"[QELPADDR]", "  Af             = nb", "  Paddr          = 3.A", "  Bcast          = ",
-                       "  Agn            = YES", "  Aaf            = inet", "[QELUADDR]", "  Af             = inet",
-                       "  Uaddr          = 10.1.1.9", "  Bcast          = ", "  Smask          = "}) +
+     kControl +
+         Lines({"[QELPADDR]", "  Af             = nb", "  Paddr          = 3.A", "  Bcast          = ",
+                "  Agn            = YES", "  Aaf            = inet", "[QELUADDR]", "  Af             = inet",
+                "  Uaddr          = 10.1.1.9", "  Bcast          = ", "  Smask          = "}) +
          "  Comments       = main_office",
      0, [](const ConfigModel& m) { EXPECT_EQ(m.Netbios.Addresses.Entries[0].Comments, "main office"); }},
     // The read limit falls inside the Netmask value: the value ends there,
@@ -402,10 +405,10 @@ TEST_F(ConfigReader, LongValuesAreCutToTheirFields) {
     nls::LoadLeadByteRanges(codepage);
     const std::string text =
         kControl + Interfaces("  Interface      = 0,1,2", "  Address        = 1234567890123456789012345,b") +
-        Lines({"[QELPADDR]", "  Af             = nb", "  Paddr          = 3.SERVER1", "  Bcast          = ",
-               "  Agn            = YES", "  Aaf            = inet", "[QELUADDR]", "  Af             = internetwork",
-               "  Uaddr          = 10.1.1.9", "  Bcast          = ", "  Smask          = ",
-               "  Comments       = " + std::string(100, 'c')});
+        Lines({"[QELPADDR]", "  Af             = nb", "  Paddr          = 3.SERVER1",
+               "  Bcast          = ", "  Agn            = YES", "  Aaf            = inet", "[QELUADDR]",
+               "  Af             = internetwork", "  Uaddr          = 10.1.1.9",
+               "  Bcast          = ", "  Smask          = ", "  Comments       = " + std::string(100, 'c')});
     ConfigModel m{};
     EXPECT_EQ(ParseConfigText(text, m), 0);
     const auto& slots = m.Interfaces.Entries;
@@ -438,13 +441,13 @@ TEST_F(ConfigReader, NothingIsStoredBeyondTheTables) {
   }
   std::string longGroup;
   for (int i = 0; i < 20; ++i) longGroup += (i ? "," : "") + std::string("nb,x") + std::to_string(i);
-  const std::string text =
-      kControl + Interfaces("  Interface      = " + many, "  Address        = " + many) +
-      Lines({"[QELPADDR]", "  Af             = " + many, "  Paddr          = 3.A", "  Bcast          = ",
-             "  Agn            = YES", "  Aaf            = inet", "[QELUADDR]", "  Af             = inet",
-             "  Uaddr          = 10.1.1.9", "  Bcast          = ", "  Smask          = ", "  Comments       = (none)",
-             "[QELPLIST]", "  Type           = " + many, "  Af             = " + many}) +
-      "  Plist          = " + longGroup + ":" + plist;
+  const std::string text = kControl + Interfaces("  Interface      = " + many, "  Address        = " + many) +
+                           Lines({"[QELPADDR]", "  Af             = " + many, "  Paddr          = 3.A",
+                                  "  Bcast          = ", "  Agn            = YES", "  Aaf            = inet",
+                                  "[QELUADDR]", "  Af             = inet", "  Uaddr          = 10.1.1.9",
+                                  "  Bcast          = ", "  Smask          = ", "  Comments       = (none)",
+                                  "[QELPLIST]", "  Type           = " + many, "  Af             = " + many}) +
+                           "  Plist          = " + longGroup + ":" + plist;
   ConfigModel m{};
   EXPECT_EQ(ParseConfigText(text, m), 0);
   EXPECT_EQ(m.InterfaceCount, kTableSlots);
@@ -460,20 +463,22 @@ TEST_F(ConfigReader, NothingIsStoredBeyondTheTables) {
 TEST(ConfigReaderDoubleByte, TrailBytesAreNeverDelimiters) {
   nls::LoadLeadByteRanges(932);
   const std::string comment = "\x83\x5F\x83\x5B\x83\x5D_x";  // trail bytes "_", "[", "]"
-  const std::string text =
-      kControl + Interfaces("  Interface      = 0,1", "  Address        = a\x81,b,c\x81/d") +
-      Lines({"[QELPADDR]", "  Af             = nb", "  Paddr          = 3.\x83\x5B\x83\x5D", "  Bcast          = ",
-             "  Agn            = YES", "  Aaf            = inet", "[QELUADDR]", "  Af             = inet",
-             "  Uaddr          = 10.1.1.9", "  Bcast          = ", "  Smask          = ",
-             "  Comments       = " + comment, "[QELPLIST]", "  Type           = D"}) +
-      "  Plist          = nb,3.\x83\x5B\x83\x3A" + "b";
+  const std::string text = kControl + Interfaces("  Interface      = 0,1", "  Address        = a\x81,b,c\x81/d") +
+                           Lines({"[QELPADDR]", "  Af             = nb", "  Paddr          = 3.\x83\x5B\x83\x5D",
+                                  "  Bcast          = ", "  Agn            = YES", "  Aaf            = inet",
+                                  "[QELUADDR]", "  Af             = inet", "  Uaddr          = 10.1.1.9",
+                                  "  Bcast          = ", "  Smask          = ", "  Comments       = " + comment,
+                                  "[QELPLIST]", "  Type           = D"}) +
+                           "  Plist          = nb,3.\x83\x5B\x83\x3A" + "b";
   ConfigModel m{};
   EXPECT_EQ(ParseConfigText(text, m), 0);
   EXPECT_EQ(m.Interfaces.Entries[0].Address, "a\x81,b");
   EXPECT_EQ(m.Interfaces.Entries[1].Address, "c\x81/d");
   EXPECT_EQ(m.Netbios.Addresses.Entries[0].Paddr, "3.\x83\x5B\x83\x5D");
   EXPECT_EQ(m.Netbios.Addresses.Entries[0].Comments, "\x83\x5F\x83\x5B\x83\x5D x");
-  EXPECT_EQ(m.Netbios.ProtocolList.Entries[0].Plist[0].Addr, "3.\x83\x5B\x83\x3A" "b");
+  EXPECT_EQ(m.Netbios.ProtocolList.Entries[0].Plist[0].Addr,
+            "3.\x83\x5B\x83\x3A"
+            "b");
   nls::LoadLeadByteRanges(850);
 }
 
@@ -503,10 +508,21 @@ void ExpectBounded(const BoundedText<N>& text) {
 // returns 0 or 100, keeps the counts within the tables and leaves every
 // field terminated on a character boundary.
 TEST(ConfigReaderNoise, RandomTextsStayWithinTheModel) {
-  const char* pieces[] = {"[CONTROL]", "[IFCONFIG]", "[ROUTE]", "[QELPADDR]", "[QELUADDR]", "[QELPLIST]",
-                          "[", "]", "=", ",", ":", "/", "\r\n", "\r", " ", "Interface=", "Address=",
-                          "Canonical=", "Type=", "Metric=", "Af=", "Plist=", "Comments=", "Uaddr=", "YES",
-                          "abcdefghijklmnopqrstuvwxyz0123", "\x83", "\x83\x5C", "\xFC"};
+  const char* pieces[] = {"[CONTROL]",  "[IFCONFIG]",
+                          "[ROUTE]",    "[QELPADDR]",
+                          "[QELUADDR]", "[QELPLIST]",
+                          "[",          "]",
+                          "=",          ",",
+                          ":",          "/",
+                          "\r\n",       "\r",
+                          " ",          "Interface=",
+                          "Address=",   "Canonical=",
+                          "Type=",      "Metric=",
+                          "Af=",        "Plist=",
+                          "Comments=",  "Uaddr=",
+                          "YES",        "abcdefghijklmnopqrstuvwxyz0123",
+                          "\x83",       "\x83\x5C",
+                          "\xFC"};
   std::mt19937 random(20240611);
   for (const USHORT codepage : {850, 932}) {
     nls::LoadLeadByteRanges(codepage);

@@ -69,9 +69,9 @@ const WriterCase kWriterCases[] = {
        AddInterface(m, "0", "10.1.1.5");
        AddInterface(m, "1", "10.1.2.5").Brdcast = "10.1.2.255";
      },
-     {"  Interface      = 0,1\r\n", "  Address        = 10.1.1.5,10.1.2.5\r\n",
-      "  Brdcast        = ,10.1.2.255\r\n", "  Dest           = ,\r\n", "  Enable         = UP,UP\r\n",
-      "  Arp            = YES,YES\r\n", "  Canonical      = NO ,NO \r\n"},
+     {"  Interface      = 0,1\r\n", "  Address        = 10.1.1.5,10.1.2.5\r\n", "  Brdcast        = ,10.1.2.255\r\n",
+      "  Dest           = ,\r\n", "  Enable         = UP,UP\r\n", "  Arp            = YES,YES\r\n",
+      "  Canonical      = NO ,NO \r\n"},
      {}},
     {"InterfaceFlagsAndEnable",
      [](ConfigModel& m) {

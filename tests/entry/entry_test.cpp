@@ -14,8 +14,8 @@
 #include "config/model.h"
 #include "entry/run_lock.h"
 #include "entry/run_preparation.h"
-#include "platform/kernel/machine.h"
 #include "platform/kernel/fault_injection.h"
+#include "platform/kernel/machine.h"
 #include "platform/nls/nls.h"
 #include "run/run_state.h"
 #include "support/dialog_harness.h"
@@ -88,7 +88,10 @@ TEST_F(Entry, BatchWithoutAProductShowsTheHubAndTcpipFollowsWhatIsConfigured) {
       "  Trailers       = NO \r\n  Arp            = NO \r\n  Bridge         = NO \r\n"
       "  Snap           = NO \r\n  Allrs          = NO \r\n  802.3          = NO \r\n"
       "  Icmpred        = NO \r\n  Canonical      = NO \r\n";
-  struct Case { std::string file; Flag inet; };
+  struct Case {
+    std::string file;
+    Flag inet;
+  };
   const Case cases[] = {
       {control + "  INET_Access    = YES\r\n  NETBIOS_Access = NO \r\n", 0},
       {control + "  INET_Access    = NO \r\n  NETBIOS_Access = NO \r\n" + interface0, 1},
@@ -105,8 +108,7 @@ TEST_F(Entry, BatchWithoutAProductShowsTheHubAndTcpipFollowsWhatIsConfigured) {
     ASSERT_NE(harness.DialogAtEnd(300), nullptr);
     EXPECT_EQ(harness.DialogAtEnd(300)->owner, harness.host().frame);
     EXPECT_EQ(Model().Control.INETAccess, c.inet);
-    EXPECT_EQ(harness.machine().Read("C:\\VORN\\BIN\\QELSTART.CMD").find("vorn_in$") != std::string::npos,
-              c.inet == 1);
+    EXPECT_EQ(harness.machine().Read("C:\\VORN\\BIN\\QELSTART.CMD").find("vorn_in$") != std::string::npos, c.inet == 1);
   }
 }
 
@@ -125,9 +127,11 @@ TEST_F(Entry, AMainDialogThatCannotBeMadeReportsTheStartupFailure) {
 }
 
 TEST_F(Entry, ProductDriveIsTheFirstComponentOfTheProductDirectory) {
-  struct Case { const char* directory; const char* drive; };
-  const Case cases[] = {{"C:\\VORN", "C:"}, {"D:\\SOCK\\VORN", "D:"}, {"\\\\VORN\\X", "VORN"}, {"C:", "C:"},
-                        {"", ""}};
+  struct Case {
+    const char* directory;
+    const char* drive;
+  };
+  const Case cases[] = {{"C:\\VORN", "C:"}, {"D:\\SOCK\\VORN", "D:"}, {"\\\\VORN\\X", "VORN"}, {"C:", "C:"}, {"", ""}};
   for (const Case& c : cases) {
     SetRunDirectories(::Run(), "C:\\KADE", c.directory);
     EXPECT_EQ(::Run().ProductDrive, c.drive) << c.directory;
@@ -194,7 +198,8 @@ TEST_F(Entry, HandOffKeepsTheModelForTheResumeAndANormalRunStartsAgain) {
 
   harness.UseScript(R"(
     dialog 200
-    expect 219 text ")" + ::Run().Texts.Configured.str() + R"("
+    expect 219 text ")" +
+                    ::Run().Texts.Configured.str() + R"("
     expect 222 enabled
     press 2
   )");
@@ -208,7 +213,8 @@ TEST_F(Entry, HandOffKeepsTheModelForTheResumeAndANormalRunStartsAgain) {
 
   harness.UseScript(R"(
     dialog 200
-    expect 219 text ")" + ::Run().Texts.NotConfigured.str() + R"("
+    expect 219 text ")" +
+                    ::Run().Texts.NotConfigured.str() + R"("
     press 2
   )");
   Call again = CallFromHost();
@@ -245,9 +251,12 @@ TEST_F(Entry, RefusesDirectoriesItCannotHoldAndMissingArguments) {
   ASSERT_EQ(nineteen.size(), 19u);
   harness.machine().File(nineteen + "\\TCPIP\\BIN\\TN3270.EXE", "x");
 
-  struct Case { const char* install; const char* product; };
-  const Case refused[] = {{twenty.c_str(), "C:\\VORN"}, {"C:\\KADE", twenty.c_str()},
-                          {nullptr, "C:\\VORN"}, {"C:\\KADE", nullptr}};
+  struct Case {
+    const char* install;
+    const char* product;
+  };
+  const Case refused[] = {
+      {twenty.c_str(), "C:\\VORN"}, {"C:\\KADE", twenty.c_str()}, {nullptr, "C:\\VORN"}, {"C:\\KADE", nullptr}};
   for (const Case& c : refused) {
     for (USHORT mode : {USHORT{0}, USHORT{1}, USHORT{2}}) {
       Call call = CallFromHost();
@@ -280,7 +289,11 @@ TEST_F(Entry, NoArgument9IsWrittenThroughWhenItIsNull) {
 }
 
 TEST_F(Entry, ReturnsTheMainDialogsLastCommand) {
-  struct Case { const char* script; USHORT result; USHORT touched; };
+  struct Case {
+    const char* script;
+    USHORT result;
+    USHORT touched;
+  };
   const Case cases[] = {
       {"dialog 200\nclose\n", 41, 0},
       {"dialog 200\nclick 216\npress 208\nclose\n", 41, 1},

@@ -18,11 +18,11 @@ namespace {
 // A configuration file with NetBIOS on and one address and protocol-list
 // entry, byte for byte as the writer lays it out.
 const std::string kNetbiosFile = std::string(
-    "[CONTROL]\r\n"
-    "  Local_IPC      = YES\r\n"
-    "  INET_Access    = NO \r\n"
-    "  NETBIOS_Access = YES\r\n") +
-    kadetest::kNetbiosSections;
+                                     "[CONTROL]\r\n"
+                                     "  Local_IPC      = YES\r\n"
+                                     "  INET_Access    = NO \r\n"
+                                     "  NETBIOS_Access = YES\r\n") +
+                                 kadetest::kNetbiosSections;
 
 const char* const kProductToml = kadetest::kTcpipProductMachineToml;
 
@@ -96,18 +96,17 @@ TEST_P(MainDialogStatus, TextsAndChoicesFollowTheFlags) {
 
 INSTANTIATE_TEST_SUITE_P(
     Flags, MainDialogStatus,
-    testing::Values(
-        StatusCase{"TcpipOn", 1, 1, 0, 1, 0, 0, "CNN", true, true, false, 1},
-        StatusCase{"TcpipExpectedButOff", 1, 1, 1, 0, 0, 0, "PNN", true, true, false, 0},
-        StatusCase{"TcpipOff", 1, 1, 0, 0, 0, 0, "NNN", true, true, false, 0},
-        StatusCase{"TcpipNotAvailable", 1, 0, 0, 1, 0, 0, "NNN", false, true, false, 0},
-        // Pending keeps what the file said and leaves the choice open.
-        StatusCase{"TcpipNotAvailableButExpected", 1, 0, 1, 1, 0, 0, "PNN", true, true, false, 1},
-        StatusCase{"TcpipNotAvailableButExpectedAndOff", 1, 0, 1, 0, 0, 0, "PNN", true, true, false, 0},
-        StatusCase{"NetbiosOn", 1, 1, 0, 0, 1, 0, "NCN", true, true, true, 0},
-        StatusCase{"AddressingFollowsTheFlagWhenResuming", 1, 1, 0, 0, 1, 1, "NCC", true, true, true, 0},
-        StatusCase{"NeitherAvailable", 0, 0, 1, 1, 1, 1, "PNN", false, false, false, 1},
-        StatusCase{"NeitherAvailableNorExpected", 0, 0, 0, 0, 1, 1, "NNN", false, false, false, 0}),
+    testing::Values(StatusCase{"TcpipOn", 1, 1, 0, 1, 0, 0, "CNN", true, true, false, 1},
+                    StatusCase{"TcpipExpectedButOff", 1, 1, 1, 0, 0, 0, "PNN", true, true, false, 0},
+                    StatusCase{"TcpipOff", 1, 1, 0, 0, 0, 0, "NNN", true, true, false, 0},
+                    StatusCase{"TcpipNotAvailable", 1, 0, 0, 1, 0, 0, "NNN", false, true, false, 0},
+                    // Pending keeps what the file said and leaves the choice open.
+                    StatusCase{"TcpipNotAvailableButExpected", 1, 0, 1, 1, 0, 0, "PNN", true, true, false, 1},
+                    StatusCase{"TcpipNotAvailableButExpectedAndOff", 1, 0, 1, 0, 0, 0, "PNN", true, true, false, 0},
+                    StatusCase{"NetbiosOn", 1, 1, 0, 0, 1, 0, "NCN", true, true, true, 0},
+                    StatusCase{"AddressingFollowsTheFlagWhenResuming", 1, 1, 0, 0, 1, 1, "NCC", true, true, true, 0},
+                    StatusCase{"NeitherAvailable", 0, 0, 1, 1, 1, 1, "PNN", false, false, false, 1},
+                    StatusCase{"NeitherAvailableNorExpected", 0, 0, 0, 0, 1, 1, "NNN", false, false, false, 0}),
     [](const testing::TestParamInfo<StatusCase>& info) { return std::string(info.param.name); });
 
 TEST_F(MainDialog, Item212ShowsTheNotConfiguredTextOnlyWhenTheHostSaysSo) {
@@ -181,7 +180,11 @@ TEST_F(MainDialog, RemoveIsEnabledForAChoiceThatIsOn) {
 }
 
 TEST_F(MainDialog, HandOffPostsToTheBottomChildOfTheOwner) {
-  struct Case { const char* choice; ULONG message; MPARAM mp2; };
+  struct Case {
+    const char* choice;
+    ULONG message;
+    MPARAM mp2;
+  };
   const Case cases[] = {{"210", 4102, 2}, {"213", 4144, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.choice);
@@ -205,7 +208,8 @@ TEST_F(MainDialog, InconsistentFileStopsContinueAndRemove) {
     click 216
     press 120
     answer ok 4937
-    expect 219 text ")" + Status('C') + R"("
+    expect 219 text ")" +
+                        Status('C') + R"("
     press 208
     answer ok 4937
   )"),
@@ -353,8 +357,12 @@ TEST_F(MainDialog, RemovingTcpipAndAddressing) {
 }
 
 TEST_F(MainDialog, CancelAndCloseWriteNothing) {
-  struct Case { const char* script; USHORT exitCode; };
-  const Case cases[] = {{"dialog 200\nclick 216\npress 208\npress 2\n", 2}, {"dialog 200\nclick 216\npress 208\nclose\n", 41}};
+  struct Case {
+    const char* script;
+    USHORT exitCode;
+  };
+  const Case cases[] = {{"dialog 200\nclick 216\npress 208\npress 2\n", 2},
+                        {"dialog 200\nclick 216\npress 208\nclose\n", 41}};
   for (const Case& c : cases) {
     ::Run().TcpipProductUsable = 1;
     ::Run().StartFileMode = 2;

@@ -60,8 +60,9 @@ TEST_F(SaveSequence, WithoutProductOrTcpipNoSetupFileIsWritten) {
   Save();
   EXPECT_TRUE(Exists("C:\\VORN\\BIN\\QELCONFG.INI"));
   EXPECT_FALSE(Exists("C:\\VORN\\BIN\\SETUP.CMD"));
-  EXPECT_EQ(Read("C:\\VORN\\BIN\\QELSTART.CMD"), "START  /MIN C:\\VORN\\BIN\\CNTRL.EXE /P vorn_os$\r\n"
-                                                  "INETWAIT\r\n\x1a");
+  EXPECT_EQ(Read("C:\\VORN\\BIN\\QELSTART.CMD"),
+            "START  /MIN C:\\VORN\\BIN\\CNTRL.EXE /P vorn_os$\r\n"
+            "INETWAIT\r\n\x1a");
   EXPECT_EQ(Read("C:\\STARTUP.CMD"), "CALL C:\\VORN\\BIN\\QELSTART.CMD\r\n\x1a");
   EXPECT_EQ(Read("C:\\KADE\\PROTOCOL.INI"), "[PROT_MAN]\r\n   DRIVERNAME = PROTMAN$\r\n\x1a");
   EXPECT_EQ(::Run().LocalStartFlag, 0);

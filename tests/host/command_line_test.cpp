@@ -143,8 +143,8 @@ TEST_F(CommandLine, VersionIsPrintedAndInTheJsonReport) {
 std::string Completions(const std::string& words) {
   const fs::path script = kBuild / "share" / "kade.bash-completion";
   const std::string command = "bash -c '. /usr/share/bash-completion/bash_completion; . " + script.string() +
-                              "; COMP_LINE=\"" + words + "\"; read -a COMP_WORDS <<< \"" + words +
-                              "\"; [[ \"" + words + "\" == *\" \" ]] && COMP_WORDS+=(\"\"); " +
+                              "; COMP_LINE=\"" + words + "\"; read -a COMP_WORDS <<< \"" + words + "\"; [[ \"" + words +
+                              "\" == *\" \" ]] && COMP_WORDS+=(\"\"); " +
                               "COMP_CWORD=$((${#COMP_WORDS[@]} - 1)); COMP_POINT=${#COMP_LINE}; _kade; " +
                               "printf \"%s\\n\" \"${COMPREPLY[@]}\" | sort | tr \"\\n\" \" \"'";
   std::string out;
@@ -199,8 +199,7 @@ TEST_F(CommandLine, RunsThatCannotGoOnSayWhyInWords) {
        {"\"TCP/IP Settings\" (dialog 300) must be shown",
         "(no TCP/IP product is on the machine's PATH, so a batch run opens the TCP/IP settings)"}},
       {"a box that asks",
-       {"configure", sample.string(), "--tcpip-expected", "1", "--script",
-        session.File("ok.script").string()},
+       {"configure", sample.string(), "--tcpip-expected", "1", "--script", session.File("ok.script").string()},
        3,
        {"script line 2: the script has no more steps, but the message box \"",
         "(text 4947) of \"Socket Access Configuration\" (dialog 200) waits"}},

@@ -65,8 +65,9 @@ std::map<std::string, std::string> DiffsBetween(const std::map<std::string, Entr
   auto add = [&](const std::string& relative, const Entry* old, const Entry* now) {
     kernel::FileChange change;
     change.dosPath = DosPath(relative);
-    change.action = !old ? kernel::ChangeAction::Created
-                         : !now ? kernel::ChangeAction::Deleted : kernel::ChangeAction::Changed;
+    change.action = !old   ? kernel::ChangeAction::Created
+                    : !now ? kernel::ChangeAction::Deleted
+                           : kernel::ChangeAction::Changed;
     if (old) change.oldBytes = old->bytes, change.oldMode = old->mode;
     if (now) change.newBytes = now->bytes, change.newMode = now->mode;
     std::ostringstream text;
@@ -77,11 +78,11 @@ std::map<std::string, std::string> DiffsBetween(const std::map<std::string, Entr
     if (path.find('/') == std::string::npos || entry.folder) continue;
     auto old = before.find(path);
     if (old == before.end()) add(path, nullptr, &entry);
-    else if (old->second.bytes != entry.bytes || old->second.mode != entry.mode) add(path, &old->second, &entry);
+    else if (old->second.bytes != entry.bytes || old->second.mode != entry.mode)
+      add(path, &old->second, &entry);
   }
   for (const auto& [path, entry] : before)
-    if (path.find('/') != std::string::npos && !entry.folder && !after.count(path))
-      add(path, &entry, nullptr);
+    if (path.find('/') != std::string::npos && !entry.folder && !after.count(path)) add(path, &entry, nullptr);
   return diffs;
 }
 
@@ -93,7 +94,8 @@ std::map<std::string, std::string> DiffsPrinted(const std::string& out, std::str
   for (std::string line; std::getline(lines, line);) {
     if (line.rfind("diff ", 0) == 0) current = line.substr(5);
     if (current.empty()) *results += line + "\n";
-    else diffs[current] += line + "\n";
+    else
+      diffs[current] += line + "\n";
   }
   return diffs;
 }
@@ -154,7 +156,10 @@ std::string RunName(const testing::TestParamInfo<Run>& info) { return info.param
 INSTANTIATE_TEST_SUITE_P(Runs, DryRun,
                          testing::Values(Run{"Typical", "sample", "typical-run.script", {}, ""},
                                          Run{"Netbios", "sample", "netbios-run.script", {}, ""},
-                                         Run{"BatchWithProduct", "sample-tcpip", nullptr, {"--mode", "batch"},
+                                         Run{"BatchWithProduct",
+                                             "sample-tcpip",
+                                             nullptr,
+                                             {"--mode", "batch"},
                                              "not started: C:\\KADE\\FENUOBJ.EXE (taken to end with exit code 0)\n"}),
                          RunName);
 
@@ -182,8 +187,7 @@ TEST(DryRunOfTheMachineFolder, ChangesNothingOfItAndShowsACommitACrashLeftAsMade
       std::ofstream(machine / newFile, std::ios::binary) << "REM left by a run that died\r\n";
       fs::create_directories(machine / ".kade");
       std::ofstream(machine / ".kade/journal", std::ios::binary)
-          << "kade-journal 1\nR " << newFile.size() << ":" << newFile << " " << left.size() << ":" << left
-          << "\nend\n";
+          << "kade-journal 1\nR " << newFile.size() << ":" << newFile << " " << left.size() << ":" << left << "\nend\n";
     }
     bool mountedReadOnly = false;
     if (c.readOnly) {
@@ -205,10 +209,11 @@ TEST(DryRunOfTheMachineFolder, ChangesNothingOfItAndShowsACommitACrashLeftAsMade
     EXPECT_TRUE(after == before) << "the dry run changed the machine folder";
     EXPECT_FALSE(!c.crashedCommit && fs::exists(machine / ".kade"));
     if (c.crashedCommit) {
-      EXPECT_THAT(preview.err, testing::HasSubstr(
-                                   "kade: a run that died left a commit; any run but a dry run finishes it\n"));
+      EXPECT_THAT(preview.err,
+                  testing::HasSubstr("kade: a run that died left a commit; any run but a dry run finishes it\n"));
       // What a real run changes: the left commit's file too.
-      EXPECT_THAT(preview.out, testing::HasSubstr("+++ C:\\KADE\\README.TXT\n@@ -0,0 +1,1 @@\n+REM left by a run that died"));
+      EXPECT_THAT(preview.out,
+                  testing::HasSubstr("+++ C:\\KADE\\README.TXT\n@@ -0,0 +1,1 @@\n+REM left by a run that died"));
     }
   }
 }

@@ -22,11 +22,13 @@ class ScopedVariable {
   ScopedVariable(const char* name, std::optional<std::string> value) : name_(name) {
     if (const char* old = std::getenv(name)) old_ = old;
     if (value) setenv(name, value->c_str(), 1);
-    else unsetenv(name);
+    else
+      unsetenv(name);
   }
   ~ScopedVariable() {
     if (old_) setenv(name_, old_->c_str(), 1);
-    else unsetenv(name_);
+    else
+      unsetenv(name_);
   }
 
  private:
@@ -76,8 +78,8 @@ TEST_F(FrontEndChoice, ContradictoryOrImpossibleChoicesAreRefused) {
 }
 
 TEST_F(FrontEndChoice, ScriptFrontEndChosenByNameIsTheOneOfScript) {
-  KadeOutcome run = session.Kade({"configure", session.Machine("sample").string(), "--frontend", "script",
-                                  "--script", (kSource / "scripts" / "typical-run.script").string()});
+  KadeOutcome run = session.Kade({"configure", session.Machine("sample").string(), "--frontend", "script", "--script",
+                                  (kSource / "scripts" / "typical-run.script").string()});
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out, "result=1 touched=1\n");
 }

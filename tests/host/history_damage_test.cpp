@@ -2,10 +2,10 @@
 // line that the history is damaged and how to set it aside, at once (a cut
 // object once kept them spinning), and a save still puts its files in place.
 // Also what killed recorders leave in the history is removed by the next run.
+#include <openssl/evp.h>
 #include <sys/resource.h>
 #include <unistd.h>
 #include <zlib.h>
-#include <openssl/evp.h>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -61,7 +61,8 @@ class DamagedHistory : public ::testing::Test {
   }
   // The newest entry made again with git on main's tree, with message.
   void CommitOnMain(const std::string& message, const std::string& tree = "main^{tree}") {
-    const std::string id = Git("-c user.name=x -c user.email=x@x commit-tree " + tree + " -p main -m '" + message + "'");
+    const std::string id =
+        Git("-c user.name=x -c user.email=x@x commit-tree " + tree + " -p main -m '" + message + "'");
     std::ofstream(history / "refs/heads/main", std::ios::trunc) << id << "\n";
   }
   kadehost::Session session;
@@ -89,9 +90,10 @@ TEST_F(DamagedHistory, EachDamageIsOneLineAtOnceAndASaveStillPutsItsFiles) {
          fs::create_directory(t.history / "objects/pack");
          for (const auto& file : fs::directory_iterator(packs)) {
            if (file.path().extension() != ".pack") continue;
-           EXPECT_EQ(std::system(("git -C '" + t.history.string() + "' unpack-objects -q < '" +
-                                  file.path().string() + "'").c_str()),
-                     0);
+           EXPECT_EQ(
+               std::system(
+                   ("git -C '" + t.history.string() + "' unpack-objects -q < '" + file.path().string() + "'").c_str()),
+               0);
          }
          fs::remove(t.history / "kade-entries");
          const std::string tree = t.Git("rev-parse main^{tree}");
@@ -104,7 +106,9 @@ TEST_F(DamagedHistory, EachDamageIsOneLineAtOnceAndASaveStillPutsItsFiles) {
        },
        "is missing"},
       {"an entry number that does not fit",
-       [](DamagedHistory& t) { t.CommitOnMain("configure\n\nKade-Entry: 99999999999999999999\nKade-Command: configure\n"); },
+       [](DamagedHistory& t) {
+         t.CommitOnMain("configure\n\nKade-Entry: 99999999999999999999\nKade-Command: configure\n");
+       },
        "99999999999999999999"},
   };
   for (const Case& c : cases) {
@@ -159,7 +163,8 @@ std::string WriteZeroBlob(const fs::path& history, std::size_t size) {
     } while (stream.avail_out == 0);
   };
   feed(header, Z_NO_FLUSH);
-  for (std::size_t done = 0; done < size; done += zeros.size()) feed(zeros, done + zeros.size() >= size ? Z_FINISH : Z_NO_FLUSH);
+  for (std::size_t done = 0; done < size; done += zeros.size())
+    feed(zeros, done + zeros.size() >= size ? Z_FINISH : Z_NO_FLUSH);
   deflateEnd(&stream);
   unsigned char digest[20];
   EVP_DigestFinal_ex(sha, digest, nullptr);
@@ -199,12 +204,11 @@ TEST_F(DamagedHistory, WhatKilledRecordersLeftIsRemovedByTheNextRun) {
   std::ofstream(history / "refs/heads/.main.kade-99999999-abcdef") << std::string(40, '2') << "\n";
   std::ofstream(history / "objects/pack/.pack-1234.pack.kade-99999999-ghijkl") << "PACK";
   std::ofstream(history / "kade-main.new") << std::string(40, '3') << "\n";
-  kadehost::KadeOutcome run =
-      session.Kade({"configure", machine.string(), "--script", Script("netbios-run.script")});
+  kadehost::KadeOutcome run = session.Kade({"configure", machine.string(), "--script", Script("netbios-run.script")});
   EXPECT_EQ(run.status, 0) << run.err;
-  for (const char* name : {"objects/tmp_object_git2_a1b2c3", "objects/tmp_object_git2_d4e5f6",
-                           "refs/heads/.main.kade-99999999-abcdef", "objects/pack/.pack-1234.pack.kade-99999999-ghijkl",
-                           "kade-main.new"})
+  for (const char* name :
+       {"objects/tmp_object_git2_a1b2c3", "objects/tmp_object_git2_d4e5f6", "refs/heads/.main.kade-99999999-abcdef",
+        "objects/pack/.pack-1234.pack.kade-99999999-ghijkl", "kade-main.new"})
     EXPECT_FALSE(fs::exists(history / name)) << name;
   EXPECT_EQ(Git("fsck --strict --no-dangling 2>&1 >/dev/null && echo whole"), "whole");
 }
@@ -258,4 +262,3 @@ TEST_F(DamagedHistory, AnEarlierCommitsJournalNeverMovesTheBranchToALaterRunsEnt
 }
 
 }  // namespace
-

@@ -40,9 +40,7 @@ class TempFolder {
 
 int Shell(const std::string& command) { return std::system(command.c_str()); }
 
-git::PackedObject Make(git::Kind kind, std::string body) {
-  return {git::IdOf(kind, body), {kind, std::move(body)}};
-}
+git::PackedObject Make(git::Kind kind, std::string body) { return {git::IdOf(kind, body), {kind, std::move(body)}}; }
 
 // Puts a pack in the repository and names commit as main.
 void Install(const git::Repository& repo, const git::PackBytes& pack, const git::ObjectId& commit) {
@@ -64,7 +62,8 @@ TEST(HistoryObjects, APackOfEveryKindPassesFsckAndReadsBackThroughLibgit2) {
   repo.Create();
   // Sizes around the bounds of the pack's size field and of the stored and
   // compressed forms; names whose order differs when a folder sorts as NAME/.
-  std::vector<git::PackedObject> objects = {Make(git::Kind::Blob, ""), Make(git::Kind::Blob, "x"),
+  std::vector<git::PackedObject> objects = {Make(git::Kind::Blob, ""),
+                                            Make(git::Kind::Blob, "x"),
                                             Make(git::Kind::Blob, std::string(15, 'a') + "\r\n"),
                                             Make(git::Kind::Blob, RandomBytes(4095)),
                                             Make(git::Kind::Blob, std::string(70000, 'z')),
@@ -89,7 +88,8 @@ TEST(HistoryObjects, APackOfEveryKindPassesFsckAndReadsBackThroughLibgit2) {
 
   EXPECT_EQ(Shell("git -C '" + repo.directory().string() + "' fsck --strict --no-dangling"), 0);
   EXPECT_EQ(Shell("git -C '" + repo.directory().string() + "' verify-pack '" +
-                  (repo.PackFolder() / (pack.name + ".idx")).string() + "'"), 0);
+                  (repo.PackFolder() / (pack.name + ".idx")).string() + "'"),
+            0);
 
   git_libgit2_init();
   git_repository* library = nullptr;
@@ -132,8 +132,10 @@ TEST(HistoryObjects, GitsOwnDeltasAndLooseObjectsAreRead) {
   std::string ids;
   for (int round = 0; round < 3; ++round) {
     std::ofstream(work / "CONFIG.SYS", std::ios::binary) << text << "REM round " << round << "\r\n";
-    ASSERT_EQ(Shell("cd '" + work.string() + "' && git add CONFIG.SYS && git -c user.name=t -c user.email=t@t "
-                    "commit -qm r" + std::to_string(round) + " && git rev-parse HEAD:CONFIG.SYS >> ../ids"),
+    ASSERT_EQ(Shell("cd '" + work.string() +
+                    "' && git add CONFIG.SYS && git -c user.name=t -c user.email=t@t "
+                    "commit -qm r" +
+                    std::to_string(round) + " && git rev-parse HEAD:CONFIG.SYS >> ../ids"),
               0);
   }
   std::ifstream list(folder.path() / "ids");
@@ -147,10 +149,13 @@ TEST(HistoryObjects, GitsOwnDeltasAndLooseObjectsAreRead) {
   for (const auto& [id, bytes] : blobs) EXPECT_EQ(loose.Read(id).body, bytes);
   // Packed again with deltas (offset deltas in one pack; a thin pack would
   // use references).
-  ASSERT_EQ(Shell("cd '" + work.string() + "' && git gc -q --aggressive && test -z \"$(ls .git/objects | grep -v "
+  ASSERT_EQ(Shell("cd '" + work.string() +
+                  "' && git gc -q --aggressive && test -z \"$(ls .git/objects | grep -v "
                   "-e pack -e info)\""),
             0);
-  ASSERT_EQ(Shell("cd '" + work.string() + "' && git verify-pack -v .git/objects/pack/*.idx | grep -q ' 1 [0-9a-f]\\{40\\}$'"), 0)
+  ASSERT_EQ(Shell("cd '" + work.string() +
+                  "' && git verify-pack -v .git/objects/pack/*.idx | grep -q ' 1 [0-9a-f]\\{40\\}$'"),
+            0)
       << "the gc packed no delta";
   git::Repository packed(work / ".git");
   for (const auto& [id, bytes] : blobs) EXPECT_EQ(packed.Read(id).body, bytes);

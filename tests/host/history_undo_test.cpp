@@ -103,8 +103,8 @@ TEST_F(HistoryAndUndo, SaveSaveUndoAndUndoOfTheUndo) {
   EXPECT_EQ(Lines(Kade({"history"}).out).size(), 4u);
   ASSERT_EQ(Kade({"undo", "1", "--force"}).status, 0) << "save 1 is undone from the files as they are now";
   MachineFiles now = kadehost::FilesOf(machine);
-  for (const char* created : {"C/VORN/BIN/QELCONFG.INI", "C/VORN/BIN/SETUP.CMD", "C/KADE/PROTOCOL.INI",
-                              "C/VORN/BIN/QELSTART.CMD"})
+  for (const char* created :
+       {"C/VORN/BIN/QELCONFG.INI", "C/VORN/BIN/SETUP.CMD", "C/KADE/PROTOCOL.INI", "C/VORN/BIN/QELSTART.CMD"})
     EXPECT_EQ(now.count(created), 0u) << created << " was created by save 1";
   EXPECT_EQ(now.at("C/STARTUP.CMD"), original.at("C/STARTUP.CMD"));
 }
@@ -180,8 +180,7 @@ TEST_F(HistoryAndUndo, KeepsTheNewestEntriesOfItsLimitAndTheirIds) {
 TEST_F(HistoryAndUndo, ASaveThatTheHistoryCannotKeepIsSavedAndSaysSo) {
   fs::create_directories(machine / ".kade");
   std::ofstream(machine / ".kade/history") << "not a repository";
-  kadehost::KadeOutcome run =
-      session.Kade({"configure", machine.string(), "--script", Script("typical-run.script")});
+  kadehost::KadeOutcome run = session.Kade({"configure", machine.string(), "--script", Script("typical-run.script")});
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_THAT(run.err, HasSubstr("kade: the save is not in the history: "));
   EXPECT_NE(kadehost::FilesOf(machine), original) << "the files are saved all the same";
@@ -234,7 +233,8 @@ TEST_F(HistoryAndUndo, UndoOnAReadOnlyMachineSaysWhyInWords) {
   const MachineFiles saved = kadehost::FilesOf(machine);
   ReadOnlyMount readOnly(machine);
   if (!readOnly.mounted()) GTEST_SKIP() << "no bind mount here: " << std::strerror(errno);
-  for (std::vector<std::string> arguments : {std::vector<std::string>{"undo"}, {"undo", "--force"}, {"undo", "--dry-run"}}) {
+  for (std::vector<std::string> arguments :
+       {std::vector<std::string>{"undo"}, {"undo", "--force"}, {"undo", "--dry-run"}}) {
     SCOPED_TRACE(arguments.back());
     kadehost::KadeOutcome undo = Kade(arguments);
     EXPECT_NE(undo.status, 0);

@@ -114,8 +114,7 @@ TEST_F(HostileMachine, NothingOutsideTheMachineIsTouchedWhateverItsFolderHolds) 
          link(d, m / "D");
        },
        "MACHINE/D is a link, not a drive folder: nothing in it was touched", false},
-      {".kade a link",
-       [&](const fs::path& m, const fs::path& d) { link(d, m / ".kade"); },
+      {".kade a link", [&](const fs::path& m, const fs::path& d) { link(d, m / ".kade"); },
        "MACHINE/.kade is a link: kade keeps its own files there", true},
       {".kade/journal a link",
        [&](const fs::path& m, const fs::path& d) { link(d / "victim.txt", m / ".kade/journal"); },
@@ -123,8 +122,7 @@ TEST_F(HostileMachine, NothingOutsideTheMachineIsTouchedWhateverItsFolderHolds) 
       {".kade/journal a link, in a dry run",
        [&](const fs::path& m, const fs::path& d) { link(d / "victim.txt", m / ".kade/journal"); },
        "MACHINE/.kade/journal is a link", true, true},
-      {".kade/history a link",
-       [&](const fs::path& m, const fs::path& d) { link(d, m / ".kade/history"); },
+      {".kade/history a link", [&](const fs::path& m, const fs::path& d) { link(d, m / ".kade/history"); },
        "MACHINE/.kade/history is a link", true},
       {".kade/history/refs/heads a link",
        [&](const fs::path& m, const fs::path& d) { link(d, m / ".kade/history/refs/heads"); },
@@ -132,11 +130,9 @@ TEST_F(HostileMachine, NothingOutsideTheMachineIsTouchedWhateverItsFolderHolds) 
       {".kade/history/kade-main.new a link",
        [&](const fs::path& m, const fs::path& d) { link(d / "victim.txt", m / ".kade/history/kade-main.new"); },
        "MACHINE/.kade/history/kade-main.new is a link", true},
-      {".kade/staging a link",
-       [&](const fs::path& m, const fs::path& d) { link(d, m / ".kade/staging"); },
+      {".kade/staging a link", [&](const fs::path& m, const fs::path& d) { link(d, m / ".kade/staging"); },
        "MACHINE/.kade/staging is a link", true},
-      {".kade/locks a link",
-       [&](const fs::path& m, const fs::path& d) { link(d, m / ".kade/locks"); },
+      {".kade/locks a link", [&](const fs::path& m, const fs::path& d) { link(d, m / ".kade/locks"); },
        "MACHINE/.kade/locks is a link", true},
   };
   for (const Attack& attack : attacks) {
@@ -195,8 +191,7 @@ TEST_F(HostileMachine, AFolderSwappedForALinkWhileTheSaveRunsLeadsNowhere) {
     ::_exit(WIFEXITED(raw) ? WEXITSTATUS(raw) : 99);
   }
   // The commit has flushed its new files; its journal's flush now waits.
-  for (int i = 0; i < 1000 && kadehost::ReadFile(trace).find("fsync(") == std::string::npos; ++i)
-    ::usleep(10000);
+  for (int i = 0; i < 1000 && kadehost::ReadFile(trace).find("fsync(") == std::string::npos; ++i) ::usleep(10000);
   ASSERT_NE(kadehost::ReadFile(trace).find("fsync("), std::string::npos) << "the save never flushed";
   fs::rename(machine / "C/VORN/BIN", decoy / "BIN");
   fs::create_directory_symlink(decoy / "BIN", machine / "C/VORN/BIN");

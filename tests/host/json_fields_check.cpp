@@ -27,7 +27,8 @@ std::map<std::string, std::set<std::string>> DocumentedFields(const std::string&
   const std::regex row(R"(^\| `([^`]+)` \| ([a-z ]+) \|)");
   for (std::string line; std::getline(readme, line);) {
     if (line == "<!-- " + marker + " -->") inside = true;
-    else if (line == "<!-- /" + marker + " -->") inside = false;
+    else if (line == "<!-- /" + marker + " -->")
+      inside = false;
     std::smatch match;
     if (!inside || !std::regex_search(line, match, row)) continue;
     std::set<std::string>& types = fields[match[1]];

@@ -6,6 +6,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -13,8 +15,6 @@
 #include <regex>
 #include <set>
 #include <sstream>
-#include <algorithm>
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -43,9 +43,9 @@ std::string Sha256(const std::string& bytes) {
 
 std::string FromBase64(const std::string& text) {
   std::string bytes(text.size(), '\0');
-  const int length = EVP_DecodeBlock(reinterpret_cast<unsigned char*>(bytes.data()),
-                                     reinterpret_cast<const unsigned char*>(text.data()),
-                                     static_cast<int>(text.size()));
+  const int length =
+      EVP_DecodeBlock(reinterpret_cast<unsigned char*>(bytes.data()),
+                      reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
   if (length < 0) return "<not base64>";
   std::size_t padding = 0;
   if (!text.empty() && text.back() == '=') ++padding;
@@ -95,7 +95,8 @@ TEST_F(KadeJson, SaveReportsCallsMessagesAndEveryFileWritten) {
   const MachineFiles after = FilesOf(machine);
   ExpectDocumented(report, "json-fields");
 
-  EXPECT_EQ(report["calls"], json::parse(R"([{"mode":0,"result":1,"touched":1,"handoff":null,"start_up_failed":false}])"));
+  EXPECT_EQ(report["calls"],
+            json::parse(R"([{"mode":0,"result":1,"touched":1,"handoff":null,"start_up_failed":false}])"));
   ASSERT_EQ(report["messages"].size(), 1u);
   EXPECT_EQ(report["messages"][0]["text_id"], 4880);
   EXPECT_EQ(report["messages"][0]["dialog"], 100);
@@ -164,8 +165,9 @@ TEST_F(KadeJson, ASameLengthChangeIsReported) {
 
 TEST_F(KadeJson, AHandOffIsReportedWithItsCall) {
   const fs::path machine = session.Machine("sample");
-  const json report = Run({"configure", machine.string(), "--json", "--on-handoff", "resume", "--script",
-                           Script("dialog 200\nclick 216\npress 208\nclick 210\npress 208\ndialog 200\npress 2\n").string()});
+  const json report =
+      Run({"configure", machine.string(), "--json", "--on-handoff", "resume", "--script",
+           Script("dialog 200\nclick 216\npress 208\nclick 210\npress 208\ndialog 200\npress 2\n").string()});
   ExpectDocumented(report, "json-fields");
   EXPECT_EQ(report["calls"], json::parse(R"([{"mode":0,"result":208,"touched":1,"handoff":4102,"start_up_failed":false},
                                               {"mode":2,"result":2,"touched":0,"handoff":null,"start_up_failed":false}])"));
@@ -203,7 +205,9 @@ TEST_F(KadeJson, RefusedRunsCarryKadesError) {
   const Case cases[] = {
       {"no user for a dialog", {"configure", machine.string()}, 4, "there is no user"},
       {"script does not match",
-       {"configure", machine.string(), "--script", Script("dialog 300\n").string()}, 3, "script line 1"},
+       {"configure", machine.string(), "--script", Script("dialog 300\n").string()},
+       3,
+       "script line 1"},
       {"no machine", {"configure", session.File("nowhere").string()}, 2, ""},
       {"bad option", {"configure", machine.string(), "--mode", "sideways"}, 2, "--mode needs"},
       {"no machine given", {"configure"}, 2, "needs a MACHINE"},
@@ -235,11 +239,18 @@ TEST_F(KadeJson, StartUpFailureIsToldApartFromCancel) {
   const Case cases[] = {
       {"no resource files", false, {}, R"({"mode":0,"result":2,"touched":0,"handoff":null,"start_up_failed":true})"},
       // The module refuses a directory longer than it holds.
-      {"product directory too long, batch", true, {"--mode", "batch", "--product-dir", "C:\\VORN\\ABCDEFGHIJKL"},
+      {"product directory too long, batch",
+       true,
+       {"--mode", "batch", "--product-dir", "C:\\VORN\\ABCDEFGHIJKL"},
        R"({"mode":1,"result":1,"touched":null,"handoff":null,"start_up_failed":true})"},
-      {"product directory too long", true, {"--product-dir", "C:\\VORN\\ABCDEFGHIJKL"},
+      {"product directory too long",
+       true,
+       {"--product-dir", "C:\\VORN\\ABCDEFGHIJKL"},
        R"({"mode":0,"result":2,"touched":null,"handoff":null,"start_up_failed":true})"},
-      {"Cancel", true, {"--script", "CANCEL"}, R"({"mode":0,"result":2,"touched":0,"handoff":null,"start_up_failed":false})"},
+      {"Cancel",
+       true,
+       {"--script", "CANCEL"},
+       R"({"mode":0,"result":2,"touched":0,"handoff":null,"start_up_failed":false})"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -62,8 +62,8 @@ TEST_F(KadeResources, InstallsWhereTheModuleLooksAndTheRunThenWorks) {
     EXPECT_EQ(ReadFile(machine / c.folder / "KADEHELP.TOML"), ReadFile(kBuild / "share/KADEHELP.TOML"));
     EXPECT_FALSE(ReadFile(kBuild / "share/FENUMRES.TOML").empty());
 
-    const KadeOutcome run = session.Kade({"configure", machine.string(), "--install-dir", c.installDir,
-                                          "--script", (kSource / "scripts/typical-run.script").string()});
+    const KadeOutcome run = session.Kade({"configure", machine.string(), "--install-dir", c.installDir, "--script",
+                                          (kSource / "scripts/typical-run.script").string()});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, "result=1 touched=1\n");
   }
@@ -111,8 +111,7 @@ TEST_F(KadeResources, NothingIsWrittenOutsideTheMachine) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.installDir);
-    const KadeOutcome install =
-        session.Kade({"resources", "install", machine.string(), "--install-dir", c.installDir});
+    const KadeOutcome install = session.Kade({"resources", "install", machine.string(), "--install-dir", c.installDir});
     EXPECT_EQ(install.status, c.status) << install.err;
     EXPECT_THAT(install.err, HasSubstr(c.message));
   }

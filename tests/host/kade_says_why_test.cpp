@@ -19,8 +19,8 @@
 namespace {
 
 namespace fs = std::filesystem;
-using kadehost::kFixtures;
 using kadehost::KadeOutcome;
+using kadehost::kFixtures;
 using kadehost::ReadFile;
 using testing::HasSubstr;
 using testing::Not;
@@ -147,11 +147,14 @@ TEST_F(KadeSaysWhy, DirectoriesTooLongForTheModuleAreNamed) {
     const char* err;
   };
   const Case cases[] = {
-      {{"--mode", "batch", "--install-dir", "C:\\KADE\\ABCDEFGHIJKLM"}, "result=1 touched=-\n",
+      {{"--mode", "batch", "--install-dir", "C:\\KADE\\ABCDEFGHIJKLM"},
+       "result=1 touched=-\n",
        "kade: the module refused the run: --install-dir is longer than 19 characters\n"},
-      {{"--install-dir", "C:\\KADE\\ABCDEFGHIJKLM"}, "result=2 touched=-\n",
+      {{"--install-dir", "C:\\KADE\\ABCDEFGHIJKLM"},
+       "result=2 touched=-\n",
        "kade: the module refused the run: --install-dir is longer than 19 characters\n"},
-      {{"--mode", "7", "--product-dir", "C:\\VORN\\ABCDEFGHIJKL"}, "result=2 touched=-\n",
+      {{"--mode", "7", "--product-dir", "C:\\VORN\\ABCDEFGHIJKL"},
+       "result=2 touched=-\n",
        "kade: the module refused the run: --product-dir is longer than 19 characters\n"},
   };
   for (const Case& c : cases) {
@@ -257,20 +260,20 @@ TEST_F(KadeSaysWhy, ConfigureHelpExplainsEveryOptionAndNumber) {
   const KadeOutcome help = session.Kade({"configure", "--help"});
   EXPECT_EQ(help.status, 0);
   EXPECT_EQ(help.err, "");
-  const char* const mentioned[] = {
-      "--install-dir", "--product-dir", "--mode", "--netbios", "--tcpip N", "--tcpip-expected", "--item212",
-      "--desktop-owner", "--script", "--transcript", "--record", "--on-handoff", "--json", "touched=M", "result=N",
-      "'kade: message TEXTID: TEXT'", "Exit status"};
+  const char* const mentioned[] = {"--install-dir", "--product-dir",    "--mode",    "--netbios",
+                                   "--tcpip N",     "--tcpip-expected", "--item212", "--desktop-owner",
+                                   "--script",      "--transcript",     "--record",  "--on-handoff",
+                                   "--json",        "touched=M",        "result=N",  "'kade: message TEXTID: TEXT'",
+                                   "Exit status"};
   for (const char* text : mentioned) EXPECT_THAT(help.out, HasSubstr(text));
   // The meaning of result= per mode.
-  const char* const rows[] = {
-      "batch mode     0    the run completed and the save sequence ran",
-      "               1    start-up failed; nothing was read or written",
-      "other modes    1    saved with OK",
-      "               2    Cancel; or start-up failed, nothing shown (touched=-)",
-      "               41   the main dialog was closed",
-      "               208  handed back to the host (after handoff=4102 or 4144)",
-      "               0    ended because the configuration file is inconsistent"};
+  const char* const rows[] = {"batch mode     0    the run completed and the save sequence ran",
+                              "               1    start-up failed; nothing was read or written",
+                              "other modes    1    saved with OK",
+                              "               2    Cancel; or start-up failed, nothing shown (touched=-)",
+                              "               41   the main dialog was closed",
+                              "               208  handed back to the host (after handoff=4102 or 4144)",
+                              "               0    ended because the configuration file is inconsistent"};
   for (const char* row : rows) EXPECT_THAT(help.out, HasSubstr(row));
   for (const std::string& line : Lines(help.out)) EXPECT_LE(line.size(), 79u) << line;
   EXPECT_THAT(session.Kade({"--help"}).out, HasSubstr("kade COMMAND --help"));

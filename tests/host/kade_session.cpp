@@ -57,10 +57,9 @@ std::vector<std::string> DialogEvents(const fs::path& transcript) {
 
 Session::Session() {
   static std::atomic<unsigned> counter{0};
-  root_ = fs::temp_directory_path() /
-          ("kade-session-" + std::to_string(::getpid()) + "-" +
-           std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()) + "-" +
-           std::to_string(counter++));
+  root_ = fs::temp_directory_path() / ("kade-session-" + std::to_string(::getpid()) + "-" +
+                                       std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()) +
+                                       "-" + std::to_string(counter++));
   fs::create_directories(root_);
 }
 

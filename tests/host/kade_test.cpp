@@ -49,10 +49,9 @@ class Workspace {
  public:
   Workspace() {
     static std::atomic<unsigned> counter{0};
-    root_ = fs::temp_directory_path() /
-            ("kade-host-" + std::to_string(::getpid()) + "-" +
-             std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()) + "-" +
-             std::to_string(counter++));
+    root_ = fs::temp_directory_path() / ("kade-host-" + std::to_string(::getpid()) + "-" +
+                                         std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()) +
+                                         "-" + std::to_string(counter++));
     fs::create_directories(root_);
   }
   ~Workspace() {
@@ -112,7 +111,10 @@ TEST_F(Kade, BatchRunOnTheTcpipSampleChainsToTheProduct) {
   EXPECT_EQ(run.out, "result=0 touched=-\n");
 
   const fs::path c = machine / "C";
-  struct Written { fs::path file; std::string expected; };
+  struct Written {
+    fs::path file;
+    std::string expected;
+  };
   const Written written[] = {
       {c / "VORN/BIN/QELCONFG.INI", ReadFile(kFixtures / "sample-tcpip-batch/QELCONFG.INI")},
       {c / "VORN/BIN/QELSTART.CMD", ReadFile(kFixtures / "sample-tcpip-batch/QELSTART.CMD")},
@@ -133,7 +135,11 @@ TEST_F(Kade, BatchRunOnTheTcpipSampleChainsToTheProduct) {
 TEST_F(Kade, UsageErrorsSayWhatIsWrong) {
   fs::path machine = work.Machine("sample");
   const std::string m = machine.string();
-  struct Case { std::vector<std::string> arguments; const char* message; const char* see = "kade configure --help"; };
+  struct Case {
+    std::vector<std::string> arguments;
+    const char* message;
+    const char* see = "kade configure --help";
+  };
   const Case cases[] = {
       {{}, "no command given", "kade --help"},
       {{"reconfigure", m}, "unknown command 'reconfigure'", "kade --help"},
@@ -161,7 +167,10 @@ TEST_F(Kade, UsageErrorsSayWhatIsWrong) {
 TEST_F(Kade, BadMachinesAndFilesAreRefused) {
   fs::path machine = work.Machine("sample");
   std::ofstream(machine / "machine.toml", std::ios::app) << "boot = [\n";
-  struct Case { std::vector<std::string> arguments; const char* message; };
+  struct Case {
+    std::vector<std::string> arguments;
+    const char* message;
+  };
   const Case cases[] = {
       {{"configure", work.File("nowhere").string()}, "nowhere"},
       {{"configure", machine.string()}, "machine.toml"},
@@ -186,20 +195,19 @@ TEST_F(Kade, BadMachinesAndFilesAreRefused) {
 TEST_F(Kade, TypicalScriptedSessionSavesTcpip) {
   fs::path machine = work.Machine("sample");
   fs::path transcript = work.File("transcript.jsonl");
-  Outcome run = work.Kade({"configure", machine.string(), "--script",
-                           (kSource / "scripts/typical-run.script").string(), "--transcript",
-                           transcript.string()});
+  Outcome run = work.Kade({"configure", machine.string(), "--script", (kSource / "scripts/typical-run.script").string(),
+                           "--transcript", transcript.string()});
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out, "result=1 touched=1\n");
 
   const fs::path bin = machine / "C/VORN/BIN";
-  EXPECT_THAT(ReadFile(bin / "QELCONFG.INI"), HasSubstr("  INET_Access    = YES\r\n  NETBIOS_Access = NO \r\n[IFCONFIG]\r\n"
-                                                        "  Interface      = 0\r\n"
-                                                        "  Address        = 10.1.1.5\r\n"));
+  EXPECT_THAT(ReadFile(bin / "QELCONFG.INI"),
+              HasSubstr("  INET_Access    = YES\r\n  NETBIOS_Access = NO \r\n[IFCONFIG]\r\n"
+                        "  Interface      = 0\r\n"
+                        "  Address        = 10.1.1.5\r\n"));
   EXPECT_THAT(ReadFile(bin / "SETUP.CMD"), HasSubstr("route -f\r\narp -f\r\nifconfig lan0 10.1.1.5 "));
   EXPECT_THAT(ReadFile(bin / "QELSTART.CMD"), HasSubstr("INETWAIT\r\nCALL C:\\VORN\\BIN\\SETUP.CMD\r\n"));
-  EXPECT_THAT(ReadFile(machine / "C/STARTUP.CMD"),
-              HasSubstr("CALL C:\\VORN\\BIN\\QELSTART.CMD\r\nEXIT\r\n"));
+  EXPECT_THAT(ReadFile(machine / "C/STARTUP.CMD"), HasSubstr("CALL C:\\VORN\\BIN\\QELSTART.CMD\r\nEXIT\r\n"));
 
   const std::string events = ReadFile(transcript);
   EXPECT_THAT(events, HasSubstr("{\"event\":\"open\",\"dialog\":200}\n"));
@@ -208,11 +216,12 @@ TEST_F(Kade, TypicalScriptedSessionSavesTcpip) {
 
 TEST_F(Kade, HandOffIsReportedAndResumedWhenAsked) {
   fs::path machine = work.Machine("sample");
-  fs::path script = work.Script("dialog 200\nclick 216\npress 208\nclick 210\npress 208\n"
-                                "dialog 200\nexpect 219 text \"Configured\"\npress 2\n");
+  fs::path script = work.Script(
+      "dialog 200\nclick 216\npress 208\nclick 210\npress 208\n"
+      "dialog 200\nexpect 219 text \"Configured\"\npress 2\n");
   fs::path transcript = work.File("transcript.jsonl");
-  Outcome resumed = work.Kade({"configure", machine.string(), "--script", script.string(),
-                               "--on-handoff", "resume", "--transcript", transcript.string()});
+  Outcome resumed = work.Kade({"configure", machine.string(), "--script", script.string(), "--on-handoff", "resume",
+                               "--transcript", transcript.string()});
   EXPECT_EQ(resumed.status, 0) << resumed.err;
   EXPECT_EQ(resumed.out, "handoff=4102\nresult=208 touched=1\nresult=2 touched=0\n");
   EXPECT_THAT(ReadFile(transcript), HasSubstr("{\"event\":\"post\",\"message\":4102,\"mp1\":0,\"mp2\":2}\n"));
@@ -226,18 +235,22 @@ TEST_F(Kade, HandOffIsReportedAndResumedWhenAsked) {
 
 TEST_F(Kade, ArgumentsReachTheModule) {
   fs::path machine = work.Machine("sample");
-  struct Case { std::vector<std::string> options; std::string script; std::string out; };
+  struct Case {
+    std::vector<std::string> options;
+    std::string script;
+    std::string out;
+  };
   const Case cases[] = {
       {{"--desktop-owner"}, "dialog 200\nclick 213\npress 208\n", "handoff=4144\nresult=208 touched=0\n"},
-      {{"--netbios", "0", "--tcpip", "2"}, "dialog 200\nexpect 215 disabled\nexpect 216 disabled\nclose\n",
+      {{"--netbios", "0", "--tcpip", "2"},
+       "dialog 200\nexpect 215 disabled\nexpect 216 disabled\nclose\n",
        "result=41 touched=0\n"},
       {{"--tcpip-expected", "1", "--item212", "0"},
        "dialog 200\nexpect 212 text \"Not configured\"\npress 1\nanswer yes 4947\npress 2\n",
        "result=2 touched=0\n"},
   };
   for (const Case& c : cases) {
-    std::vector<std::string> arguments = {"configure", machine.string(), "--script",
-                                          work.Script(c.script).string()};
+    std::vector<std::string> arguments = {"configure", machine.string(), "--script", work.Script(c.script).string()};
     arguments.insert(arguments.end(), c.options.begin(), c.options.end());
     Outcome run = work.Kade(arguments);
     SCOPED_TRACE(c.script);
@@ -249,11 +262,14 @@ TEST_F(Kade, ArgumentsReachTheModule) {
 
 TEST_F(Kade, AScriptThatDoesNotMatchEndsTheRunNamingItsLine) {
   fs::path machine = work.Machine("sample");
-  struct Case { std::string script; const char* message; };
+  struct Case {
+    std::string script;
+    const char* message;
+  };
   const Case cases[] = {
       {"# the wrong dialog\ndialog 300\n", "script line 2"},
-      {"dialog 200\npress 120\n", "script line 2"},  // Remove is disabled
-      {"dialog 200\nclick 216\n", "dialog 200"},      // the script ends while the dialog waits
+      {"dialog 200\npress 120\n", "script line 2"},           // Remove is disabled
+      {"dialog 200\nclick 216\n", "dialog 200"},              // the script ends while the dialog waits
       {"dialog 200\npress 1\nanswer no\n", "script line 3"},  // no message box is up
   };
   for (const Case& c : cases) {

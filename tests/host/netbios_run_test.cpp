@@ -29,18 +29,19 @@ TEST(NetbiosRun, SavedTablesAreWrittenExactlyAndShownByALaterRun) {
   const auto transcript = session.File("save.jsonl");
   const kadehost::MachineFiles before = kadehost::FilesOf(machine);
 
-  const kadehost::KadeOutcome save =
-      session.Kade({"configure", machine.string(), "--script", Script("netbios-run.script"),
-                    "--transcript", transcript.string()});
+  const kadehost::KadeOutcome save = session.Kade(
+      {"configure", machine.string(), "--script", Script("netbios-run.script"), "--transcript", transcript.string()});
   ASSERT_EQ(save.status, 0) << save.err;
   EXPECT_EQ(save.out, "result=1 touched=1\n");
 
   // TCP/IP access stays off, so no SETUP.CMD and no call of one.
   const kadehost::MachineFiles saved = kadehost::FilesOf(machine);
-  EXPECT_THAT(kadehost::WrittenFiles(before, saved),
-              ElementsAre("C/KADE/PROTOCOL.INI", "C/STARTUP.CMD", "C/VORN/BIN/QELCONFG.INI",
-                          "C/VORN/BIN/QELSTART.CMD"));
-  struct Written { const char* file; const char* fixture; };
+  EXPECT_THAT(kadehost::WrittenFiles(before, saved), ElementsAre("C/KADE/PROTOCOL.INI", "C/STARTUP.CMD",
+                                                                 "C/VORN/BIN/QELCONFG.INI", "C/VORN/BIN/QELSTART.CMD"));
+  struct Written {
+    const char* file;
+    const char* fixture;
+  };
   const Written written[] = {
       {"C/VORN/BIN/QELCONFG.INI", "netbios-run/QELCONFG.INI"},
       {"C/VORN/BIN/QELSTART.CMD", "netbios-run/QELSTART.CMD"},
@@ -54,24 +55,20 @@ TEST(NetbiosRun, SavedTablesAreWrittenExactlyAndShownByALaterRun) {
     ASSERT_NE(file, saved.end());
     EXPECT_EQ(file->second, ReadFile(kFixtures / w.fixture));
   }
-  EXPECT_THAT(kadehost::DialogEvents(transcript),
-              ElementsAre(R"({"event":"open","dialog":200})", R"({"event":"open","dialog":1100})",
-                          R"({"event":"open","dialog":1500})", R"({"event":"open","dialog":800})",
-                          R"({"event":"end","dialog":800,"result":1})",
-                          R"({"event":"end","dialog":1500,"result":1517})",
-                          R"({"event":"open","dialog":1600})", R"({"event":"open","dialog":600})",
-                          R"({"event":"open","dialog":1000})",
-                          R"({"event":"end","dialog":1000,"result":1})",
-                          R"({"event":"end","dialog":600,"result":1})",
-                          R"({"event":"end","dialog":1600,"result":1517})",
-                          R"({"event":"end","dialog":1100,"result":303})",
-                          R"({"event":"end","dialog":200,"result":0})"));
+  EXPECT_THAT(
+      kadehost::DialogEvents(transcript),
+      ElementsAre(R"({"event":"open","dialog":200})", R"({"event":"open","dialog":1100})",
+                  R"({"event":"open","dialog":1500})", R"({"event":"open","dialog":800})",
+                  R"({"event":"end","dialog":800,"result":1})", R"({"event":"end","dialog":1500,"result":1517})",
+                  R"({"event":"open","dialog":1600})", R"({"event":"open","dialog":600})",
+                  R"({"event":"open","dialog":1000})", R"({"event":"end","dialog":1000,"result":1})",
+                  R"({"event":"end","dialog":600,"result":1})", R"({"event":"end","dialog":1600,"result":1517})",
+                  R"({"event":"end","dialog":1100,"result":303})", R"({"event":"end","dialog":200,"result":0})"));
 
   // The later run: its expect steps hold only for the tables of the file.
   const auto review = session.File("review.jsonl");
-  const kadehost::KadeOutcome shown =
-      session.Kade({"configure", machine.string(), "--script", Script("netbios-review.script"),
-                    "--transcript", review.string()});
+  const kadehost::KadeOutcome shown = session.Kade(
+      {"configure", machine.string(), "--script", Script("netbios-review.script"), "--transcript", review.string()});
   ASSERT_EQ(shown.status, 0) << shown.err;
   EXPECT_EQ(shown.out, "result=2 touched=0\n");
   EXPECT_THAT(kadehost::WrittenFiles(saved, kadehost::FilesOf(machine)), IsEmpty());

@@ -34,7 +34,8 @@ std::string Quoted(const std::string& text) {
 std::map<std::string, std::string> DriveFiles(const fs::path& machine) {
   std::map<std::string, std::string> files;
   for (const auto& entry : fs::recursive_directory_iterator(machine / "C"))
-    if (entry.is_regular_file()) files[entry.path().lexically_relative(machine).string()] = kadehost::ReadFile(entry.path());
+    if (entry.is_regular_file())
+      files[entry.path().lexically_relative(machine).string()] = kadehost::ReadFile(entry.path());
   return files;
 }
 

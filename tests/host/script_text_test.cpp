@@ -19,18 +19,22 @@ using testing::HasSubstr;
 // the type step), then OK and out without saving the main dialog.
 std::string NamesScript(const std::string& hostName) {
   return "dialog 200\nclick 215\npress 208\ndialog 300\nclick 304\npress 1\ndialog 6100\n"
-         "type 6103 " + hostName + "\n"
-         "expect 6103 text \"" + hostName + "\"\n"
+         "type 6103 " +
+         hostName +
+         "\n"
+         "expect 6103 text \"" +
+         hostName +
+         "\"\n"
          "press 1\ndialog 300\npress 303\ndialog 200\npress 2\n";
 }
 
 TEST(ScriptText, TypedTextReachesTheFilesInTheMachinesCodePage) {
   if (!kadehost::KadeIsBuilt()) GTEST_SKIP();
   struct Case {
-    const char* toml;       // code page and country, after the sample's other keys
-    std::string typed;      // UTF-8, as the script holds it
-    std::string written;    // the CONFIG.SYS line; empty when the step is refused
-    std::string refusal;    // what kade says then
+    const char* toml;     // code page and country, after the sample's other keys
+    std::string typed;    // UTF-8, as the script holds it
+    std::string written;  // the CONFIG.SYS line; empty when the step is refused
+    std::string refusal;  // what kade says then
   };
   const Case cases[] = {
       {"codepage = 850\ncountry = 1\n", "h\u00F4te-\u00F1", "SET HOSTNAME=h\x93te-\xA4\r\n", ""},

@@ -127,8 +127,8 @@ TEST_F(SettingsApply, ShowGivesBackWhatApplySetAndASecondApplyWritesNothing) {
   EXPECT_EQ(shown["interfaces"][1]["enabled"], false);
   EXPECT_EQ(shown["interfaces"][1]["address"], "10.2.1.5");
   EXPECT_EQ(shown["interfaces"][1]["mtu"], 576);
-  EXPECT_EQ(shown["routes"], nlohmann::json::parse(
-                                 R"([{"kind":"net","destination":"10.3.0.0","router":"10.1.1.1","metric":2}])"));
+  EXPECT_EQ(shown["routes"],
+            nlohmann::json::parse(R"([{"kind":"net","destination":"10.3.0.0","router":"10.1.1.1","metric":2}])"));
   EXPECT_EQ(shown["names"]["host-name"], "host1");
   EXPECT_EQ(shown["names"]["name-servers"], nlohmann::json::parse(R"(["10.0.0.2","10.0.0.3"])"));
   EXPECT_EQ(shown["netbios"]["addresses"][0]["comment"], "main office");
@@ -188,7 +188,8 @@ const RefusedValue kRefusedValues[] = {
     {"bad_address", "[[interfaces]]\nadapter = 0\naddress = \"300.1.1.1\"\n[names]\nname-servers = [\"10.9.9.9\"]\n",
      "4894"},
     {"host_name_with_one_dot", "[names]\nhost-name = \"a.b\"\n", "4941"},
-    {"fourth_name_server", "[names]\nname-servers = [\"10.0.0.1\", \"10.0.0.2\", \"10.0.0.3\", \"10.0.0.4\"]\n", "4944"},
+    {"fourth_name_server", "[names]\nname-servers = [\"10.0.0.1\", \"10.0.0.2\", \"10.0.0.3\", \"10.0.0.4\"]\n",
+     "4944"},
     {"new_interface_without_address", "[[interfaces]]\nadapter = 3\nnetmask = \"255.0.0.0\"\n", "4913"},
     {"route_without_router", "[[routes]]\nkind = \"host\"\ndestination = \"10.4.4.4\"\n", "4901"},
     {"route_kind_in_capitals", "[[routes]]\nkind = \"Net\"\ndestination = \"10.4.0.0\"\nrouter = \"10.1.1.1\"\n",
@@ -206,7 +207,8 @@ INSTANTIATE_TEST_SUITE_P(Table, SettingsApplyRefused, testing::ValuesIn(kRefused
 
 TEST_F(SettingsApply, ADocumentErrorIsReportedAtItsPlaceBeforeTheMachineIsTouched) {
   const MachineFiles before = kadehost::FilesOf(machine);
-  const std::string document = Write("bad.toml", "[names]\nhost-name = \"h\"\n\n[[interfaces]]\nadapter = 0\nmtu = \"x\"\nspeed = 10\n");
+  const std::string document =
+      Write("bad.toml", "[names]\nhost-name = \"h\"\n\n[[interfaces]]\nadapter = 0\nmtu = \"x\"\nspeed = 10\n");
   kadehost::KadeOutcome bad = Kade("apply", {document, "--json"});
   EXPECT_EQ(bad.status, 2);
   EXPECT_THAT(bad.err, HasSubstr(document + ":7:1: unknown key \"speed\" in an interface"));
@@ -318,7 +320,8 @@ namespace {
 // A double-byte code page: show writes the machine's characters in UTF-8,
 // and apply reads them back into the same bytes.
 TEST_F(SettingsApply, DoubleByteTextsGoThroughShowAndApplyUnchanged) {
-  std::ofstream(machine / "machine.toml") << "boot = \"C\"\nos-major = 2\npath = 'C:\\OS2'\ncodepage = 932\ncountry = 81\n";
+  std::ofstream(machine / "machine.toml")
+      << "boot = \"C\"\nos-major = 2\npath = 'C:\\OS2'\ncodepage = 932\ncountry = 81\n";
   std::ofstream(machine / "C/CONFIG.SYS", std::ios::binary) << "SET HOSTNAME=\x93\xFA\x96\x7B\r\n";
   const nlohmann::json shown = Shown();
   EXPECT_EQ(shown["names"]["host-name"], "\xE6\x97\xA5\xE6\x9C\xAC");  // 日本
@@ -327,7 +330,8 @@ TEST_F(SettingsApply, DoubleByteTextsGoThroughShowAndApplyUnchanged) {
   EXPECT_EQ(again.status, 0) << again.err;
   EXPECT_EQ(kadehost::FilesOf(machine), before);
   // A new name in the code page's characters reaches CONFIG.SYS as its bytes.
-  kadehost::KadeOutcome renamed = Kade("apply", {Write("name.toml", "[names]\nhost-name = \"\xE6\x9D\xB1\xE4\xBA\xAC\"\n")});
+  kadehost::KadeOutcome renamed =
+      Kade("apply", {Write("name.toml", "[names]\nhost-name = \"\xE6\x9D\xB1\xE4\xBA\xAC\"\n")});
   ASSERT_EQ(renamed.status, 0) << renamed.err;
   EXPECT_THAT(kadehost::ReadFile(machine / "C/CONFIG.SYS"), HasSubstr("SET HOSTNAME=\x93\x8C\x8B\x9E"));  // 東京
 }
@@ -352,7 +356,8 @@ TEST_F(SettingsApply, BatchModePlaysTheTcpipHub) {
   EXPECT_EQ(Kade("apply", {tcpip, "--mode", "batch"}).status, 0);
 
   const MachineFiles before = kadehost::FilesOf(machine);
-  kadehost::KadeOutcome netbios = Kade("apply", {Write("netbios.toml", "[sockets]\nnetbios = true\n"), "--mode", "batch"});
+  kadehost::KadeOutcome netbios =
+      Kade("apply", {Write("netbios.toml", "[sockets]\nnetbios = true\n"), "--mode", "batch"});
   EXPECT_EQ(netbios.status, 8);
   EXPECT_THAT(netbios.err, HasSubstr("does not keep sockets.netbios = true"));
   EXPECT_EQ(kadehost::FilesOf(machine), before);

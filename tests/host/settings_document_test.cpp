@@ -156,10 +156,12 @@ const std::string kNestedTooDeeply(5000, '[');
 const BadDocument kBadDocuments[] = {
     {"unknown_key", DocumentFormat::Toml, "[names]\nhostname = \"x\"\n", "2:1: unknown key \"hostname\" in [names]"},
     {"unknown_table", DocumentFormat::Toml, "[dns]\nx = 1\n", "1:2: unknown key \"dns\""},
-    {"wrong_type", DocumentFormat::Toml, "[sockets]\ntcpip = \"yes\"\n", "2:9: tcpip must be true or false, not a text"},
-    {"second_entry_for_an_adapter", DocumentFormat::Toml,
-     "[[interfaces]]\nadapter = 1\n[[interfaces]]\nadapter = 1\n", "4:11: a second entry for adapter 1"},
-    {"adapter_out_of_range", DocumentFormat::Toml, "[[interfaces]]\nadapter = 4\n", "2:11: adapter must be from 0 to 3"},
+    {"wrong_type", DocumentFormat::Toml, "[sockets]\ntcpip = \"yes\"\n",
+     "2:9: tcpip must be true or false, not a text"},
+    {"second_entry_for_an_adapter", DocumentFormat::Toml, "[[interfaces]]\nadapter = 1\n[[interfaces]]\nadapter = 1\n",
+     "4:11: a second entry for adapter 1"},
+    {"adapter_out_of_range", DocumentFormat::Toml, "[[interfaces]]\nadapter = 4\n",
+     "2:11: adapter must be from 0 to 3"},
     {"interface_without_adapter", DocumentFormat::Toml, "[[interfaces]]\naddress = \"10.1.1.1\"\n",
      "1:1: an interface needs its adapter"},
     {"interface_removed", DocumentFormat::Toml, "[[interfaces]]\nadapter = 0\nstate = \"absent\"\n",
@@ -171,7 +173,8 @@ const BadDocument kBadDocuments[] = {
     {"netbios_name_longer_than_its_field", DocumentFormat::Toml,
      "[[netbios.addresses]]\nname-number = 1\nname = \"ABCDEFGHIJKLMNOPQ\"\n", "3:8: name is longer than the 16"},
     {"second_route", DocumentFormat::Toml,
-     "[[routes]]\nkind = \"host\"\ndestination = \"10.1.1.1\"\n[[routes]]\nkind = \"host\"\ndestination = \"10.1.1.1\"\n",
+     "[[routes]]\nkind = \"host\"\ndestination = \"10.1.1.1\"\n[[routes]]\nkind = \"host\"\ndestination = "
+     "\"10.1.1.1\"\n",
      "4:1: a second entry for the host route to 10.1.1.1"},
     {"default_route_with_destination", DocumentFormat::Toml,
      "[[routes]]\nkind = \"default\"\ndestination = \"10.1.1.1\"\n", "3:15: a default route has no destination"},
@@ -193,8 +196,7 @@ const BadDocument kBadDocuments[] = {
     {"json_duplicate_key", DocumentFormat::Json, "{\"names\": {}, \"names\": {}}", "1:15: not JSON"},
     {"json_wrong_type", DocumentFormat::Json, "{\n  \"names\": {\"name-servers\": \"10.0.0.2\"}\n}",
      "2:29: name-servers must be a list of texts, not a text"},
-    {"json_nested_too_deeply", DocumentFormat::Json, kNestedTooDeeply.c_str(),
-     "1:1: not JSON"},
+    {"json_nested_too_deeply", DocumentFormat::Json, kNestedTooDeeply.c_str(), "1:1: not JSON"},
     {"not_utf8", DocumentFormat::Toml, "[names]\nhost-name = \"\xff\"\n", "2:13: not TOML"},
 };
 
@@ -216,7 +218,8 @@ TEST(SettingsDocument, MoreEntriesThanATableHoldsAreAnError) {
   current.routes.push_back({"net", "10.9.0.0", "10.1.1.254", "1", false});
   std::string text;
   for (int i = 0; i < 15; ++i)
-    text += "[[routes]]\nkind = \"host\"\ndestination = \"10.1.1." + std::to_string(i) + "\"\nrouter = \"10.1.1.254\"\n";
+    text +=
+        "[[routes]]\nkind = \"host\"\ndestination = \"10.1.1." + std::to_string(i) + "\"\nrouter = \"10.1.1.254\"\n";
   host::settings::DocumentResult result = ParseSettingsDocument(text, DocumentFormat::Toml, "doc");
   ASSERT_TRUE(result.ok());
   EXPECT_THAT(host::settings::CheckAgainstMachine(result.settings, current, "doc"),

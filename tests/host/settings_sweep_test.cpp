@@ -47,12 +47,14 @@ class Draw {
   // anything of the dictionary, in UTF-8 as the machine's code page reads them.
   std::string Text(int limit) {
     const auto& fitting = sessions::FittingTexts(limit);
-    const std::string& bytes = Pick(2) == 0 ? fitting[Pick(static_cast<unsigned>(fitting.size()))]
-                                            : sessions::TextDictionary()[Pick(static_cast<unsigned>(
-                                                  sessions::TextDictionary().size()))];
+    const std::string& bytes =
+        Pick(2) == 0 ? fitting[Pick(static_cast<unsigned>(fitting.size()))]
+                     : sessions::TextDictionary()[Pick(static_cast<unsigned>(sessions::TextDictionary().size()))];
     return host::MachineTextToUtf8(bytes);
   }
-  long Number() { return sessions::NumberDictionary()[Pick(static_cast<unsigned>(sessions::NumberDictionary().size()))]; }
+  long Number() {
+    return sessions::NumberDictionary()[Pick(static_cast<unsigned>(sessions::NumberDictionary().size()))];
+  }
   json Word(std::initializer_list<const char*> words) {
     if (Pick(8) == 0) return Text(9);
     std::vector<const char*> list(words);
@@ -81,7 +83,8 @@ json RandomDocument(Draw& d) {
         if (d.Often()) e[key] = d.Text(20);
       if (d.Sometimes()) e["mtu"] = d.Pick(3) == 0 ? json(d.Text(4)) : json(d.Number());
       if (d.Sometimes()) e["metric"] = d.Number();
-      for (const char* key : {"bridge", "snap", "trailers", "ieee-802-3", "icmp-redirects", "canonical", "arp", "all-routes"})
+      for (const char* key :
+           {"bridge", "snap", "trailers", "ieee-802-3", "icmp-redirects", "canonical", "arp", "all-routes"})
         if (d.Pick(4) == 0) e[key] = d.Pick(2) == 0;
       interfaces.push_back(e);
     }
@@ -253,8 +256,9 @@ TEST_P(SettingsSweep, RandomDocumentsOnEveryStartState) {
       std::ofstream(kept / "settings.json") << text;
       std::ofstream(kept / "README") << "start machine " << sessions::NameOf(start) << "\n"
                                      << testing::PrintToString(problems) << "\n";
-      ADD_FAILURE() << "seed " << seed << " on " << sessions::NameOf(start) << ": "
-                    << testing::PrintToString(problems) << "\n" << text << "\nkept in " << kept;
+      ADD_FAILURE() << "seed " << seed << " on " << sessions::NameOf(start) << ": " << testing::PrintToString(problems)
+                    << "\n"
+                    << text << "\nkept in " << kept;
     }
     fs::remove(document);
   }
@@ -262,8 +266,8 @@ TEST_P(SettingsSweep, RandomDocumentsOnEveryStartState) {
   EXPECT_GT(statuses[0], 0);
   EXPECT_GT(statuses[2], 0);
   EXPECT_GT(statuses[8], 0);
-  std::cout << "shard " << GetParam() << ": " << statuses[0] << " applied, " << statuses[2]
-            << " document errors, " << statuses[8] << " refused\n";
+  std::cout << "shard " << GetParam() << ": " << statuses[0] << " applied, " << statuses[2] << " document errors, "
+            << statuses[8] << " refused\n";
 }
 
 INSTANTIATE_TEST_SUITE_P(Shards, SettingsSweep, testing::Range(0, kShards),

@@ -25,9 +25,8 @@ TEST(TypicalRun, SavesInterfaceZeroAndItsStartupFiles) {
   const kadehost::MachineFiles before = kadehost::FilesOf(machine);
 
   const kadehost::KadeOutcome run =
-      session.Kade({"configure", machine.string(), "--script",
-                    (kSource / "scripts/typical-run.script").string(), "--transcript",
-                    transcript.string()});
+      session.Kade({"configure", machine.string(), "--script", (kSource / "scripts/typical-run.script").string(),
+                    "--transcript", transcript.string()});
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out, "result=1 touched=1\n");
 
@@ -35,14 +34,15 @@ TEST(TypicalRun, SavesInterfaceZeroAndItsStartupFiles) {
   // SETUP.CMD, and C:\ZEKCOM\PROTOCOL.INI names neither NBTCP marker.
   const kadehost::MachineFiles after = kadehost::FilesOf(machine);
   EXPECT_THAT(kadehost::WrittenFiles(before, after),
-              ElementsAre("C/KADE/PROTOCOL.INI", "C/STARTUP.CMD", "C/VORN/BIN/QELCONFG.INI",
-                          "C/VORN/BIN/QELSTART.CMD", "C/VORN/BIN/SETUP.CMD"));
-  struct Written { const char* file; const char* fixture; };
+              ElementsAre("C/KADE/PROTOCOL.INI", "C/STARTUP.CMD", "C/VORN/BIN/QELCONFG.INI", "C/VORN/BIN/QELSTART.CMD",
+                          "C/VORN/BIN/SETUP.CMD"));
+  struct Written {
+    const char* file;
+    const char* fixture;
+  };
   const Written written[] = {
-      {"C/VORN/BIN/QELCONFG.INI", "typical-run/QELCONFG.INI"},
-      {"C/VORN/BIN/SETUP.CMD", "typical-run/SETUP.CMD"},
-      {"C/VORN/BIN/QELSTART.CMD", "typical-run/QELSTART.CMD"},
-      {"C/STARTUP.CMD", "typical-run/STARTUP.CMD"},
+      {"C/VORN/BIN/QELCONFG.INI", "typical-run/QELCONFG.INI"}, {"C/VORN/BIN/SETUP.CMD", "typical-run/SETUP.CMD"},
+      {"C/VORN/BIN/QELSTART.CMD", "typical-run/QELSTART.CMD"}, {"C/STARTUP.CMD", "typical-run/STARTUP.CMD"},
       {"C/KADE/PROTOCOL.INI", "typical-run/PROTOCOL.INI"},
   };
   for (const Written& w : written) {
@@ -57,8 +57,7 @@ TEST(TypicalRun, SavesInterfaceZeroAndItsStartupFiles) {
               ElementsAre(R"({"event":"open","dialog":200})", R"({"event":"open","dialog":300})",
                           R"({"event":"open","dialog":100})",
                           R"({"event":"message","owner":100,"caption":4040,"text":4880,"answer":"ok"})",
-                          R"({"event":"end","dialog":100,"result":1})",
-                          R"({"event":"end","dialog":300,"result":303})",
+                          R"({"event":"end","dialog":100,"result":1})", R"({"event":"end","dialog":300,"result":303})",
                           R"({"event":"end","dialog":200,"result":0})"));
 }
 

@@ -53,8 +53,7 @@ std::string LayerOf(const std::string& path, const LayerRules& rules) {
 
 // What is wrong with the includes of the source at path (below src/), one
 // line each; none when it keeps the rules.
-std::vector<std::string> IncludeViolations(const std::string& path, const std::string& text,
-                                           const LayerRules& rules) {
+std::vector<std::string> IncludeViolations(const std::string& path, const std::string& text, const LayerRules& rules) {
   std::vector<std::string> violations;
   const std::string layer = LayerOf(path, rules);
   if (layer.empty()) {
@@ -137,7 +136,8 @@ TEST(IncludeScan, PlantedIncludesAcrossTheRulesAreRefused) {
       {"config/model.cpp", "#include <run/run_state.h>", "config does not use run"},
       {"config/model.cpp", "#include \"platform/pm/pmwin.h\"", "config does not use platform/pm"},
       {"platform/kernel/file_io.cpp", "#include \"platform/pm/pmwin.h\"", "platform/kernel does not use platform/pm"},
-      {"platform/nls/converter.cpp", "  #  include \"platform/pm/frontend.h\"", "platform/nls does not use platform/pm"},
+      {"platform/nls/converter.cpp", "  #  include \"platform/pm/frontend.h\"",
+       "platform/nls does not use platform/pm"},
       {"host/configure/configure_run.cpp", "#include \"entry/cnfgvorn.h\"", "host does not use entry"},
       {"frontends/tui/field_widgets.cpp", "#include \"key.h\"", "not by its path from src/"},
       {"tools/helper.cpp", "#include <string>", "in no layer of src/"},

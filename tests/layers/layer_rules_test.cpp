@@ -102,11 +102,12 @@ class LayerRules : public testing::Test {
       linkProbes += std::string(probe.name) + "|" + probe.layer + "|" + probe.called;
     }
     const fs::path log = dir_ / "build.log";
-    const std::string configure = std::string("\"") + KADE_CMAKE_COMMAND + "\" -S \"" KADE_SOURCE_DIR
-                                  "/tests/layers/probe\" -B \"" + (dir_ / "build").string() +
-                                  "\" -DCMAKE_CXX_COMPILER=\"" KADE_CXX_COMPILER "\" -DKADE_SOURCE_DIR=\"" KADE_SOURCE_DIR
-                                  "\" -DKADE_BUILD_DIR=\"" KADE_BUILD_DIR "\" \"-DKADE_PROBES=" + probes +
-                                  "\" \"-DKADE_LINK_PROBES=" + linkProbes + "\" > \"" + log.string() + "\" 2>&1";
+    const std::string configure =
+        std::string("\"") + KADE_CMAKE_COMMAND + "\" -S \"" KADE_SOURCE_DIR "/tests/layers/probe\" -B \"" +
+        (dir_ / "build").string() +
+        "\" -DCMAKE_CXX_COMPILER=\"" KADE_CXX_COMPILER "\" -DKADE_SOURCE_DIR=\"" KADE_SOURCE_DIR
+        "\" -DKADE_BUILD_DIR=\"" KADE_BUILD_DIR "\" \"-DKADE_PROBES=" +
+        probes + "\" \"-DKADE_LINK_PROBES=" + linkProbes + "\" > \"" + log.string() + "\" 2>&1";
     configured_ = std::system(configure.c_str()) == 0;
     // Every probe, keeping going past the ones that fail.
     const std::string build = std::string("\"") + KADE_CMAKE_COMMAND + "\" --build \"" + (dir_ / "build").string() +

@@ -62,14 +62,12 @@ TEST(BadArguments, EachGivesItsResultOrTheStartupRefusal) {
       {"no product directory", "C:\\KADE", nullptr, true, 0, 2, kNotWritten, false},
       {"no product directory, batch", "C:\\KADE", nullptr, true, 1, 1, kNotWritten, false},
       {"no argument 9, saved with OK", "C:\\KADE", "C:\\VORN", false, 0, 1, kNotWritten, true},
-      {"product directory that climbs above the drive", "C:\\KADE", "C:\\..\\..\\..\\ZQX", true, 1, 0,
-       kNotWritten, true},
-      {"install directory that climbs above the drive", "C:\\..\\..\\..\\ZQX", "C:\\VORN", true, 1, 0,
-       kNotWritten, true},
-      {"product directory on a drive that does not exist", "C:\\KADE", "Q:\\VORN", true, 1, 0,
-       kNotWritten, true},
-      {"install directory on a drive that does not exist", "Q:\\KADE", "C:\\VORN", true, 1, 0,
-       kNotWritten, true},
+      {"product directory that climbs above the drive", "C:\\KADE", "C:\\..\\..\\..\\ZQX", true, 1, 0, kNotWritten,
+       true},
+      {"install directory that climbs above the drive", "C:\\..\\..\\..\\ZQX", "C:\\VORN", true, 1, 0, kNotWritten,
+       true},
+      {"product directory on a drive that does not exist", "C:\\KADE", "Q:\\VORN", true, 1, 0, kNotWritten, true},
+      {"install directory on a drive that does not exist", "Q:\\KADE", "C:\\VORN", true, 1, 0, kNotWritten, true},
       {"empty product directory", "C:\\KADE", "", true, 1, 0, kNotWritten, true},
   };
   for (const Case& c : cases) {
@@ -160,8 +158,7 @@ TEST_P(ObstructedFiles, ALockedFileOrAFolderInItsPlaceAtEveryPathIsNoCrash) {
   std::set<std::string> paths;
   auto fresh = PrepareMachine(scenario);
   for (const TracedCall& call : ReadTrace(trace))
-    if (call.service == "DosOpen" && call.subject.size() > 3 && fresh->Exists(call.subject))
-      paths.insert(call.subject);
+    if (call.service == "DosOpen" && call.subject.size() > 3 && fresh->Exists(call.subject)) paths.insert(call.subject);
   std::remove(trace.c_str());
   ASSERT_FALSE(paths.empty());
   // The resource module and help library are loaded, not opened; a batch
@@ -200,8 +197,7 @@ TEST_P(ObstructedFiles, ALockedFileOrAFolderInItsPlaceAtEveryPathIsNoCrash) {
   }
   std::string listed;
   for (const std::string& path : paths) listed += " " + path;
-  std::printf("[ figures  ] %s: %zu paths obstructed twice each:%s\n", scenario.name, paths.size(),
-              listed.c_str());
+  std::printf("[ figures  ] %s: %zu paths obstructed twice each:%s\n", scenario.name, paths.size(), listed.c_str());
 }
 
 std::string ParamName(const testing::TestParamInfo<ScenarioParam>& info) { return info.param.name; }

@@ -17,9 +17,8 @@ namespace {
 
 // The characters that reach a value through the reader: blanks are taken
 // out and ',' and '/' end values there.
-const char* const kMetacharacters[] = {"&", "|", "<", ">", "^", "%", "!", "\"", "'", "(", ")",
-                                       ";", "=", "@", "`", "$", "*", "?", "\\", "\t", "\x01",
-                                       "\x1B", "\x80", "\xE0", "\xFF"};
+const char* const kMetacharacters[] = {"&", "|", "<", ">", "^", "%",  "!",  "\"",   "'",    "(",    ")",    ";",   "=",
+                                       "@", "`", "$", "*", "?", "\\", "\t", "\x01", "\x1B", "\x80", "\xE0", "\xFF"};
 
 struct Field {
   const char* name;
@@ -57,8 +56,7 @@ TEST(CommandInjection, EveryMetacharacterInEveryValueIsWrittenNowhere) {
   unsigned cases = 0;
   for (const Field& field : kFields) {
     for (const char* bad : kMetacharacters) {
-      SCOPED_TRACE(std::string(field.name) + " with character " +
-                   std::to_string(static_cast<unsigned char>(bad[0])));
+      SCOPED_TRACE(std::string(field.name) + " with character " + std::to_string(static_cast<unsigned char>(bad[0])));
       ++cases;
       Scenario scenario = InteractiveSave();
       auto machine = PrepareMachine(scenario);
@@ -82,8 +80,8 @@ TEST(CommandInjection, EveryMetacharacterInEveryValueIsWrittenNowhere) {
       }
     }
   }
-  std::printf("[ figures  ] command injection: %u cases (%zu characters in %zu values), written nowhere\n",
-              cases, std::size(kMetacharacters), std::size(kFields));
+  std::printf("[ figures  ] command injection: %u cases (%zu characters in %zu values), written nowhere\n", cases,
+              std::size(kMetacharacters), std::size(kFields));
 }
 
 }  // namespace

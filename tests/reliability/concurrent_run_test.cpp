@@ -52,8 +52,7 @@ pid_t StartKade(const kadetest::TempMachine& machine, const char* mode, const fs
     ::dup2(none, 0);
     ::dup2(out, 1);
     ::dup2(out, 2);
-    ::execl(kKade.c_str(), "kade", "configure", machine.root().c_str(), "--mode", mode,
-            static_cast<char*>(nullptr));
+    ::execl(kKade.c_str(), "kade", "configure", machine.root().c_str(), "--mode", mode, static_cast<char*>(nullptr));
     ::_exit(127);
   }
   return child;
@@ -114,8 +113,8 @@ TEST_F(ConcurrentRun, ASecondRunWhileOneIsActiveIsRefusedAndWritesNothing) {
     int status = Wait(StartKade(*machine_, mode, out_));
     // Refused before the module is called, with the status of a busy machine.
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 5);
-    EXPECT_EQ(ReadText(out_), "kade: another run is configuring " + machine_->root().string() +
-                                  "; try again when it has ended\n");
+    EXPECT_EQ(ReadText(out_),
+              "kade: another run is configuring " + machine_->root().string() + "; try again when it has ended\n");
     EXPECT_EQ(DriveFiles(*machine_), during);
   }
 

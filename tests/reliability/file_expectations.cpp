@@ -12,8 +12,7 @@ std::string Describe(const std::optional<std::string>& content) {
   if (!content) return "(no file)";
   std::string shown;
   for (char c : content->substr(0, 80)) shown += (c == '\r' ? '|' : c == '\n' ? '/' : c);
-  return "\"" + shown + (content->size() > 80 ? "...\"" : "\"") + " (" +
-         std::to_string(content->size()) + " bytes)";
+  return "\"" + shown + (content->size() > 80 ? "...\"" : "\"") + " (" + std::to_string(content->size()) + " bytes)";
 }
 
 }  // namespace
@@ -34,9 +33,7 @@ void FileExpectations::RecordOld(const kadetest::TempMachine& machine) {
     if (content) oldModes_[path] = ModeOf(machine, path);
 }
 
-void FileExpectations::RecordNew(const kadetest::TempMachine& machine) {
-  new_ = ReadFiles(machine, scenario_.watched);
-}
+void FileExpectations::RecordNew(const kadetest::TempMachine& machine) { new_ = ReadFiles(machine, scenario_.watched); }
 
 bool FileExpectations::RecordVariants(std::string* problem) {
   for (const Variant& variant : scenario_.variants) {
@@ -54,8 +51,7 @@ bool FileExpectations::RecordVariants(std::string* problem) {
   return true;
 }
 
-std::vector<std::string> FileExpectations::Check(const kadetest::TempMachine& machine,
-                                                 bool failed,
+std::vector<std::string> FileExpectations::Check(const kadetest::TempMachine& machine, bool failed,
                                                  const std::string& failedDelete) const {
   std::vector<std::string> problems;
   for (const auto& [path, content] : ReadFiles(machine, scenario_.watched)) {
@@ -65,11 +61,9 @@ std::vector<std::string> FileExpectations::Check(const kadetest::TempMachine& ma
     if (content == old_.at(path) || content == new_.at(path)) continue;
     if (failed && path == failedDelete && !old_.at(path) && content && content->empty()) continue;
     auto alternatives = alternatives_.find(path);
-    if (failed && content && alternatives != alternatives_.end() &&
-        alternatives->second.count(*content) != 0)
-      continue;
-    problems.push_back(path + " holds " + Describe(content) + ", neither old " +
-                       Describe(old_.at(path)) + " nor new " + Describe(new_.at(path)));
+    if (failed && content && alternatives != alternatives_.end() && alternatives->second.count(*content) != 0) continue;
+    problems.push_back(path + " holds " + Describe(content) + ", neither old " + Describe(old_.at(path)) + " nor new " +
+                       Describe(new_.at(path)));
   }
   return problems;
 }
@@ -79,8 +73,7 @@ namespace {
 bool SamePath(const std::string& a, const std::string& b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-      return false;
+    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
   return true;
 }
 
@@ -95,7 +88,8 @@ std::vector<std::string> FileExpectations::CheckCommits(const kadetest::TempMach
       for (const auto& [path, content] : now) {
         if (!SamePath(path, changed) || old_.at(path) == new_.at(path)) continue;
         if (content == old_.at(path)) oldOnes.push_back(path);
-        else if (content == new_.at(path)) newOnes.push_back(path);
+        else if (content == new_.at(path))
+          newOnes.push_back(path);
       }
     }
     if (oldOnes.empty() || newOnes.empty()) continue;

@@ -6,9 +6,9 @@
 
 #include <string>
 
+#include "platform/kernel/doscalls.h"
 #include "platform/kernel/fault_injection.h"
 #include "platform/kernel/machine.h"
-#include "platform/kernel/doscalls.h"
 #include "support/temp_machine.h"
 #include "sysfiles/host_name.h"
 #include "sysfiles/resolver.h"
@@ -39,9 +39,7 @@ TEST(Findings, AFileWithAZeroByteInsideIsNotEditedAndKeepsItsBytes) {
     machine.Mount();
 
     TextFile file;
-    EXPECT_EQ(LoadTextFile("C:\\CONFIG.SYS", OPEN_ACCESS_READWRITE | OPEN_SHARE_DENYREADWRITE, 0,
-                           &file),
-              c.load);
+    EXPECT_EQ(LoadTextFile("C:\\CONFIG.SYS", OPEN_ACCESS_READWRITE | OPEN_SHARE_DENYREADWRITE, 0, &file), c.load);
     ReleaseTextFile(&file);
 
     HostName name;
@@ -74,8 +72,7 @@ TEST(Findings, ALoadThatMayCreateNeverEmptiesAFileThatExists) {
   machine.File("C:\\STARTUP.CMD", "@ECHO OFF\r\nEXIT\r\n");
   machine.Mount();
   TextFile file;
-  EXPECT_EQ(LoadTextFile("C:\\STARTUP.CMD", OPEN_ACCESS_READWRITE | OPEN_SHARE_DENYREADWRITE, 1,
-                         &file),
+  EXPECT_EQ(LoadTextFile("C:\\STARTUP.CMD", OPEN_ACCESS_READWRITE | OPEN_SHARE_DENYREADWRITE, 1, &file),
             ERROR_FILE_NOT_FOUND);
   EXPECT_EQ(file.text, nullptr);
   EXPECT_EQ(machine.Read("C:\\STARTUP.CMD"), "@ECHO OFF\r\nEXIT\r\n");
@@ -99,10 +96,10 @@ TEST(Findings, ACreatedFileThatIsNeverFilledIsGoneAgain) {
       HFILE handle = 0;
       USHORT action = 0;
       USHORT written = 0;
-      if (DosOpen("C:\\KADE\\PROTOCOL.INI", &handle, &action, 0, FILE_NORMAL, kCreate, kWrite, 0) != 0)
-        _exit(1);
+      if (DosOpen("C:\\KADE\\PROTOCOL.INI", &handle, &action, 0, FILE_NORMAL, kCreate, kWrite, 0) != 0) _exit(1);
       if (crash) kernel::faults::CrashAtCall(2);  // the close
-      else kernel::faults::FailCall(1, ERROR_DISK_FULL);
+      else
+        kernel::faults::FailCall(1, ERROR_DISK_FULL);
       DosWrite(handle, text, sizeof text - 1, &written);
       _exit(DosClose(handle) == ERROR_DISK_FULL ? 0 : 2);
     }
@@ -172,7 +169,8 @@ TEST(Findings, TheResolverFileIsNeverLeftEmpty) {
       if (child == 0) {
         kernel::faults::Reset();
         if (c.crash) kernel::faults::CrashAtCall(call);
-        else kernel::faults::FailCall(call, ERROR_ACCESS_DENIED);
+        else
+          kernel::faults::FailCall(call, ERROR_ACCESS_DENIED);
         ResolverSettings settings;
         TextFile file;
         bool loaded = false;

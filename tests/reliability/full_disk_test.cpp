@@ -30,8 +30,8 @@ namespace fs = std::filesystem;
 const fs::path kKade = fs::path(KADE_BUILD_DIR) / "bin" / "kade";
 
 int RunBatch(const kadetest::TempMachine& machine) {
-  const std::string command = kKade.string() + " configure " + machine.root().string() +
-                              " --mode batch </dev/null >/dev/null 2>&1";
+  const std::string command =
+      kKade.string() + " configure " + machine.root().string() + " --mode batch </dev/null >/dev/null 2>&1";
   int status = std::system(command.c_str());
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
@@ -82,7 +82,8 @@ class SmallDisk {
     const fs::path saved = root_.string() + ".files";
     fs::create_directory(saved);
     for (const auto& entry : fs::directory_iterator(root_))
-      if (entry.path().filename() != "filler") fs::copy(entry.path(), saved / entry.path().filename(), fs::copy_options::recursive);
+      if (entry.path().filename() != "filler")
+        fs::copy(entry.path(), saved / entry.path().filename(), fs::copy_options::recursive);
     ::umount(root_.c_str());
     fs::remove(root_);
     fs::rename(saved, root_);
@@ -163,7 +164,8 @@ TEST(FullDisk, ASaveWhoseFilesFitFindsRoomForItsJournal) {
     machine.CopyMachine(fs::path(KADE_SOURCE_DIR) / "machines" / "sample-tcpip");
     SmallDisk disk(machine.root());
     if (!disk.mounted()) GTEST_SKIP() << "no tmpfs can be mounted here (" << std::strerror(disk.error()) << ")";
-    ASSERT_EQ(std::system((kKade.string() + " resources install " + machine.root().string() + " >/dev/null").c_str()), 0);
+    ASSERT_EQ(std::system((kKade.string() + " resources install " + machine.root().string() + " >/dev/null").c_str()),
+              0);
     ASSERT_EQ(RunBatch(machine), 0);
     const std::string saved = machine.Read("C:\\VORN\\BIN\\QELCONFG.INI");
     disk.Fill(spare);

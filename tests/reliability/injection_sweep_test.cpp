@@ -11,12 +11,12 @@
 // looks that way are then accepted too.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <cstdio>
 #include <filesystem>
 #include <set>
 #include <sstream>
 #include <string>
-#include <unistd.h>
 
 #include "dialogs/tcpip/dialog_ids.h"
 #include "entry/entry_ids.h"
@@ -72,8 +72,7 @@ std::multiset<ULONG> BoxesFor(const std::vector<TracedCall>& trace, std::size_t 
   if (call.service != "DosOpen") return boxes;
   // The writer's open is the one that a write follows; the reader's is not.
   bool writes = index + 1 < trace.size() && trace[index + 1].service == "DosWrite";
-  if (EndsWith(call.subject, "\\BIN\\QELCONFG.INI") && writes)
-    boxes.insert(entry_ids::kTextConfigFileFailed);
+  if (EndsWith(call.subject, "\\BIN\\QELCONFG.INI") && writes) boxes.insert(entry_ids::kTextConfigFileFailed);
   if (EndsWith(call.subject, "\\VORN\\BIN\\SETUP.CMD")) boxes.insert(entry_ids::kTextInterfaceSetupFailed);
   if (EndsWith(call.subject, "\\VORN\\BIN\\QELSTART.CMD")) boxes.insert(entry_ids::kTextControlStartupFailed);
   return boxes;
@@ -90,9 +89,8 @@ struct SweepFigures {
 class Sweep {
  public:
   explicit Sweep(const Scenario& scenario) : scenario_(scenario), files_(scenario_) {
-    traceFile_ = (std::filesystem::temp_directory_path() /
-                  ("kade-sweep-trace-" + std::to_string(::getpid()) + ".txt"))
-                     .string();
+    traceFile_ =
+        (std::filesystem::temp_directory_path() / ("kade-sweep-trace-" + std::to_string(::getpid()) + ".txt")).string();
   }
   ~Sweep() { std::remove(traceFile_.c_str()); }
 
@@ -241,10 +239,10 @@ TEST_P(InjectionSweep, EveryCallFailedAndCrashedLeavesFilesWholeAndReportsWhatIt
   for (const std::string& problem : sweep.problems()) problems << "\n  " << problem;
   EXPECT_TRUE(sweep.problems().empty()) << sweep.problems().size() << " problems:" << problems.str();
   const SweepFigures& figures = sweep.figures();
-  std::printf("[ figures  ] %s: %lu injection points, %lu runs, %zu commits, %lu files lost or torn, "
-              "%lu commits cut in two\n",
-              scenario.name, figures.points, figures.runs, sweep.commits(), figures.lostOrTorn,
-              figures.cutInTwo);
+  std::printf(
+      "[ figures  ] %s: %lu injection points, %lu runs, %zu commits, %lu files lost or torn, "
+      "%lu commits cut in two\n",
+      scenario.name, figures.points, figures.runs, sweep.commits(), figures.lostOrTorn, figures.cutInTwo);
 }
 
 class FullDiskSweep : public testing::TestWithParam<ScenarioParam> {};
@@ -266,25 +264,22 @@ TEST_P(FullDiskSweep, EveryWriteOnAFullDiskLeavesNoEmptyFileAlsoAfterTheNextRun)
 
 std::string ParamName(const testing::TestParamInfo<ScenarioParam>& info) { return info.param.name; }
 
-INSTANTIATE_TEST_SUITE_P(Scenarios, InjectionSweep,
-                         testing::Values(ScenarioParam{"InteractiveSave", &InteractiveSave},
-                                         ScenarioParam{"BatchSaveWithProduct", &BatchSaveWithProduct},
-                                         ScenarioParam{"BatchSaveWithProductNoObjectTool",
-                                                       &BatchSaveWithProductNoObjectTool},
-                                         ScenarioParam{"NameResolutionWrite", &NameResolutionWrite},
-                                         ScenarioParam{"FirstSave", &FirstSave},
-                                         ScenarioParam{"NameResolutionNewResolver",
-                                                       &NameResolutionNewResolver},
-                                         ScenarioParam{"NameResolutionCancelled", &NameResolutionCancelled},
-                                         ScenarioParam{"NameResolutionCleared", &NameResolutionCleared}),
-                         ParamName);
+INSTANTIATE_TEST_SUITE_P(
+    Scenarios, InjectionSweep,
+    testing::Values(ScenarioParam{"InteractiveSave", &InteractiveSave},
+                    ScenarioParam{"BatchSaveWithProduct", &BatchSaveWithProduct},
+                    ScenarioParam{"BatchSaveWithProductNoObjectTool", &BatchSaveWithProductNoObjectTool},
+                    ScenarioParam{"NameResolutionWrite", &NameResolutionWrite}, ScenarioParam{"FirstSave", &FirstSave},
+                    ScenarioParam{"NameResolutionNewResolver", &NameResolutionNewResolver},
+                    ScenarioParam{"NameResolutionCancelled", &NameResolutionCancelled},
+                    ScenarioParam{"NameResolutionCleared", &NameResolutionCleared}),
+    ParamName);
 
 INSTANTIATE_TEST_SUITE_P(Scenarios, FullDiskSweep,
                          testing::Values(ScenarioParam{"InteractiveSave", &InteractiveSave},
                                          ScenarioParam{"BatchSaveWithProduct", &BatchSaveWithProduct},
                                          ScenarioParam{"FirstSave", &FirstSave},
-                                         ScenarioParam{"NameResolutionNewResolver",
-                                                       &NameResolutionNewResolver}),
+                                         ScenarioParam{"NameResolutionNewResolver", &NameResolutionNewResolver}),
                          ParamName);
 
 }  // namespace

@@ -6,8 +6,8 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -186,7 +186,8 @@ SaveStates::SaveStates(const Tree& before, const std::string& headBefore, const 
       auto now = tree->find(path);
       auto was = previous->find(path);
       if (now == tree->end()) state.erase(path);
-      else if (was == previous->end() || was->second != now->second) state[path] = now->second;
+      else if (was == previous->end() || was->second != now->second)
+        state[path] = now->second;
     }
     states_[*commit] = state;
     order_.push_back(*commit);
@@ -195,7 +196,8 @@ SaveStates::SaveStates(const Tree& before, const std::string& headBefore, const 
   const DriveFiles after = DriveFilesOf(ReadTree(machineAfter));
   if (after != state) {
     for (const auto& [path, bytes] : after)
-      if (!state.count(path) || state.at(path) != bytes) problem_ += path + " is not as the history's last save has it; ";
+      if (!state.count(path) || state.at(path) != bytes)
+        problem_ += path + " is not as the history's last save has it; ";
     for (const auto& [path, bytes] : state)
       if (!after.count(path)) problem_ += path + " is in the history's last save, not on the drive; ";
   }
@@ -218,14 +220,14 @@ std::vector<std::string> SaveStates::Check(const fs::path& machine) const {
   }
   auto expected = states_.find(head.commit);
   if (expected == states_.end()) {
-    faults.push_back(head.commit.empty() ? "the history has lost its saves"
-                                         : "the history is at " + head.commit.substr(0, 12) +
-                                               ", none of the run's commits");
+    faults.push_back(head.commit.empty()
+                         ? "the history has lost its saves"
+                         : "the history is at " + head.commit.substr(0, 12) + ", none of the run's commits");
     return faults;
   }
   const DriveFiles files = DriveFilesOf(tree);
-  const std::size_t save = static_cast<std::size_t>(
-      std::find(order_.begin(), order_.end(), head.commit) - order_.begin());
+  const std::size_t save =
+      static_cast<std::size_t>(std::find(order_.begin(), order_.end(), head.commit) - order_.begin());
   const std::string which = save == 0 ? "as before the run" : "at the run's commit " + std::to_string(save);
   std::set<std::string> paths;
   for (const auto& [path, bytes] : files) paths.insert(path);
@@ -247,9 +249,12 @@ std::vector<std::string> SaveStates::Check(const fs::path& machine) const {
     }
     std::string fault = path;
     if (is == files.end()) fault += " is missing";
-    else if (is->second.empty()) fault += " is empty";
-    else if (instead.empty()) fault += " is torn";
-    else fault += " is " + instead;
+    else if (is->second.empty())
+      fault += " is empty";
+    else if (instead.empty())
+      fault += " is torn";
+    else
+      fault += " is " + instead;
     faults.push_back(fault + " (the history is " + which + ")");
   }
   return faults;

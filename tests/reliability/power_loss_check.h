@@ -58,6 +58,7 @@ class SaveStates {
 // For a run that puts each file in place on its own (no transaction): one
 // line per drive file of machine that is neither as before nor as after
 // the run, whole, and per new file of an unfinished write left.
-std::vector<std::string> CheckEachFileWhole(const Tree& before, const Tree& after, const std::filesystem::path& machine);
+std::vector<std::string> CheckEachFileWhole(const Tree& before, const Tree& after,
+                                            const std::filesystem::path& machine);
 
 }  // namespace reliability::power

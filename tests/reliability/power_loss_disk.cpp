@@ -77,7 +77,8 @@ void Move(Names& names, const std::string& from, const std::string& to) {
   }
   for (auto it = names.begin(); it != names.end();) {  // what the rename replaced
     if (it->first == to || Below(it->first, to)) it = names.erase(it);
-    else ++it;
+    else
+      ++it;
   }
   names.insert(moved.begin(), moved.end());
 }
@@ -85,7 +86,8 @@ void Move(Names& names, const std::string& from, const std::string& to) {
 void Remove(Names& names, const std::string& path) {
   for (auto it = names.begin(); it != names.end();) {
     if (it->first == path || Below(it->first, path)) it = names.erase(it);
-    else ++it;
+    else
+      ++it;
   }
 }
 
@@ -138,12 +140,12 @@ class Replay {
           break;
         case Step::FlushFile:
         case Step::FlushFolder:
-          if (call.path.empty() || (exists && inodes_[known->second].kind == Entry::Kind::Folder)) folderFlush[call.path] = seq + 1;
-          else if (exists) fileFlush[known->second] = seq + 1;
+          if (call.path.empty() || (exists && inodes_[known->second].kind == Entry::Kind::Folder))
+            folderFlush[call.path] = seq + 1;
+          else if (exists)
+            fileFlush[known->second] = seq + 1;
           break;
-        case Step::FlushAll:
-          allFlush = seq + 1;
-          break;
+        case Step::FlushAll: allFlush = seq + 1; break;
       }
     }
     // A step is on the disk when a flush that covers it came after it.
@@ -174,7 +176,8 @@ class Replay {
       const NameStep& step = names[i];
       if (!step.forced && !keep(i)) continue;
       const std::string parent = Parent(step.path);
-      const bool parentThere = parent.empty() || (now.count(parent) && inodes_[now.at(parent)].kind == Entry::Kind::Folder);
+      const bool parentThere =
+          parent.empty() || (now.count(parent) && inodes_[now.at(parent)].kind == Entry::Kind::Folder);
       switch (step.step) {
         case Step::Create:
         case Step::MakeFolder:
@@ -189,13 +192,11 @@ class Replay {
         case Step::Rename:
           if (!parentThere) break;
           if (now.count(step.from)) Move(now, step.from, step.path);
-          else now[step.path] = step.inode;
+          else
+            now[step.path] = step.inode;
           break;
-        case Step::Delete:
-          Remove(now, step.path);
-          break;
-        default:
-          break;
+        case Step::Delete: Remove(now, step.path); break;
+        default: break;
       }
     }
     Tree tree;
@@ -232,8 +233,10 @@ class Replay {
     NameStep name{seq, step, from, path, inode, Parent(path), false};
     names.push_back(name);
     if (step == Step::Rename) Move(names_, from, path);
-    else if (step == Step::Delete) Remove(names_, path);
-    else names_[path] = inode;
+    else if (step == Step::Delete)
+      Remove(names_, path);
+    else
+      names_[path] = inode;
   }
 
   std::vector<Inode> inodes_;
@@ -286,15 +289,9 @@ void WriteTree(const Tree& tree, const fs::path& folder) {
   for (const auto& [path, entry] : tree) {
     const fs::path target = folder / path;
     switch (entry.kind) {
-      case Entry::Kind::Folder:
-        fs::create_directory(target);
-        break;
-      case Entry::Kind::Symlink:
-        fs::create_symlink(entry.bytes, target);
-        break;
-      case Entry::Kind::File:
-        std::ofstream(target, std::ios::binary) << entry.bytes;
-        break;
+      case Entry::Kind::Folder: fs::create_directory(target); break;
+      case Entry::Kind::Symlink: fs::create_symlink(entry.bytes, target); break;
+      case Entry::Kind::File: std::ofstream(target, std::ios::binary) << entry.bytes; break;
     }
     if (entry.kind != Entry::Kind::Symlink) ::chmod(target.c_str(), entry.mode);
   }

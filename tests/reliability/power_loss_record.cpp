@@ -12,11 +12,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const char* const kTraced[] = {"openat", "openat2", "open", "creat", "write", "pwrite64", "writev", "pwritev", "pwritev2",
-                               "lseek", "ftruncate", "truncate", "fsync", "fdatasync", "sync", "syncfs",
-                               "rename", "renameat", "renameat2", "link", "linkat", "symlink", "symlinkat",
-                               "unlink", "unlinkat", "rmdir", "mkdir", "mkdirat", "copy_file_range",
-                               "sendfile"};
+const char* const kTraced[] = {"openat",    "openat2",   "open",     "creat",   "write",           "pwrite64",
+                               "writev",    "pwritev",   "pwritev2", "lseek",   "ftruncate",       "truncate",
+                               "fsync",     "fdatasync", "sync",     "syncfs",  "rename",          "renameat",
+                               "renameat2", "link",      "linkat",   "symlink", "symlinkat",       "unlink",
+                               "unlinkat",  "rmdir",     "mkdir",    "mkdirat", "copy_file_range", "sendfile"};
 
 // strace -xx writes every byte of a string or a path as \xNN.
 std::string Unhex(std::string_view text) {
@@ -157,14 +157,15 @@ void Recorder::Line(const std::string& raw) {
 
   if (name == "openat" || name == "openat2" || name == "open" || name == "creat") {
     const bool at_ = name != "open" && name != "creat";  // relative to a folder descriptor
-    const std::size_t flagsAt = at_ ? 2 : 1;            // openat2: {flags=..., mode=..., resolve=...}
+    const std::size_t flagsAt = at_ ? 2 : 1;             // openat2: {flags=..., mode=..., resolve=...}
     if (at_ && at(0).compare(0, 9, "AT_FDCWD<") == 0) cwd_ = DescriptorOf(at(0))->path;
     std::optional<std::string> path = at_ ? PathAt(at(0), at(1)) : PathOf(at(0));
     if (!returned) return;
     offsets_[{process, returned->number}] = 0;
     const std::string flags = name == "creat" ? "O_CREAT|O_TRUNC" : at(flagsAt);
     if (flags.find("O_APPEND") != std::string::npos) appending_.insert({process, returned->number});
-    else appending_.erase({process, returned->number});
+    else
+      appending_.erase({process, returned->number});
     if (!path) return;
     Call call;
     call.step = Step::Open;
@@ -175,7 +176,8 @@ void Recorder::Line(const std::string& raw) {
     return;
   }
   if (name == "lseek") {
-    if (std::optional<Descriptor> d = DescriptorOf(at(0))) offsets_[{process, d->number}] = static_cast<unsigned long long>(value);
+    if (std::optional<Descriptor> d = DescriptorOf(at(0)))
+      offsets_[{process, d->number}] = static_cast<unsigned long long>(value);
     return;
   }
   if (name == "write" || name == "pwrite64") {

@@ -13,29 +13,29 @@
 namespace reliability::power {
 
 enum class Step {
-  Open,        // path: opened; create (O_CREAT) and truncate (O_TRUNC) say what it may do
-  Write,       // path: bytes at offset (kAtTheEnd: appended)
-  Truncate,    // path: cut or extended to size
-  Create,      // path: a new empty file
-  MakeFolder,  // path
-  Link,        // path: a second name for from
-  Symlink,     // path: a symbolic link to text
-  Rename,      // from over path
-  Delete,      // path (a file or an empty folder)
-  FlushFile,   // path: fsync or fdatasync of a file
-  FlushFolder, // path: fsync of a folder
-  FlushAll,    // sync or syncfs
+  Open,         // path: opened; create (O_CREAT) and truncate (O_TRUNC) say what it may do
+  Write,        // path: bytes at offset (kAtTheEnd: appended)
+  Truncate,     // path: cut or extended to size
+  Create,       // path: a new empty file
+  MakeFolder,   // path
+  Link,         // path: a second name for from
+  Symlink,      // path: a symbolic link to text
+  Rename,       // from over path
+  Delete,       // path (a file or an empty folder)
+  FlushFile,    // path: fsync or fdatasync of a file
+  FlushFolder,  // path: fsync of a folder
+  FlushAll,     // sync or syncfs
 };
 
 struct Call {
   Step step = Step::Write;
-  std::string path;  // below the root, "/"-separated, no leading "/"; "" is the root
-  std::string from;  // Rename, Link
-  std::string bytes; // Write; Symlink: its target
+  std::string path;               // below the root, "/"-separated, no leading "/"; "" is the root
+  std::string from;               // Rename, Link
+  std::string bytes;              // Write; Symlink: its target
   unsigned long long offset = 0;  // Write; Truncate: the size
   bool create = false;            // Open
   bool truncate = false;          // Open
-  std::string line;  // the system call as traced, shortened, for messages
+  std::string line;               // the system call as traced, shortened, for messages
 };
 
 constexpr unsigned long long kAtTheEnd = ~0ull;

@@ -110,7 +110,8 @@ void ReadCalls(Recording& recording, const std::string& trace, const fs::path& r
       recording.problem += "the recording does not give " + path + " as the run left it\n";
   }
   for (const auto& [path, entry] : replayed)
-    if (!recording.after.count(path)) recording.problem += "the recording gives " + path + ", which the run did not leave\n";
+    if (!recording.after.count(path))
+      recording.problem += "the recording gives " + path + ", which the run did not leave\n";
 }
 
 Recording Record(const Scenario& scenario, const fs::path& scratch) {
@@ -137,8 +138,8 @@ Recording Record(const Scenario& scenario, const fs::path& scratch) {
   const std::string headBefore = ReadHistoryHead(machine->root()).commit;
   recording.before = ReadTree(machine->root());
   const fs::path trace = scratch / "trace";
-  KadeRun run = Kade(std::string(kStrace) + " " + RecordingOptions() + " -o '" + trace.string() + "'", arguments,
-                     scratch);
+  KadeRun run =
+      Kade(std::string(kStrace) + " " + RecordingOptions() + " -o '" + trace.string() + "'", arguments, scratch);
   if (run.status != 0) {
     recording.problem = "kade ended with " + std::to_string(run.status) + ": " + run.output;
     return recording;
@@ -234,13 +235,15 @@ std::string MountInNewProcess(const fs::path& machine) {
     }
     const std::string error = kernel::MountMachine(machine);
     kernel::UnmountMachine();
-    if (!error.empty()) [[maybe_unused]] auto ignored = ::write(pipeEnds[1], error.data(), error.size());
+    if (!error.empty()) [[maybe_unused]]
+      auto ignored = ::write(pipeEnds[1], error.data(), error.size());
     ::_exit(error.empty() ? 0 : 1);
   }
   ::close(pipeEnds[1]);
   std::string error;
   char buffer[512];
-  for (ssize_t got; (got = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0;) error.append(buffer, static_cast<std::size_t>(got));
+  for (ssize_t got; (got = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0;)
+    error.append(buffer, static_cast<std::size_t>(got));
   ::close(pipeEnds[0]);
   int status = 0;
   ::waitpid(child, &status, 0);
@@ -262,15 +265,18 @@ SweepFigures Sweep(const Recording& recording, const std::vector<std::size_t>& p
   const fs::path& image = recording.root;
   for (std::size_t point : points) {
     ++figures.points;
-    const std::string where = point < recording.calls.size() ? "before " + recording.calls[point].line : "after the last call";
+    const std::string where =
+        point < recording.calls.size() ? "before " + recording.calls[point].line : "after the last call";
     for (const Image& loss : ImagesAt(recording.before, recording.calls, point)) {
       fs::remove_all(image);
       WriteTree(loss.tree, image);
       ++figures.images;
       std::vector<std::string> faults;
       if (std::string error = MountInNewProcess(image); !error.empty()) faults.push_back(error);
-      else if (recording.states) faults = recording.states->Check(image);
-      else faults = CheckEachFileWhole(recording.before, recording.after, image);
+      else if (recording.states)
+        faults = recording.states->Check(image);
+      else
+        faults = CheckEachFileWhole(recording.before, recording.after, image);
       if (faults.empty()) continue;
       ++figures.faulty;
       std::string line = recording.name + ": power lost " + where + " (" + loss.pattern + "):";
@@ -290,7 +296,8 @@ class PowerLossSweep : public testing::TestWithParam<int> {};
 
 TEST_P(PowerLossSweep, EveryMachineAPowerLossMayLeaveMountsWhole) {
   if (::access(kStrace, X_OK) != 0) GTEST_SKIP() << "strace is not installed";
-  if (::system("git --version > /dev/null 2>&1") != 0) GTEST_SKIP() << "git is not installed (the history is read with it)";
+  if (::system("git --version > /dev/null 2>&1") != 0)
+    GTEST_SKIP() << "git is not installed (the history is read with it)";
   ASSERT_TRUE(fs::exists(kKade)) << kKade;
   const int shard = GetParam();
   std::size_t dealt = 0;
@@ -309,10 +316,11 @@ TEST_P(PowerLossSweep, EveryMachineAPowerLossMayLeaveMountsWhole) {
       if (static_cast<int>(dealt++ % kShards) == shard) mine.push_back(point);
     SweepFigures figures = Sweep(recording, mine);
     faults.insert(faults.end(), figures.faults.begin(), figures.faults.end());
-    std::printf("[ figures  ] power loss, %s, shard %d of %d: %zu calls recorded, %zu crash points in all "
-                "(%lu here), %lu machines mounted, %lu broke a rule\n",
-                recording.name.c_str(), shard + 1, kShards, recording.calls.size(), all.size(), figures.points,
-                figures.images, figures.faulty);
+    std::printf(
+        "[ figures  ] power loss, %s, shard %d of %d: %zu calls recorded, %zu crash points in all "
+        "(%lu here), %lu machines mounted, %lu broke a rule\n",
+        recording.name.c_str(), shard + 1, kShards, recording.calls.size(), all.size(), figures.points, figures.images,
+        figures.faulty);
   }
   const auto swept = std::chrono::steady_clock::now();
   std::printf("[ figures  ] power loss, shard %d of %d: %.1f s recording, %.1f s sweeping\n", shard + 1, kShards,
@@ -334,7 +342,7 @@ struct SkippedFlush {
   const char* name;
   // Whether calls[i] is the flush to take out (the first that matches).
   std::function<bool(const std::vector<Call>&, std::size_t)> flush;
-  const char* fault;  // what the check reports of some machine
+  const char* fault;          // what the check reports of some machine
   bool showsAtTheNextRename;  // else at the flush left out
 };
 
@@ -375,28 +383,34 @@ TEST_P(PowerLossSimulator, ASaveWithAFlushLeftOutIsReported) {
     if (point >= renamed && points.size() < 6) points.push_back(point);
   const SweepFigures figures = Sweep(slipped, points);
   bool reported = false;
-  for (const std::string& fault : figures.faults) reported = reported || fault.find(GetParam().fault) != std::string::npos;
+  for (const std::string& fault : figures.faults)
+    reported = reported || fault.find(GetParam().fault) != std::string::npos;
   EXPECT_TRUE(reported) << figures.faulty << " of " << figures.images << " machines broke a rule, none with \""
                         << GetParam().fault << "\"" << (figures.faults.empty() ? "" : ":\n" + figures.faults[0]);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Slips, PowerLossSimulator,
-    testing::Values(
-        SkippedFlush{"NewFileNotFlushedBeforeItsRename",
-                     [](const std::vector<Call>& calls, std::size_t i) { return IsNewFileOfADriveFile(calls[i].path); },
-                     "empty", true},
-        SkippedFlush{"FolderNotFlushedAfterTheRenames",
-                     [](const std::vector<Call>& calls, std::size_t i) {
-                       // The flush of a drive folder that files were just renamed into.
-                       if (calls[i].path.size() < 2 || calls[i].path[1] != '/') return false;
-                       for (std::size_t j = i; j-- > 0 && (IsFlush(calls[j]) || calls[j].step == Step::Rename);)
-                         if (calls[j].step == Step::Rename && calls[j].path.rfind(calls[i].path + "/", 0) == 0)
-                           return true;
-                       return false;
-                     },
-                     "as before the run", false}),
-    [](const testing::TestParamInfo<SkippedFlush>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Slips, PowerLossSimulator,
+                         testing::Values(SkippedFlush{"NewFileNotFlushedBeforeItsRename",
+                                                      [](const std::vector<Call>& calls, std::size_t i) {
+                                                        return IsNewFileOfADriveFile(calls[i].path);
+                                                      },
+                                                      "empty", true},
+                                         SkippedFlush{"FolderNotFlushedAfterTheRenames",
+                                                      [](const std::vector<Call>& calls, std::size_t i) {
+                                                        // The flush of a drive folder that files were just renamed
+                                                        // into.
+                                                        if (calls[i].path.size() < 2 || calls[i].path[1] != '/')
+                                                          return false;
+                                                        for (std::size_t j = i;
+                                                             j-- > 0 &&
+                                                             (IsFlush(calls[j]) || calls[j].step == Step::Rename);)
+                                                          if (calls[j].step == Step::Rename &&
+                                                              calls[j].path.rfind(calls[i].path + "/", 0) == 0)
+                                                            return true;
+                                                        return false;
+                                                      },
+                                                      "as before the run", false}),
+                         [](const testing::TestParamInfo<SkippedFlush>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace reliability::power

@@ -24,8 +24,7 @@ pm::UserEvent Type(ULONG control, const char* text) {
 
 SweepFrontEnd::SweepFrontEnd(const std::vector<DialogActions>& actions) {
   for (const DialogActions& dialog : actions)
-    queues_[dialog.dialogId].insert(queues_[dialog.dialogId].end(), dialog.events.begin(),
-                                    dialog.events.end());
+    queues_[dialog.dialogId].insert(queues_[dialog.dialogId].end(), dialog.events.begin(), dialog.events.end());
 }
 
 void SweepFrontEnd::DialogOpened(HWND, ULONG dialogId) { dialogs_.push_back(dialogId); }

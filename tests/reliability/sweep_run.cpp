@@ -42,8 +42,8 @@ std::string ReadAll(int fd) {
 }
 
 // The child's side: the run and its report, as lines on the pipe.
-[[noreturn]] void RunInChild(const Scenario& scenario, kadetest::TempMachine& machine,
-                             const FaultPlan& plan, const std::string& traceFile, int report) {
+[[noreturn]] void RunInChild(const Scenario& scenario, kadetest::TempMachine& machine, const FaultPlan& plan,
+                             const std::string& traceFile, int report) {
   std::ostringstream out;
   try {
     machine.Mount();
@@ -71,8 +71,7 @@ std::string ReadAll(int fd) {
                              scenario.passTouched ? &touched : nullptr, scenario.mode);
     kernel::TransactionEnd end = kernel::EndTransaction();
     if (!end.error.empty()) out << "failure commit: " << end.error << "\n";
-    out << "result " << result << "\ntouched " << touched << "\ncalls "
-        << kernel::faults::FileCallCount() << "\n";
+    out << "result " << result << "\ntouched " << touched << "\ncalls " << kernel::faults::FileCallCount() << "\n";
     for (ULONG box : frontEnd.boxes()) out << "box " << box << "\n";
   } catch (const std::exception& error) {
     out << "failure " << error.what() << "\n";
@@ -95,8 +94,8 @@ std::unique_ptr<kadetest::TempMachine> PrepareMachine(const Scenario& scenario, 
   return machine;
 }
 
-RunOutcome RunScenario(const Scenario& scenario, kadetest::TempMachine& machine,
-                       const FaultPlan& plan, const std::string& traceFile) {
+RunOutcome RunScenario(const Scenario& scenario, kadetest::TempMachine& machine, const FaultPlan& plan,
+                       const std::string& traceFile) {
   RunOutcome outcome;
   int pipeEnds[2];
   if (::pipe(pipeEnds) != 0) {
@@ -152,8 +151,7 @@ FileStates ReadFiles(const kadetest::TempMachine& machine, const std::vector<std
   FileStates states;
   for (const std::string& path : paths) {
     std::error_code error;
-    if (fs::is_regular_file(machine.HostPath(path), error))
-      states[path] = machine.Read(path);
+    if (fs::is_regular_file(machine.HostPath(path), error)) states[path] = machine.Read(path);
     else
       states[path] = std::nullopt;
   }
@@ -163,8 +161,7 @@ FileStates ReadFiles(const kadetest::TempMachine& machine, const std::vector<std
 std::vector<std::string> ReplacementFiles(const kadetest::TempMachine& machine) {
   std::vector<std::string> found;
   std::error_code error;
-  for (fs::recursive_directory_iterator it(machine.root(), error), end; !error && it != end;
-       it.increment(error)) {
+  for (fs::recursive_directory_iterator it(machine.root(), error), end; !error && it != end; it.increment(error)) {
     std::string name = it->path().filename().string();
     if (name.size() > 1 && name[0] == '.' && name.find(".kade-") != std::string::npos)
       found.push_back(it->path().lexically_relative(machine.root()).string());

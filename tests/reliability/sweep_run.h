@@ -30,10 +30,10 @@ struct Variant {
 struct Scenario {
   const char* name = "";
   std::function<void(kadetest::TempMachine&)> prepare;  // the files before the run
-  std::vector<std::string> watched;                      // every file the run may change
-  USHORT mode = 0;                                       // argument 10
+  std::vector<std::string> watched;                     // every file the run may change
+  USHORT mode = 0;                                      // argument 10
   std::vector<DialogActions> actions;
-  USHORT result = 0;                                     // what the entry returns
+  USHORT result = 0;  // what the entry returns
   std::vector<Variant> variants;
   // Arguments 3, 4 and 9 of the entry (nullptr passes a null pointer).
   const char* installDir = "C:\\KADE";
@@ -59,12 +59,12 @@ struct RunOutcome {
   bool crashed = false;   // the child ended at the armed call
   bool reported = false;  // the entry came back and the child said what it did
   USHORT result = 0;
-  USHORT touched = 0;     // argument 9 after the call; 0xBEEF when not written
+  USHORT touched = 0;  // argument 9 after the call; 0xBEEF when not written
   std::vector<ULONG> boxes;
   // The files each commit of the call's transaction changed (DOS paths).
   std::vector<std::vector<std::string>> commits;
   unsigned long calls = 0;
-  std::string failure;    // what went wrong instead, for the message
+  std::string failure;  // what went wrong instead, for the message
 };
 
 // A machine made by the scenario's prepare, with the installed resource
@@ -73,8 +73,8 @@ std::unique_ptr<kadetest::TempMachine> PrepareMachine(const Scenario& scenario,
                                                       const std::filesystem::path& parent = {});
 
 // traceFile, when given, receives one line per file call: "N SERVICE SUBJECT".
-RunOutcome RunScenario(const Scenario& scenario, kadetest::TempMachine& machine,
-                       const FaultPlan& plan, const std::string& traceFile = {});
+RunOutcome RunScenario(const Scenario& scenario, kadetest::TempMachine& machine, const FaultPlan& plan,
+                       const std::string& traceFile = {});
 
 // What a file holds; nothing when it does not exist.
 using FileStates = std::map<std::string, std::optional<std::string>>;

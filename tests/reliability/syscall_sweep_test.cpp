@@ -44,8 +44,8 @@ namespace fs = std::filesystem;
 
 const fs::path kKade = fs::path(KADE_BUILD_DIR) / "bin" / "kade";
 const char* const kStrace = "/usr/bin/strace";
-const std::set<std::string> kSyscalls = {"openat", "write", "pwrite64", "fsync", "fdatasync", "syncfs", "rename",
-                                         "renameat", "renameat2", "unlink", "unlinkat"};
+const std::set<std::string> kSyscalls = {"openat", "write",    "pwrite64",  "fsync",  "fdatasync", "syncfs",
+                                         "rename", "renameat", "renameat2", "unlink", "unlinkat"};
 
 std::string ReadText(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
@@ -62,8 +62,7 @@ struct KadeRun {
 
 class Workspace {
  public:
-  Workspace()
-      : dir_(fs::temp_directory_path() / ("kade-syscall-sweep-" + std::to_string(::getpid()))) {
+  Workspace() : dir_(fs::temp_directory_path() / ("kade-syscall-sweep-" + std::to_string(::getpid()))) {
     fs::create_directories(dir_);
   }
   ~Workspace() {
@@ -78,17 +77,16 @@ class Workspace {
 
 // kade configure MACHINE --mode batch under strace, tracing the system
 // calls of the sweep into trace (or nowhere), with an injection when given.
-KadeRun RunKade(const Workspace& work, const kadetest::TempMachine& machine,
-                const std::string& inject, bool keepTrace, const std::string& worker = "") {
+KadeRun RunKade(const Workspace& work, const kadetest::TempMachine& machine, const std::string& inject, bool keepTrace,
+                const std::string& worker = "") {
   const fs::path out = work / ("out" + worker).c_str();
   const fs::path err = work / ("err" + worker).c_str();
   std::string syscalls;
   for (const std::string& name : kSyscalls) syscalls += (syscalls.empty() ? "" : ",") + name;
   std::string command = "ASAN_OPTIONS=detect_leaks=0 " + std::string(kStrace) + " -qq -y -o " +
-                        (keepTrace ? (work / "trace").string() : std::string("/dev/null")) +
-                        " -e trace=" + syscalls + (inject.empty() ? "" : " -e inject=" + inject) +
-                        " " + kKade.string() + " configure " + machine.root().string() +
-                        " --mode batch > " + out.string() + " 2> " + err.string() +
+                        (keepTrace ? (work / "trace").string() : std::string("/dev/null")) + " -e trace=" + syscalls +
+                        (inject.empty() ? "" : " -e inject=" + inject) + " " + kKade.string() + " configure " +
+                        machine.root().string() + " --mode batch > " + out.string() + " 2> " + err.string() +
                         " < /dev/null";
   KadeRun run;
   int status = std::system(command.c_str());
@@ -124,8 +122,7 @@ std::vector<Point> PointsOf(const std::string& trace, const fs::path& root) {
     // The history's own objects are written before the commit that makes
     // them reachable; only that commit's steps (its journal, renames and
     // flushes) are of the sweep.
-    const bool historyObject = arguments.find("/.kade/history/") != std::string::npos &&
-                               name != "rename";
+    const bool historyObject = arguments.find("/.kade/history/") != std::string::npos && name != "rename";
     if (!historyObject && (arguments.find(root.string() + "/") != std::string::npos ||
                            arguments.find(root.string() + ">") != std::string::npos))
       points.push_back({name, when, line.substr(0, 160)});
@@ -133,9 +130,7 @@ std::vector<Point> PointsOf(const std::string& trace, const fs::path& root) {
   return points;
 }
 
-bool ReportsItsResult(const KadeRun& run) {
-  return run.status == 0 && run.out == "result=0 touched=-\n";
-}
+bool ReportsItsResult(const KadeRun& run) { return run.status == 0 && run.out == "result=0 touched=-\n"; }
 
 // An error box about a file that could not be created, which a batch run
 // has nobody to show to.
@@ -242,8 +237,8 @@ TEST_P(SyscallSweep, KadeBatchSaveLeavesFilesWholeAtEveryFailedOrKilledCall) {
       const std::string at = point.syscall + ":when=" + std::to_string(point.when);
       const std::string where = fault + " at " + at + " (" + point.line + ")";
       auto faulted = PrepareMachine(scenario);
-      KadeRun run = RunKade(work, *faulted, point.syscall + ":" + fault + ":when=" + std::to_string(point.when),
-                            false, std::to_string(number));
+      KadeRun run = RunKade(work, *faulted, point.syscall + ":" + fault + ":when=" + std::to_string(point.when), false,
+                            std::to_string(number));
       std::lock_guard<std::mutex> lock(checking);
       ++runs;
       bool finished = ReportsItsResult(run);
@@ -292,17 +287,17 @@ TEST_P(SyscallSweep, KadeBatchSaveLeavesFilesWholeAtEveryFailedOrKilledCall) {
   EXPECT_TRUE(problems.empty()) << problems.size() << " problems:" << listed.str();
   std::ostringstream counts;
   for (const auto& [name, count] : perSyscall) counts << " " << name << " " << count;
-  std::printf("[ figures  ] kade batch save under strace, shard %d of %d: %zu injection points in all, "
-              "this shard's (%s), %lu runs (%lu stopped at an error box, %lu refused the machine), "
-              "%lu files lost or torn, %lu commits cut in two, %lu files not as the history says\n",
-              shard + 1, kShards, points.size(), counts.str().c_str() + 1, runs, boxes, refusals, lostOrTorn,
-              cutInTwo, historyDisagrees);
+  std::printf(
+      "[ figures  ] kade batch save under strace, shard %d of %d: %zu injection points in all, "
+      "this shard's (%s), %lu runs (%lu stopped at an error box, %lu refused the machine), "
+      "%lu files lost or torn, %lu commits cut in two, %lu files not as the history says\n",
+      shard + 1, kShards, points.size(), counts.str().c_str() + 1, runs, boxes, refusals, lostOrTorn, cutInTwo,
+      historyDisagrees);
 }
 
-INSTANTIATE_TEST_SUITE_P(Shards, SyscallSweep, testing::Range(0, kShards),
-                         [](const testing::TestParamInfo<int>& info) {
-                           return "Shard" + std::to_string(info.param + 1) + "Of" + std::to_string(kShards);
-                         });
+INSTANTIATE_TEST_SUITE_P(Shards, SyscallSweep, testing::Range(0, kShards), [](const testing::TestParamInfo<int>& info) {
+  return "Shard" + std::to_string(info.param + 1) + "Of" + std::to_string(kShards);
+});
 
 }  // namespace
 }  // namespace reliability

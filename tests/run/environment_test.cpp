@@ -11,8 +11,7 @@
 
 namespace {
 
-std::string Toml(const std::string& boot, const std::string& path, const std::string& drives,
-                 int osMajor = 2) {
+std::string Toml(const std::string& boot, const std::string& path, const std::string& drives, int osMajor = 2) {
   return "boot = \"" + boot + "\"\nos-major = " + std::to_string(osMajor) + "\npath = '" + path +
          "'\ncodepage = 850\ncountry = 1\n[drives]\n" + drives;
 }
@@ -26,7 +25,11 @@ TEST(DriveTable, TypesComeFromTheDeviceParameters) {
   DriveTable drives{};
   BuildDriveTable(drives, kDriveSlots);
 
-  struct Expected { char letter; USHORT type; USHORT fixed; };
+  struct Expected {
+    char letter;
+    USHORT type;
+    USHORT fixed;
+  };
   const Expected table[] = {{'C', 5, 1}, {'D', 7, 0}, {'E', 7, 0}, {'F', 5, 1}, {'G', 7, 0}, {'Z', 7, 0}};
   for (const Expected& e : table) {
     SCOPED_TRACE(std::string(1, e.letter));
@@ -53,7 +56,11 @@ TEST(DriveTable, BuildsOnlyTheDrivesWantedAndForgetsEarlierMarks) {
 }
 
 TEST(BootDrive, ReportedFromVersionTwoOn) {
-  struct Case { const char* boot; int osMajor; const char* expected; };
+  struct Case {
+    const char* boot;
+    int osMajor;
+    const char* expected;
+  };
   const Case cases[] = {{"C", 2, "C:"}, {"A", 3, "A:"}, {"E", 20, "E:"}, {"C", 1, "Q:"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.boot) + " " + std::to_string(c.osMajor));
@@ -67,13 +74,15 @@ TEST(BootDrive, ReportedFromVersionTwoOn) {
 }
 
 TEST(StartupFile, LooksInTheRootOfTheBootDriveAndOnCForADisketteBoot) {
-  struct Case { const char* boot; const char* file; USHORT present; const char* drive; };
+  struct Case {
+    const char* boot;
+    const char* file;
+    USHORT present;
+    const char* drive;
+  };
   const Case cases[] = {
-      {"C", "C:\\STARTUP.CMD", 1, "C:"},
-      {"A", "C:\\STARTUP.CMD", 1, "C:"},
-      {"A", "A:\\STARTUP.CMD", 0, "C:"},
-      {"D", "C:\\STARTUP.CMD", 0, "D:"},
-      {"C", "C:\\OS2\\STARTUP.CMD", 0, "C:"},
+      {"C", "C:\\STARTUP.CMD", 1, "C:"}, {"A", "C:\\STARTUP.CMD", 1, "C:"},      {"A", "A:\\STARTUP.CMD", 0, "C:"},
+      {"D", "C:\\STARTUP.CMD", 0, "D:"}, {"C", "C:\\OS2\\STARTUP.CMD", 0, "C:"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.boot) + " " + c.file);
@@ -97,11 +106,18 @@ TEST(StartupFile, ADirectoryNamedStartupIsNoFile) {
 TEST(PathKind, FilesDirectoriesAndMissingPaths) {
   kadetest::TempMachine machine;
   machine.File("C:\\TCPIP\\BIN\\SETUP.CMD", "x").Mount();
-  struct Case { USHORT kind; const char* path; USHORT exists; };
+  struct Case {
+    USHORT kind;
+    const char* path;
+    USHORT exists;
+  };
   const Case cases[] = {
-      {1, "C:\\TCPIP\\BIN\\SETUP.CMD", 1}, {2, "C:\\TCPIP\\BIN\\SETUP.CMD", 0},
-      {2, "C:\\TCPIP\\BIN", 1},            {1, "C:\\TCPIP\\BIN", 0},
-      {1, "C:\\TCPIP\\BIN\\NONE.CMD", 0},  {2, "C:\\NONE\\BIN", 0},
+      {1, "C:\\TCPIP\\BIN\\SETUP.CMD", 1},
+      {2, "C:\\TCPIP\\BIN\\SETUP.CMD", 0},
+      {2, "C:\\TCPIP\\BIN", 1},
+      {1, "C:\\TCPIP\\BIN", 0},
+      {1, "C:\\TCPIP\\BIN\\NONE.CMD", 0},
+      {2, "C:\\NONE\\BIN", 0},
       {1, "c:\\tcpip\\bin\\setup.cmd", 1},
   };
   for (const Case& c : cases) {
@@ -156,30 +172,87 @@ const char* const kFixedDisks = "C = \"fixed\"\nD = \"remote\"\nE = \"fixed\"\n"
 
 INSTANTIATE_TEST_SUITE_P(
     Machines, Locate,
-    testing::Values(
-        LocateCase{"OnPathWithoutTcpipBin", Toml("C", "C:\\OS2;C:\\NET\\TOOLS", kFixedDisks),
-                   {"C:\\NET\\TOOLS\\TN3270.EXE"}, 1, "C:", "\\NET\\TOOLS", 'C', 0},
-        LocateCase{"OnPathWithSetup", Toml("C", "C:\\OS2;E:\\TCPIP\\BIN", kFixedDisks),
-                   {"E:\\TCPIP\\BIN\\TN3270.EXE", "E:\\TCPIP\\BIN\\SETUP.CMD"}, 1, "E:",
-                   "\\TCPIP\\BIN", 'E', 1},
-        LocateCase{"DriveLetterOfThePathInLowerCase", Toml("C", "c:\\tcpip\\bin", kFixedDisks),
-                   {"C:\\TCPIP\\BIN\\TN3270.EXE", "C:\\TCPIP\\BIN\\SETUP.CMD"}, 1, "c:", "\\tcpip\\bin", 'C', 1},
-        LocateCase{"InARootDirectory", Toml("C", "C:\\", kFixedDisks), {"C:\\TN3270.EXE", "C:\\SETUP.CMD"},
-                   1, "C:", "\\", 'C', 1},
-        LocateCase{"PathIgnoresTcpipBinOfAnotherDisk", Toml("C", "C:\\OS2", kFixedDisks),
-                   {"E:\\TCPIP\\BIN\\SETUP.CMD"}, 0, "?", "?", 0, 0},
-        LocateCase{"PathOnADriveOutsideTheTable", Toml("C", "B:\\TOOLS", "B = \"fixed\"\n"),
-                   {"B:\\TOOLS\\TN3270.EXE", "B:\\TOOLS\\SETUP.CMD"}, 1, "B:", "\\TOOLS", 0, 0},
-        LocateCase{"NetworkBootScansFixedDisks", Toml("D", "C:\\NET", kFixedDisks),
-                   {"C:\\NET\\TN3270.EXE", "E:\\TCPIP\\BIN\\SETUP.CMD"}, 1, "E:", "\\TCPIP\\BIN", 'E', 1},
-        LocateCase{"ScanStopsAtTheFirstTcpipBin", Toml("D", "C:\\OS2", kFixedDisks),
-                   {"C:\\TCPIP\\BIN\\TN3270.EXE", "E:\\TCPIP\\BIN\\SETUP.CMD"}, 1, "?", "?", 'C', 0},
-        LocateCase{"ScanSkipsDisksThatAreNotLocalFixed",
-                   Toml("D", "C:\\OS2", "C = \"fixed\"\nD = \"remote\"\nE = \"removable\"\n"),
-                   {"D:\\TCPIP\\BIN\\SETUP.CMD", "E:\\TCPIP\\BIN\\SETUP.CMD"}, 0, "?", "?", 0, 0},
-        LocateCase{"DisketteBootScans", Toml("A", "C:\\NET", kFixedDisks),
-                   {"C:\\NET\\TN3270.EXE", "C:\\TCPIP\\BIN\\SETUP.CMD"}, 1, "C:", "\\TCPIP\\BIN", 'C', 1},
-        LocateCase{"NothingAnywhere", Toml("C", "C:\\OS2;D:\\X", kFixedDisks), {}, 0, "?", "?", 0, 0}),
+    testing::Values(LocateCase{"OnPathWithoutTcpipBin",
+                               Toml("C", "C:\\OS2;C:\\NET\\TOOLS", kFixedDisks),
+                               {"C:\\NET\\TOOLS\\TN3270.EXE"},
+                               1,
+                               "C:",
+                               "\\NET\\TOOLS",
+                               'C',
+                               0},
+                    LocateCase{"OnPathWithSetup",
+                               Toml("C", "C:\\OS2;E:\\TCPIP\\BIN", kFixedDisks),
+                               {"E:\\TCPIP\\BIN\\TN3270.EXE", "E:\\TCPIP\\BIN\\SETUP.CMD"},
+                               1,
+                               "E:",
+                               "\\TCPIP\\BIN",
+                               'E',
+                               1},
+                    LocateCase{"DriveLetterOfThePathInLowerCase",
+                               Toml("C", "c:\\tcpip\\bin", kFixedDisks),
+                               {"C:\\TCPIP\\BIN\\TN3270.EXE", "C:\\TCPIP\\BIN\\SETUP.CMD"},
+                               1,
+                               "c:",
+                               "\\tcpip\\bin",
+                               'C',
+                               1},
+                    LocateCase{"InARootDirectory",
+                               Toml("C", "C:\\", kFixedDisks),
+                               {"C:\\TN3270.EXE", "C:\\SETUP.CMD"},
+                               1,
+                               "C:",
+                               "\\",
+                               'C',
+                               1},
+                    LocateCase{"PathIgnoresTcpipBinOfAnotherDisk",
+                               Toml("C", "C:\\OS2", kFixedDisks),
+                               {"E:\\TCPIP\\BIN\\SETUP.CMD"},
+                               0,
+                               "?",
+                               "?",
+                               0,
+                               0},
+                    LocateCase{"PathOnADriveOutsideTheTable",
+                               Toml("C", "B:\\TOOLS", "B = \"fixed\"\n"),
+                               {"B:\\TOOLS\\TN3270.EXE", "B:\\TOOLS\\SETUP.CMD"},
+                               1,
+                               "B:",
+                               "\\TOOLS",
+                               0,
+                               0},
+                    LocateCase{"NetworkBootScansFixedDisks",
+                               Toml("D", "C:\\NET", kFixedDisks),
+                               {"C:\\NET\\TN3270.EXE", "E:\\TCPIP\\BIN\\SETUP.CMD"},
+                               1,
+                               "E:",
+                               "\\TCPIP\\BIN",
+                               'E',
+                               1},
+                    LocateCase{"ScanStopsAtTheFirstTcpipBin",
+                               Toml("D", "C:\\OS2", kFixedDisks),
+                               {"C:\\TCPIP\\BIN\\TN3270.EXE", "E:\\TCPIP\\BIN\\SETUP.CMD"},
+                               1,
+                               "?",
+                               "?",
+                               'C',
+                               0},
+                    LocateCase{"ScanSkipsDisksThatAreNotLocalFixed",
+                               Toml("D", "C:\\OS2", "C = \"fixed\"\nD = \"remote\"\nE = \"removable\"\n"),
+                               {"D:\\TCPIP\\BIN\\SETUP.CMD", "E:\\TCPIP\\BIN\\SETUP.CMD"},
+                               0,
+                               "?",
+                               "?",
+                               0,
+                               0},
+                    LocateCase{"DisketteBootScans",
+                               Toml("A", "C:\\NET", kFixedDisks),
+                               {"C:\\NET\\TN3270.EXE", "C:\\TCPIP\\BIN\\SETUP.CMD"},
+                               1,
+                               "C:",
+                               "\\TCPIP\\BIN",
+                               'C',
+                               1},
+                    LocateCase{"NothingAnywhere", Toml("C", "C:\\OS2;D:\\X", kFixedDisks), {}, 0, "?", "?", 0, 0}),
     [](const testing::TestParamInfo<LocateCase>& info) { return std::string(info.param.name); });
 
 TEST(FindOnPath, DriveAndDirectoryOfTheFoundFile) {

@@ -32,7 +32,9 @@ TEST(Messages, BoxesLoadTheirTextsAndAreAlwaysMovable) {
   ShowErrorBox(::Run(), owner, 4974, 4975);
   pm::InstallFrontEnd(nullptr);
 
-  struct Expected { ULONG caption, text, style; };
+  struct Expected {
+    ULONG caption, text, style;
+  };
   const Expected expected[] = {{4010, 4937, MB_OK | MB_ICONHAND | MB_MOVEABLE},
                                {4080, 4947, MB_YESNO | MB_ICONEXCLAMATION | MB_MOVEABLE},
                                {4975, 4974, MB_OK | MB_ICONHAND | MB_MOVEABLE}};
@@ -62,10 +64,12 @@ TEST(Messages, HelpGoesToTheRunsHelpInstance) {
 }
 
 TEST(Centring, FromTheTwoSizesOnlyTruncatingTowardsZero) {
-  struct Case { LONG refW, refH, dlgW, dlgH, x, y; };
+  struct Case {
+    LONG refW, refH, dlgW, dlgH, x, y;
+  };
   const Case cases[] = {
-      {80, 25, 30, 10, 25, 7},   // (80-30)/2, (25-10)/2 = 7.5 -> 7
-      {80, 25, 31, 11, 24, 7},   // 24.5 -> 24
+      {80, 25, 30, 10, 25, 7},  // (80-30)/2, (25-10)/2 = 7.5 -> 7
+      {80, 25, 31, 11, 24, 7},  // 24.5 -> 24
       {80, 25, 80, 25, 0, 0},
       {60, 20, 71, 25, -5, -2},  // -5.5 -> -5, -2.5 -> -2
   };

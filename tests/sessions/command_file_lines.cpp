@@ -61,8 +61,7 @@ std::string CommandFileProblem(const std::string& text, const LineTemplates& tem
   while (!body.empty()) {
     std::size_t end = body.find("\r\n");
     std::string_view line = body.substr(0, end);
-    if (line.find_first_of("\r\n") != std::string_view::npos)
-      return "a lone CR or LF in \"" + std::string(line) + "\"";
+    if (line.find_first_of("\r\n") != std::string_view::npos) return "a lone CR or LF in \"" + std::string(line) + "\"";
     // SETUP.CMD without a removed route ends in an empty line.
     bool matched = line.empty() && body.size() == 2;
     for (const std::regex& pattern : templates)

@@ -5,9 +5,9 @@
 #include <cctype>
 #include <fstream>
 
-#include "dialogs/common/run_context.h"
 #include "config/model.h"
 #include "config/route_record.h"
+#include "dialogs/common/run_context.h"
 #include "entry/cnfgvorn.h"
 #include "platform/kernel/transaction.h"
 #include "platform/pm/window_system.h"
@@ -114,8 +114,8 @@ SessionOutcome RunSession(const SessionPlan& plan, pm::FrontEnd& user) {
     for (;;) {
       ++outcome.calls;
       if (!plan.dryRun) kernel::BeginTransaction(transaction);
-      outcome.result = CNFGVORN(1, host.frame, "C:\\KADE", "C:\\VORN", plan.netbios, plan.tcpip,
-                                plan.tcpipExpected, 1, &touched, outcome.mode);
+      outcome.result = CNFGVORN(1, host.frame, "C:\\KADE", "C:\\VORN", plan.netbios, plan.tcpip, plan.tcpipExpected, 1,
+                                &touched, outcome.mode);
       if (!plan.dryRun) endTransaction();
       if (!HandedOff() || !plan.resumeOnHandOff || outcome.calls == kMostCalls) break;
       outcome.mode = module_abi::kModeResume;
@@ -155,8 +155,7 @@ SessionOutcome RunRandomSession(const SessionPlan& plan, Choices& choices) {
   return outcome;
 }
 
-SessionOutcome RunRandomSessionAndDryRun(const std::function<std::unique_ptr<Choices>()>& choices,
-                                         SessionPlan* plan) {
+SessionOutcome RunRandomSessionAndDryRun(const std::function<std::unique_ptr<Choices>()>& choices, SessionPlan* plan) {
   std::unique_ptr<Choices> real = choices();
   *plan = DrawPlan(*real);
   SessionOutcome outcome = RunRandomSession(*plan, *real);

@@ -10,8 +10,8 @@
 
 #include <filesystem>
 #include <functional>
-#include <memory>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -27,7 +27,7 @@ namespace sessions {
 
 struct SessionPlan {
   StartMachine machine = StartMachine::Sample;
-  USHORT mode = 0;  // argument 10: 0 normal, 1 batch
+  USHORT mode = 0;                                   // argument 10: 0 normal, 1 batch
   USHORT netbios = 1, tcpip = 1, tcpipExpected = 0;  // arguments 5 to 7
   bool resumeOnHandOff = true;  // call again in mode 2 after a hand-off, as kade --on-handoff resume
   bool dryRun = false;          // as kade --dry-run: one transaction that commits nothing
@@ -41,14 +41,14 @@ SessionPlan DrawPlan(Choices& choices);
 
 struct SessionOutcome {
   bool returned = false;
-  int calls = 0;     // of CNFGVORN: more than one when the session resumed after hand-offs
-  USHORT mode = 0;   // of the last call
-  USHORT result = 0; // of the last call
+  int calls = 0;      // of CNFGVORN: more than one when the session resumed after hand-offs
+  USHORT mode = 0;    // of the last call
+  USHORT result = 0;  // of the last call
   int steps = 0;
   std::string script;
   Reached reached;
   std::vector<std::string> problems;  // every rule broken; empty when all held
-  MachineFiles before;      // the start machine
+  MachineFiles before;                // the start machine
   MachineFiles after;
   std::set<std::string> dryRunFiles;  // a dry run: the files it says a real run changes
 };
@@ -63,8 +63,7 @@ SessionOutcome RunRandomSession(const SessionPlan& plan, Choices& choices);
 // same way, leave the machine as it was and name exactly the files the real
 // session changed. choices() gives a new source of the same choices each
 // time; *plan receives the session's plan.
-SessionOutcome RunRandomSessionAndDryRun(const std::function<std::unique_ptr<Choices>()>& choices,
-                                         SessionPlan* plan);
+SessionOutcome RunRandomSessionAndDryRun(const std::function<std::unique_ptr<Choices>()>& choices, SessionPlan* plan);
 
 // The kade command line that replays the session from MACHINE with SCRIPT.
 std::string KadeCommand(const SessionPlan& plan, const std::string& machine, const std::string& script);

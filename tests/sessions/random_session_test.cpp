@@ -63,8 +63,8 @@ Figures Sweep(std::uint32_t first, std::uint32_t count, bool dryRuns) {
     sessions::SessionPlan plan;
     sessions::SessionOutcome outcome;
     if (dryRuns) {
-      outcome = sessions::RunRandomSessionAndDryRun(
-          [seed] { return std::make_unique<sessions::SeededChoices>(seed); }, &plan);
+      outcome = sessions::RunRandomSessionAndDryRun([seed] { return std::make_unique<sessions::SeededChoices>(seed); },
+                                                    &plan);
     } else {
       sessions::SeededChoices choices(seed);
       plan = sessions::DrawPlan(choices);
@@ -114,7 +114,8 @@ TEST(RandomSession, SessionsReachEveryControlThatTakesInput) {
     for (ULONG control : controls) {
       ++total;
       if (figures.reached.count(dialog) && figures.reached.at(dialog).count(control)) ++reached;
-      else missed += " " + std::to_string(dialog) + "/" + std::to_string(control);
+      else
+        missed += " " + std::to_string(dialog) + "/" + std::to_string(control);
     }
   }
   EXPECT_EQ(missed, "") << "controls (dialog/control) that no session acted on";
@@ -134,11 +135,13 @@ TEST(RandomSession, KeptSessionReplaysInKadeToTheSameFiles) {
     // Sessions that saved and wrote files are the ones worth replaying.
     if (!outcome.returned || outcome.result != 1 || outcome.after == outcome.before) continue;
     SCOPED_TRACE("seed " + std::to_string(seed));
-    const fs::path folder = fs::temp_directory_path() / ("kade-replay-" + std::to_string(::getpid()) + "-" + std::to_string(seed));
+    const fs::path folder =
+        fs::temp_directory_path() / ("kade-replay-" + std::to_string(::getpid()) + "-" + std::to_string(seed));
     sessions::KeepForReplay(plan, outcome, folder);
-    const std::string command = kBuild.string() + "/bin/" +
-                                sessions::KadeCommand(plan, (folder / "machine").string(), (folder / "session.script").string()) +
-                                " > " + (folder / "out").string() + " 2>&1";
+    const std::string command =
+        kBuild.string() + "/bin/" +
+        sessions::KadeCommand(plan, (folder / "machine").string(), (folder / "session.script").string()) + " > " +
+        (folder / "out").string() + " 2>&1";
     EXPECT_EQ(std::system(command.c_str()), 0);
     std::ifstream in(folder / "out");
     std::string last, line;

@@ -45,17 +45,63 @@ pm::UserEvent Event(pm::UserEvent::Kind kind, ULONG control = 0) {
 const std::vector<std::string>& TextDictionary() {
   static const std::vector<std::string> texts = {
       // Good values of the fields.
-      "10.1.1.5", "192.168.100.200", "255.255.255.0", "255.255.0.0", "10.1.1.255", "0.0.0.0", "1500",
-      "9999", "1", "0", "15", "nb", "inet", "default", "net", "host", "3.SERVER1", "15.ABCDEFGHIJKLMNOP",
-      "SERVER1", "host1", "test.example", "a.b-c_d.example", "(none)", "123.123.123.123.123",
+      "10.1.1.5",
+      "192.168.100.200",
+      "255.255.255.0",
+      "255.255.0.0",
+      "10.1.1.255",
+      "0.0.0.0",
+      "1500",
+      "9999",
+      "1",
+      "0",
+      "15",
+      "nb",
+      "inet",
+      "default",
+      "net",
+      "host",
+      "3.SERVER1",
+      "15.ABCDEFGHIJKLMNOP",
+      "SERVER1",
+      "host1",
+      "test.example",
+      "a.b-c_d.example",
+      "(none)",
+      "123.123.123.123.123",
       // Bad ones.
-      "", " ", "abc", "1.2.3", "256.1.1.1", "1.2.3.4.5", "-1", "  12", "10000", "1..2.3", ".", "a b",
-      "x&echo y", "%PATH%|more", "C:\\X", "\"q\"", "\t7", "16.TOOLONGNETBIOSNAME", "0.", "SET HOSTNAME=x",
+      "",
+      " ",
+      "abc",
+      "1.2.3",
+      "256.1.1.1",
+      "1.2.3.4.5",
+      "-1",
+      "  12",
+      "10000",
+      "1..2.3",
+      ".",
+      "a b",
+      "x&echo y",
+      "%PATH%|more",
+      "C:\\X",
+      "\"q\"",
+      "\t7",
+      "16.TOOLONGNETBIOSNAME",
+      "0.",
+      "SET HOSTNAME=x",
       // Overlong.
-      std::string(19, '9'), std::string(20, 'A'), std::string(40, 'b'), std::string(70, '1'),
+      std::string(19, '9'),
+      std::string(20, 'A'),
+      std::string(40, 'b'),
+      std::string(70, '1'),
       std::string(300, 'z'),
       // Double-byte and above 127: lead bytes, trail bytes that look like '\' and '|', a lead byte alone.
-      "\x82\xA0\x82\xA2", "\x83\x5C\x83\x7C", "ABC\x82", "\x93\xFA\x96\x7B.example", "\xE9t\xE9",
+      "\x82\xA0\x82\xA2",
+      "\x83\x5C\x83\x7C",
+      "ABC\x82",
+      "\x93\xFA\x96\x7B.example",
+      "\xE9t\xE9",
       std::string(18, 'x') + "\x82\xA0",
   };
   return texts;
@@ -153,11 +199,12 @@ pm::UserEvent RandomUser::Explore(HWND dialog, ULONG dialogId) {
     // Half of what is typed fits its field, so that sessions get past the
     // checks and save tables; the other half is anything of the dictionary.
     const auto& fitting = FittingTexts(pm::QueryControl(dialog, event.control)->textLimit);
-    event.text = choices_.Pick(2) == 0 ? fitting[choices_.Pick(static_cast<unsigned>(fitting.size()))]
-                                       : choices_.Text();
+    event.text =
+        choices_.Pick(2) == 0 ? fitting[choices_.Pick(static_cast<unsigned>(fitting.size()))] : choices_.Text();
   }
   if (event.kind == Kind::Select)
-    event.number = static_cast<LONG>(choices_.Pick(static_cast<unsigned>(pm::QueryControl(dialog, event.control)->items.size())));
+    event.number =
+        static_cast<LONG>(choices_.Pick(static_cast<unsigned>(pm::QueryControl(dialog, event.control)->items.size())));
   if (event.kind == Kind::Spin) {
     const auto& numbers = NumberDictionary();
     event.number = numbers[choices_.Pick(static_cast<unsigned>(numbers.size()))];
@@ -211,8 +258,7 @@ ULONG RandomUser::ShowMessageBox(const pm::MessageBoxRequest& request) {
     for (const Answer& answer : kAnswers)
       if (answer.mbid == mbid) offered.push_back(&answer);
   if (offered.empty()) {
-    problems_.push_back("a message box of dialog " + std::to_string(request.ownerDialogId) +
-                        " offers no answer");
+    problems_.push_back("a message box of dialog " + std::to_string(request.ownerDialogId) + " offers no answer");
     throw pm::RunAborted(problems_.back());
   }
   const Answer& answer = *offered[choices_.Pick(static_cast<unsigned>(offered.size()))];

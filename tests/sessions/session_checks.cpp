@@ -14,14 +14,15 @@ namespace sessions {
 
 namespace {
 
-
 std::string Upper(std::string_view text) {
   std::string upper(text);
   for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   return upper;
 }
 
-bool Contains(std::string_view line, std::string_view word) { return Upper(line).find(Upper(word)) != std::string::npos; }
+bool Contains(std::string_view line, std::string_view word) {
+  return Upper(line).find(Upper(word)) != std::string::npos;
+}
 
 // A machine path ("C:\VORN\BIN\QELCONFG.INI") as the listing names it,
 // found without regard to case.
@@ -62,7 +63,8 @@ void CheckCancelled(const SessionFacts& facts, const MachineFiles& before, const
   for (const auto& [path, bytes] : after) {
     auto old = before.find(path);
     if (old == before.end()) problems.push_back("cancelled, yet " + path + " was created");
-    else if (old->second != bytes) problems.push_back("cancelled, yet " + path + " changed: " + FirstDifference(old->second, bytes));
+    else if (old->second != bytes)
+      problems.push_back("cancelled, yet " + path + " changed: " + FirstDifference(old->second, bytes));
   }
   for (const auto& [path, bytes] : before)
     if (!after.count(path)) problems.push_back("cancelled, yet " + path + " went");
@@ -87,7 +89,8 @@ void CheckConfigFile(const SessionFacts& facts, const MachineFiles& before, cons
 
 void CheckCommandFiles(const SessionFacts& facts, const MachineFiles& before, const MachineFiles& after,
                        std::vector<std::string>& problems) {
-  const std::string_view product = facts.tcpipProductPath.empty() ? std::string_view("D:\\TCPIP\\BIN") : facts.tcpipProductPath;
+  const std::string_view product =
+      facts.tcpipProductPath.empty() ? std::string_view("D:\\TCPIP\\BIN") : facts.tcpipProductPath;
   struct CommandFile {
     const char* path;
     LineTemplates templates;
@@ -212,8 +215,8 @@ std::vector<std::string> LinesOf(std::string_view text) {
   return lines;
 }
 
-std::vector<std::string> CheckSession(const SessionFacts& facts, const MachineFiles& before,
-                                      const MachineFiles& after, const ConfigModel& model) {
+std::vector<std::string> CheckSession(const SessionFacts& facts, const MachineFiles& before, const MachineFiles& after,
+                                      const ConfigModel& model) {
   std::vector<std::string> problems;
   CheckResult(facts, problems);
   CheckCancelled(facts, before, after, problems);

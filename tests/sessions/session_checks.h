@@ -22,16 +22,16 @@ namespace sessions {
 using MachineFiles = std::map<std::string, std::string>;
 
 struct SessionFacts {
-  USHORT mode = 0;            // argument 10: 1 batch, else normal
-  bool returned = false;      // the call came back (no abort)
+  USHORT mode = 0;        // argument 10: 1 batch, else normal
+  bool returned = false;  // the call came back (no abort)
   USHORT result = 0;
-  bool namesConfirmed = false;  // the name resolution dialog ended with OK
+  bool namesConfirmed = false;        // the name resolution dialog ended with OK
   std::string_view tcpipProductPath;  // "C:\TCPIP\BIN", empty when none
 };
 
 // One line per broken rule; empty when all hold.
-std::vector<std::string> CheckSession(const SessionFacts& facts, const MachineFiles& before,
-                                      const MachineFiles& after, const ConfigModel& model);
+std::vector<std::string> CheckSession(const SessionFacts& facts, const MachineFiles& before, const MachineFiles& after,
+                                      const ConfigModel& model);
 
 // The lines of a text file as the line editor sees them: up to the first
 // Ctrl-Z, ended by CR LF, LF or CR.

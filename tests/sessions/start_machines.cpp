@@ -133,21 +133,11 @@ std::string_view TcpipProductPath(StartMachine machine) {
 
 void Prepare(StartMachine machine, kadetest::TempMachine& target) {
   switch (machine) {
-    case StartMachine::Empty:
-      target.Dir("C:\\VORN\\BIN").Dir("C:\\VORN\\ETC");
-      break;
-    case StartMachine::Sample:
-      target.CopyMachine(kSource / "machines/sample");
-      break;
-    case StartMachine::SampleTcpip:
-      target.CopyMachine(kSource / "machines/sample-tcpip");
-      break;
-    case StartMachine::TypicalRun:
-      SampleWithConfiguration(target, "typical-run");
-      break;
-    case StartMachine::NetbiosRun:
-      SampleWithConfiguration(target, "netbios-run");
-      break;
+    case StartMachine::Empty: target.Dir("C:\\VORN\\BIN").Dir("C:\\VORN\\ETC"); break;
+    case StartMachine::Sample: target.CopyMachine(kSource / "machines/sample"); break;
+    case StartMachine::SampleTcpip: target.CopyMachine(kSource / "machines/sample-tcpip"); break;
+    case StartMachine::TypicalRun: SampleWithConfiguration(target, "typical-run"); break;
+    case StartMachine::NetbiosRun: SampleWithConfiguration(target, "netbios-run"); break;
     case StartMachine::FullTables:
       target.CopyMachine(kSource / "machines/sample");
       target.File("C:\\VORN\\BIN\\QELCONFG.INI", FullTablesFile());
@@ -160,8 +150,7 @@ void Prepare(StartMachine machine, kadetest::TempMachine& target) {
       target.CopyMachine(kSource / "machines/sample");
       target.Description(WithCodePage932(ReadHostFile(kSource / "machines/sample/machine.toml")));
       // Double-byte comments whose trail bytes are '\' (0x5C) and '|' (0x7C).
-      target.File("C:\\CONFIG.SYS",
-                  "REM \x83\x5C\x83\x7C\x83\x67\r\nSET HOSTNAME=\x93\xFA\x96\x7B\r\nBUFFERS=30\r\n");
+      target.File("C:\\CONFIG.SYS", "REM \x83\x5C\x83\x7C\x83\x67\r\nSET HOSTNAME=\x93\xFA\x96\x7B\r\nBUFFERS=30\r\n");
       target.File("C:\\VORN\\ETC\\RESOLV", "; \x8C\x9F\x8D\xB8\r\ndomain test.example\r\n\x1A");
       target.File("C:\\STARTUP.CMD", "REM \x83\x5C\x83\x7C\r\n@ECHO OFF\r\nEXIT\r\n");
       break;

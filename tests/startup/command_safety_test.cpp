@@ -16,9 +16,9 @@
 
 namespace {
 
-const std::string kUnsafe[] = {"&", "|", "<", ">", "^", "%", "!", "\"", "'", "(", ")",
-                               " ", "\t", "\r", "\n", "\x01", "\x1A", "\x80", "\xFF", "`",
-                               ";", "$", "*", "?", "/", "\\", ":", ",", "=", "@", "~"};
+const std::string kUnsafe[] = {"&", "|",  "<",  ">",  "^",    "%",    "!",    "\"",   "'", "(", ")",
+                               " ", "\t", "\r", "\n", "\x01", "\x1A", "\x80", "\xFF", "`", ";", "$",
+                               "*", "?",  "/",  "\\", ":",    ",",    "=",    "@",    "~"};
 
 std::string Without(std::string text, const std::string& piece) {
   std::size_t at = text.find(piece);
@@ -43,8 +43,7 @@ const SetupTarget kSetupTargets[] = {
     {"adapter number",
      [](ConfigModel& m, RouteRecord&, const std::string& bad) { m.Interfaces.Entries[1].Interface = "1" + bad; },
      "ifconfig lan1 DOWN \r\n"},
-    {"mtu",
-     [](ConfigModel& m, RouteRecord&, const std::string& bad) { m.Interfaces.Entries[0].Mtu = bad + "1500"; },
+    {"mtu", [](ConfigModel& m, RouteRecord&, const std::string& bad) { m.Interfaces.Entries[0].Mtu = bad + "1500"; },
      "ifconfig lan0 9.1.2.3 netmask 255.255.255.0 metric 1 mtu 1500 trailers  -arp  -bridge  "
      "-snap  -allrs  broadcast 9.1.2.255 802.3  -icmpred  canonical  \r\n"},
     {"route type",
@@ -53,8 +52,7 @@ const SetupTarget kSetupTargets[] = {
     {"route metric",
      [](ConfigModel& m, RouteRecord&, const std::string& bad) { m.Routes.Entries[1].Metric = "2" + bad; },
      "route delete net 9.5.0.0 9.1.2.1 2\r\n"},
-    {"removed route",
-     [](ConfigModel&, RouteRecord& r, const std::string& bad) { r.Router = "9.1.2.7" + bad; },
+    {"removed route", [](ConfigModel&, RouteRecord& r, const std::string& bad) { r.Router = "9.1.2.7" + bad; },
      "route delete host 9.1.2.7 3"},
 };
 
@@ -62,8 +60,7 @@ TEST(CommandSafety, InterfaceSetupLeavesTheLineOut) {
   const std::string full = Fixture("setup_full.cmd");
   for (const SetupTarget& target : kSetupTargets) {
     for (const std::string& bad : kUnsafe) {
-      SCOPED_TRACE(std::string(target.name) + " with byte " +
-                   std::to_string(static_cast<unsigned char>(bad[0])));
+      SCOPED_TRACE(std::string(target.name) + " with byte " + std::to_string(static_cast<unsigned char>(bad[0])));
       ConfigModel m{};
       RouteRecord removed;
       FillInterfacesAndRoutes(m, removed);
@@ -88,8 +85,7 @@ const ControlTarget kControlTargets[] = {
     {"user address",
      [](ConfigModel& m, const std::string& bad) { m.Netbios.Addresses.Entries[0].Uaddr = "9.1.2.3" + bad; },
      "QELUADDR inet 9.1.2.3 broadcast 9.1.2.255 submask 255.255.255.0 \r\n"},
-    {"family",
-     [](ConfigModel& m, const std::string& bad) { m.Netbios.Addresses.Entries[0].UaddrAf = bad + "inet"; },
+    {"family", [](ConfigModel& m, const std::string& bad) { m.Netbios.Addresses.Entries[0].UaddrAf = bad + "inet"; },
      "QELUADDR inet 9.1.2.3 broadcast 9.1.2.255 submask 255.255.255.0 \r\n"},
     {"protocol list address",
      [](ConfigModel& m, const std::string& bad) { m.Netbios.ProtocolList.Entries[0].Plist[1].Addr = bad; },
@@ -110,8 +106,7 @@ TEST(CommandSafety, ControlStartupLeavesTheLineOut) {
   values.protocolIni = {true, true};
   for (const ControlTarget& target : kControlTargets) {
     for (const std::string& bad : kUnsafe) {
-      SCOPED_TRACE(std::string(target.name) + " with byte " +
-                   std::to_string(static_cast<unsigned char>(bad[0])));
+      SCOPED_TRACE(std::string(target.name) + " with byte " + std::to_string(static_cast<unsigned char>(bad[0])));
       ConfigModel m{};
       m.Control = {1, 1, 1};
       FillAddressing(m);

@@ -13,8 +13,8 @@
 
 namespace {
 
-ControlStartupValues Values(USHORT mode, USHORT setupPresent, USHORT localStart,
-                            bool zeklxcfg = true, bool tcpbeui = true) {
+ControlStartupValues Values(USHORT mode, USHORT setupPresent, USHORT localStart, bool zeklxcfg = true,
+                            bool tcpbeui = true) {
   ControlStartupValues v;
   v.productDrive = "C:";
   v.startFileMode = mode;
@@ -42,8 +42,7 @@ TEST(ControlStartupText, NetbiosOnlyHasNoWaitCallOrDetach) {
   FillAddressing(m);
   for (USHORT mode : {0, 1, 2}) {
     SCOPED_TRACE(mode);
-    EXPECT_EQ(BuildControlStartupText(m, Values(mode, 1, 1)).text,
-              Fixture("qelstart_netbios_only.cmd"));
+    EXPECT_EQ(BuildControlStartupText(m, Values(mode, 1, 1)).text, Fixture("qelstart_netbios_only.cmd"));
   }
 }
 
@@ -57,31 +56,64 @@ struct SwitchCase {
 
 TEST(ControlStartupText, SwitchesModesAndProbe) {
   const SwitchCase cases[] = {
-      {"local IPC with the product's set-up and the local start flag", {1, 0, 0}, 0, 1, 1, false,
+      {"local IPC with the product's set-up and the local start flag",
+       {1, 0, 0},
+       0,
+       1,
+       1,
+       false,
        false,
        "START  /MIN C:\\VORN\\BIN\\CNTRL.EXE /P vorn_os$ vorn_in$\r\nINETWAIT\r\n"
        "CALL D:\\TCPIP\\BIN\\TCPSTART.CMD\r\n\x1A"},
-      {"local IPC without the local start flag", {1, 0, 0}, 0, 1, 0, false, false,
+      {"local IPC without the local start flag",
+       {1, 0, 0},
+       0,
+       1,
+       0,
+       false,
+       false,
        "START  /MIN C:\\VORN\\BIN\\CNTRL.EXE /P vorn_os$\r\nINETWAIT\r\n"
        "CALL D:\\TCPIP\\BIN\\TCPSTART.CMD\r\n\x1A"},
-      {"internet, no set-up file", {0, 1, 0}, 0, 0, 0, false, false,
+      {"internet, no set-up file",
+       {0, 1, 0},
+       0,
+       0,
+       0,
+       false,
+       false,
        "START  /MIN C:\\VORN\\BIN\\CNTRL.EXE /P vorn_in$\r\nINETWAIT\r\n\x1A"},
-      {"internet, the product's set-up file", {0, 1, 0}, 2, 1, 0, false, false,
+      {"internet, the product's set-up file",
+       {0, 1, 0},
+       2,
+       1,
+       0,
+       false,
+       false,
        "START  /MIN C:\\VORN\\BIN\\CNTRL.EXE /P vorn_in$\r\nINETWAIT\r\n"
        "CALL D:\\TCPIP\\BIN\\SETUP.CMD\r\nCALL D:\\TCPIP\\BIN\\TCPSTART.CMD\r\n\x1A"},
-      {"only one probe marker: no detach", {0, 1, 1}, 1, 0, 0, true, false,
+      {"only one probe marker: no detach",
+       {0, 1, 1},
+       1,
+       0,
+       0,
+       true,
+       false,
        "START  /MIN C:\\VORN\\BIN\\CNTRL.EXE /P vorn_in$ vorn_nb$\r\nINETWAIT\r\n"
        "CALL C:\\VORN\\BIN\\SETUP.CMD\r\n\x1A"},
-      {"the other marker only", {0, 1, 1}, 0, 0, 0, false, true,
+      {"the other marker only",
+       {0, 1, 1},
+       0,
+       0,
+       0,
+       false,
+       true,
        "START  /MIN C:\\VORN\\BIN\\CNTRL.EXE /P vorn_in$ vorn_nb$\r\nINETWAIT\r\n\x1A"},
   };
   for (const SwitchCase& c : cases) {
     SCOPED_TRACE(c.name);
     ConfigModel m{};
     m.Control = c.control;
-    EXPECT_EQ(BuildControlStartupText(m, Values(c.mode, c.setupPresent, c.localStart, c.zeklxcfg,
-                                                c.tcpbeui))
-                  .text,
+    EXPECT_EQ(BuildControlStartupText(m, Values(c.mode, c.setupPresent, c.localStart, c.zeklxcfg, c.tcpbeui)).text,
               c.text);
   }
 }
@@ -121,8 +153,7 @@ TEST(ControlStartupText, LargestConfigurationIsWrittenWhole) {
     }
   }
   std::string paddr = "QELPADDR " + af9 + " " + addr19 + " b " + addr19 + " a inet\r\n";
-  std::string uaddr = "QELUADDR " + af9 + " " + addr19 + " broadcast " + addr19 + " submask " +
-                      addr19 + " \r\n";
+  std::string uaddr = "QELUADDR " + af9 + " " + addr19 + " broadcast " + addr19 + " submask " + addr19 + " \r\n";
   std::string plist = "QELPLIST h inet " + addr19 + " ";
   for (int i = 0; i < kTableSlots; ++i) plist += af9 + " " + addr19 + " ";
   plist += "\r\n";
@@ -150,15 +181,13 @@ struct ProbeCase {
 
 TEST(ProtocolIniProbe, ScanText) {
   const ProbeCase cases[] = {
-      {"two lines, one in lower case",
-       "[ZEK]\r\n   drivername = zeklxcfg\r\n[NB]\r\nDRIVERNAME = TCPBEUI$\r\n", true, true},
+      {"two lines, one in lower case", "[ZEK]\r\n   drivername = zeklxcfg\r\n[NB]\r\nDRIVERNAME = TCPBEUI$\r\n", true,
+       true},
       {"both on one line", "x = ZEKLXCFG,TCPBEUI$\n", true, true},
       {"only one", "DRIVERNAME = ZEKLXCFG\r\n", true, false},
-      {"last line without a line end is not examined", "DRIVERNAME = ZEKLXCFG\r\nTCPBEUI$", true,
-       false},
+      {"last line without a line end is not examined", "DRIVERNAME = ZEKLXCFG\r\nTCPBEUI$", true, false},
       {"a Ctrl-Z ends a line", "ZEKLXCFG TCPBEUI$\x1A", true, true},
-      {"blanks and empty lines between", "  \r\n\r\n   ZEKLXCFG\r\n \x1A  tcpbeui$\r\n", true,
-       true},
+      {"blanks and empty lines between", "  \r\n\r\n   ZEKLXCFG\r\n \x1A  tcpbeui$\r\n", true, true},
       {"empty", "", false, false},
   };
   FileTestMachine machine;

@@ -28,8 +28,7 @@ struct SmallCase {
 
 TEST(InterfaceSetupText, Cases) {
   const SmallCase cases[] = {
-      {"nothing: an empty line before the Ctrl-Z", [](ConfigModel&, RouteRecord&) {},
-       "route -f\r\narp -f\r\n\r\n\x1A"},
+      {"nothing: an empty line before the Ctrl-Z", [](ConfigModel&, RouteRecord&) {}, "route -f\r\narp -f\r\n\r\n\x1A"},
       {"count, not the in-use mark, decides",
        [](ConfigModel& m, RouteRecord&) {
          m.InterfaceCount = 1;
@@ -39,8 +38,7 @@ TEST(InterfaceSetupText, Cases) {
          m.Interfaces.Entries[1].Interface = "3";
        },
        "route -f\r\narp -f\r\nifconfig lan2 \r\n\r\n\x1A"},
-      {"route with every text empty",
-       [](ConfigModel& m, RouteRecord&) { m.RouteCount = 1; },
+      {"route with every text empty", [](ConfigModel& m, RouteRecord&) { m.RouteCount = 1; },
        "route -f\r\narp -f\r\nroute delete \r\n\r\n\x1A"},
       {"removed route with a destination",
        [](ConfigModel&, RouteRecord& r) {

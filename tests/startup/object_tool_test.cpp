@@ -13,8 +13,7 @@ constexpr int kKilled = -9;
 void WriteTool(FileTestMachine& machine, int exitCode) {
   const std::string end = exitCode == kKilled ? "kill -9 $$" : "exit " + std::to_string(exitCode);
   machine.File("C:\\KADE\\FENUOBJ.EXE", "#!/bin/sh\n" + end + "\n");
-  std::filesystem::permissions(machine.HostPath("C:\\KADE\\FENUOBJ.EXE"),
-                               std::filesystem::perms::owner_all);
+  std::filesystem::permissions(machine.HostPath("C:\\KADE\\FENUOBJ.EXE"), std::filesystem::perms::owner_all);
 }
 
 struct ToolCase {

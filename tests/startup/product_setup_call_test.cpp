@@ -21,18 +21,15 @@ TEST(ProductSetupCall, CommentOut) {
   const std::string call = kCall;
   const std::string long70(70, 'x');
   const CommentCase cases[] = {
-      {"middle line", "@ECHO OFF\r\n" + call + "\r\nINETD\r\n",
-       "@ECHO OFF\r\nREM " + call + "\r\nINETD\r\n"},
+      {"middle line", "@ECHO OFF\r\n" + call + "\r\nINETD\r\n", "@ECHO OFF\r\nREM " + call + "\r\nINETD\r\n"},
       {"lower case", "call d:\\tcpip\\bin\\setup.cmd\r\n", "call d:\\tcpip\\bin\\setup.cmd\r\n"},
       {"trailing blank", call + " \r\n", call + " \r\n"},
       {"leading blank", " " + call + "\r\n", " " + call + "\r\n"},
       {"last line, line end kept", "A\r\n" + call + "\r\n\x1A", "A\r\nREM " + call + "\r\n\x1A"},
       {"last line without line end", "A\n" + call, "A\nREM " + call},
       {"only the first match", call + "\n" + call + "\n", "REM " + call + "\n" + call + "\n"},
-      {"a long line is compared in pieces of 70", long70 + call + "\r\n",
-       long70 + "REM " + call + "\r\n"},
-      {"a piece that does not start at 70", std::string(69, 'x') + call + "\r\n",
-       std::string(69, 'x') + call + "\r\n"},
+      {"a long line is compared in pieces of 70", long70 + call + "\r\n", long70 + "REM " + call + "\r\n"},
+      {"a piece that does not start at 70", std::string(69, 'x') + call + "\r\n", std::string(69, 'x') + call + "\r\n"},
       {"empty", "", ""},
   };
   for (const CommentCase& c : cases) {

@@ -12,19 +12,16 @@ struct StartupCase {
   const char* name;
   const char* before;  // nullptr: no STARTUP.CMD
   const char* productDrive;
-  bool withProduct;    // D: \TCPIP\BIN given
+  bool withProduct;  // D: \TCPIP\BIN given
   const char* after;
 };
 
 TEST(StartupCall, Cases) {
   const StartupCase cases[] = {
-      {"no file: created with the call alone", nullptr, "C:", false,
-       "CALL C:\\VORN\\BIN\\QELSTART.CMD\r\n\x1A"},
-      {"a commented call counts: nothing is written",
-       "REM call c:\\vorn\\bin\\qelstart.cmd\r\n\r\n  ", "C:", false,
+      {"no file: created with the call alone", nullptr, "C:", false, "CALL C:\\VORN\\BIN\\QELSTART.CMD\r\n\x1A"},
+      {"a commented call counts: nothing is written", "REM call c:\\vorn\\bin\\qelstart.cmd\r\n\r\n  ", "C:", false,
        "REM call c:\\vorn\\bin\\qelstart.cmd\r\n\r\n  "},
-      {"a call on another drive is replaced",
-       "@ECHO OFF\r\nCALL D:\\VORN\\BIN\\QELSTART.CMD\r\nEXIT\r\n", "C:", false,
+      {"a call on another drive is replaced", "@ECHO OFF\r\nCALL D:\\VORN\\BIN\\QELSTART.CMD\r\nEXIT\r\n", "C:", false,
        "@ECHO OFF\r\nCALL C:\\VORN\\BIN\\QELSTART.CMD\r\nEXIT\r\n\x1A"},
       {"the product's start-up call is commented out and followed",
        "@ECHO OFF\r\ncall d:\\tcpip\\bin\\tcpstart.cmd\r\nEXIT\r\n", "C:", true,
@@ -36,9 +33,8 @@ TEST(StartupCall, Cases) {
        "C:", true,
        "REM CALL D:\\TCPIP\\BIN\\TCPSTART.CMD\r\nCALL C:\\VORN\\BIN\\QELSTART.CMD\r\n"
        "START \"NetBIOS/TCP\" C:\\ZEKCOM\\PROTOCOL\\NBTCP.EXE\r\nEXIT\r\n\x1A"},
-      {"without product information its call is left alone",
-       "CALL D:\\TCPIP\\BIN\\TCPSTART.CMD\r\nexit\r\n", "C:", false,
-       "CALL D:\\TCPIP\\BIN\\TCPSTART.CMD\r\nCALL C:\\VORN\\BIN\\QELSTART.CMD\r\nexit\r\n\x1A"},
+      {"without product information its call is left alone", "CALL D:\\TCPIP\\BIN\\TCPSTART.CMD\r\nexit\r\n",
+       "C:", false, "CALL D:\\TCPIP\\BIN\\TCPSTART.CMD\r\nCALL C:\\VORN\\BIN\\QELSTART.CMD\r\nexit\r\n\x1A"},
       {"EXIT inside a longer word counts", "@ECHO OFF\r\nCALL NEXITY.CMD\r\nEXIT\r\n", "C:", false,
        "@ECHO OFF\r\nCALL C:\\VORN\\BIN\\QELSTART.CMD\r\nCALL NEXITY.CMD\r\nEXIT\r\n\x1A"},
       {"nothing to go before: appended", "@ECHO OFF\r\nDIR", "C:", true,
@@ -50,8 +46,7 @@ TEST(StartupCall, Cases) {
     SCOPED_TRACE(c.name);
     FileTestMachine machine;
     if (c.before) machine.File("C:\\STARTUP.CMD", c.before);
-    EXPECT_EQ(AddStartupCall(c.productDrive, c.withProduct ? "D:" : nullptr,
-                             c.withProduct ? "\\TCPIP\\BIN" : nullptr),
+    EXPECT_EQ(AddStartupCall(c.productDrive, c.withProduct ? "D:" : nullptr, c.withProduct ? "\\TCPIP\\BIN" : nullptr),
               0);
     EXPECT_EQ(machine.Read("C:\\STARTUP.CMD"), c.after);
   }
@@ -83,7 +78,6 @@ TEST(StartupCall, LockedOrTooLongFilesAreLeftAlone) {
   machine.File("C:\\STARTUP.CMD", tooLong);
   AddStartupCall("C:", nullptr, nullptr);
   EXPECT_EQ(machine.Read("C:\\STARTUP.CMD"), tooLong);
-
 }
 
 }  // namespace

@@ -56,8 +56,8 @@ DialogHarness::DialogHarness(std::string_view script) {
   HMODULE module = 0;
   USHORT rc = DosLoadModule(failName, sizeof failName, Run().ResourcePath.c_str(), &module);
   if (rc != NO_ERROR || !pm::ResourceModuleOf(module)) {
-    throw std::runtime_error("dialog harness: the resource module does not load (DosLoadModule " +
-                             std::to_string(rc) + ")");
+    throw std::runtime_error("dialog harness: the resource module does not load (DosLoadModule " + std::to_string(rc) +
+                             ")");
   }
   Run().ResourceModule = module;
   LoadStatusText(Run().Texts.NotConfigured, 4096);
@@ -102,9 +102,7 @@ std::string DialogHarness::RunDialogExpectingMismatch(PFNWP proc, ULONG dialogId
   return {};
 }
 
-const pm::DialogState* DialogHarness::DialogAtEnd(ULONG dialogId) const {
-  return frontEnd_->LastStateOf(dialogId);
-}
+const pm::DialogState* DialogHarness::DialogAtEnd(ULONG dialogId) const { return frontEnd_->LastStateOf(dialogId); }
 
 std::optional<pm::ControlState> DialogHarness::ControlAtEnd(ULONG dialogId, ULONG controlId) const {
   const pm::DialogState* dialog = DialogAtEnd(dialogId);

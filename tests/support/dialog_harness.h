@@ -50,8 +50,7 @@ class DialogHarness {
   // Run().OwnerWindow unless given, the run's context and createParams (the
   // record of a nested dialog, the main dialog's mode) in its creation
   // parameter. A script mismatch propagates as script::ScriptMismatch.
-  ULONG RunDialog(PFNWP proc, ULONG dialogId, void* createParams = nullptr,
-                  HWND owner = NULLHANDLE);
+  ULONG RunDialog(PFNWP proc, ULONG dialogId, void* createParams = nullptr, HWND owner = NULLHANDLE);
   // Runs a dialog that must end with a script mismatch; returns its message
   // (empty, with a test failure, when the dialog ended normally).
   std::string RunDialogExpectingMismatch(PFNWP proc, ULONG dialogId, void* createParams = nullptr);

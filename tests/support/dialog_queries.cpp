@@ -5,8 +5,8 @@
 namespace kadetest {
 namespace {
 
-std::vector<std::string> Capture(const std::vector<std::string>& transcript,
-                                 const std::regex& pattern, const char* format) {
+std::vector<std::string> Capture(const std::vector<std::string>& transcript, const std::regex& pattern,
+                                 const char* format) {
   std::vector<std::string> found;
   std::smatch match;
   for (const std::string& line : transcript) {

@@ -16,10 +16,10 @@ namespace kadetest {
 
 class RecordingFrontEnd : public pm::FrontEnd {
  public:
-  std::deque<pm::UserEvent> events;   // played in order; NoMoreInput when empty
-  std::deque<ULONG> answers;          // message box answers; defaultAnswer when empty
+  std::deque<pm::UserEvent> events;  // played in order; NoMoreInput when empty
+  std::deque<ULONG> answers;         // message box answers; defaultAnswer when empty
   ULONG defaultAnswer = MBID_OK;
-  std::vector<std::string> log;       // "open 500", "end 500 1", "refused ...", "help 500 10000 found"
+  std::vector<std::string> log;  // "open 500", "end 500 1", "refused ...", "help 500 10000 found"
   std::vector<pm::MessageBoxRequest> boxes;
   std::vector<pm::HelpPanelRequest> panels;
   bool throwOnRefusal = false;

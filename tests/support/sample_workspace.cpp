@@ -14,13 +14,10 @@ namespace fs = std::filesystem;
 std::string UniqueName(const std::string& prefix) {
   static std::atomic<unsigned> counter{0};
   return prefix + std::to_string(::getpid()) + "-" +
-         std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()) + "-" +
-         std::to_string(counter++);
+         std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()) + "-" + std::to_string(counter++);
 }
 
-Workspace::Workspace() : root_(fs::temp_directory_path() / UniqueName("kade-work-")) {
-  fs::create_directories(root_);
-}
+Workspace::Workspace() : root_(fs::temp_directory_path() / UniqueName("kade-work-")) { fs::create_directories(root_); }
 
 Workspace::~Workspace() {
   std::error_code ignored;

@@ -104,9 +104,7 @@ TempMachine& TempMachine::Description(std::string_view machineToml) {
   return *this;
 }
 
-bool TempMachine::Exists(std::string_view machinePath) const {
-  return std::filesystem::exists(HostPath(machinePath));
-}
+bool TempMachine::Exists(std::string_view machinePath) const { return std::filesystem::exists(HostPath(machinePath)); }
 
 std::string TempMachine::Read(std::string_view machinePath) const {
   std::ifstream in(HostPath(machinePath), std::ios::binary);

@@ -15,8 +15,8 @@
 class FileTestMachine : public kadetest::TempMachine {
  public:
   explicit FileTestMachine(int codepage = 850)
-      : kadetest::TempMachine("boot = \"C\"\nos-major = 2\npath = 'C:\\OS2'\ncodepage = " +
-                              std::to_string(codepage) + "\ncountry = 1\n") {
+      : kadetest::TempMachine("boot = \"C\"\nos-major = 2\npath = 'C:\\OS2'\ncodepage = " + std::to_string(codepage) +
+                              "\ncountry = 1\n") {
     Dir("D:\\");
     Mount();
     nls::LoadLeadByteRanges();

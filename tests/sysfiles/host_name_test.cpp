@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/kernel/doscalls.h"
-#include "sysfiles/host_name.h"
 #include "sysfiles/file_test_machine.h"
+#include "sysfiles/host_name.h"
 
 namespace {
 
@@ -24,11 +24,9 @@ TEST(HostName, Read) {
       {"blanks around the equals sign", "SET HOSTNAME = = alpha\r\n", 1, "alpha"},
       {"trailing blanks kept", "SET HOSTNAME=alpha  \r\nB=2\r\n", 1, "alpha  "},
       {"longer word decides", "SET MYHOSTNAMES=one\r\nSET HOSTNAME=two\r\n", 1, "one"},
-      {"first line holds the word but no equals sign",
-       "REM hostname was gamma\r\nSET HOSTNAME=alpha\r\n", 0, ""},
+      {"first line holds the word but no equals sign", "REM hostname was gamma\r\nSET HOSTNAME=alpha\r\n", 0, ""},
       {"no such line", "A=1\r\n", 0, ""},
-      {"value cut to 63", "SET HOSTNAME=" + std::string(70, 'h') + "\r\n", 1,
-       std::string(63, 'h')},
+      {"value cut to 63", "SET HOSTNAME=" + std::string(70, 'h') + "\r\n", 1, std::string(63, 'h')},
   };
   for (const ReadCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -66,8 +64,7 @@ TEST(HostName, Write) {
   const WriteCase cases[] = {
       {"replaced, and the last line", "config.sys", "beta", "config_beta.sys"},
       {"empty name removes the line only", "config.sys", "", "config_no_name.sys"},
-      {"the first line holding the word goes, a later one stays", "config_rem.sys", "beta",
-       "config_rem_beta.sys"},
+      {"the first line holding the word goes, a later one stays", "config_rem.sys", "beta", "config_rem_beta.sys"},
   };
   for (const WriteCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -111,8 +108,8 @@ TEST(HostName, ConfigIsKeptFromOtherProcessesWhileLoaded) {
   if (child == 0) {
     HFILE handle = 0;
     USHORT action = 0;
-    USHORT rc = DosOpen("C:\\CONFIG.SYS", &handle, &action, 0, FILE_NORMAL,
-                        OPEN_ACTION_OPEN_IF_EXISTS, OPEN_ACCESS_READONLY | OPEN_SHARE_DENYNONE, 0);
+    USHORT rc = DosOpen("C:\\CONFIG.SYS", &handle, &action, 0, FILE_NORMAL, OPEN_ACTION_OPEN_IF_EXISTS,
+                        OPEN_ACCESS_READONLY | OPEN_SHARE_DENYNONE, 0);
     _exit(rc);
   }
   int status = 0;

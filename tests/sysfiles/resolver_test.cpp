@@ -25,22 +25,26 @@ struct ReadCase {
 
 TEST(Resolver, Read) {
   const ReadCase cases[] = {
-      {"blanks after the keyword", "domain      example.com\r\nnameserver 9.1.2.3\r\n",
-       "example.com", {"9.1.2.3"}},
+      {"blanks after the keyword", "domain      example.com\r\nnameserver 9.1.2.3\r\n", "example.com", {"9.1.2.3"}},
       {"the word in a longer word of another setting decides",
-       "search mydomainlist\r\ndomain real.com\r\n", "mydomainlist", {}},
+       "search mydomainlist\r\ndomain real.com\r\n",
+       "mydomainlist",
+       {}},
       {"four name servers: three read",
        "nameserver 1.1.1.1\r\nnameserver 2.2.2.2\r\nnameserver 3.3.3.3\r\nnameserver 4.4.4.4\r\n",
-       "", {"1.1.1.1", "2.2.2.2", "3.3.3.3"}},
+       "",
+       {"1.1.1.1", "2.2.2.2", "3.3.3.3"}},
       {"a line after the name servers is read from its eleventh character",
-       "nameserver 1.1.1.1\r\nsortlist   10.0.0.0\r\n", "", {"1.1.1.1", "10.0.0.0"}},
-      {"a short line after them gives nothing", "nameserver 1.1.1.1\r\nsortlist\r\nnameserver 2.2.2.2\r\n",
-       "", {"1.1.1.1", "2.2.2.2"}},
-      {"a bare first name server line gives nothing", "nameserver\r\nnameserver 2.2.2.2\r\n", "",
-       {"2.2.2.2"}},
+       "nameserver 1.1.1.1\r\nsortlist   10.0.0.0\r\n",
+       "",
+       {"1.1.1.1", "10.0.0.0"}},
+      {"a short line after them gives nothing",
+       "nameserver 1.1.1.1\r\nsortlist\r\nnameserver 2.2.2.2\r\n",
+       "",
+       {"1.1.1.1", "2.2.2.2"}},
+      {"a bare first name server line gives nothing", "nameserver\r\nnameserver 2.2.2.2\r\n", "", {"2.2.2.2"}},
       {"domain cut to 255", "domain " + std::string(300, 'd') + "\r\n", std::string(255, 'd'), {}},
-      {"name server cut to 63", "nameserver " + std::string(70, '9') + "\r\n", "",
-       {std::string(63, '9')}},
+      {"name server cut to 63", "nameserver " + std::string(70, '9') + "\r\n", "", {std::string(63, '9')}},
   };
   for (const ReadCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -79,15 +83,13 @@ TEST(Resolver, DomainMovesFirstAndNameServersLast) {
 
 TEST(Resolver, FourNameServerLinesAreWrittenBackAsThree) {
   FileTestMachine machine;
-  machine.File(kResolv,
-                "nameserver 1.1.1.1\r\nnameserver 2.2.2.2\r\nnameserver 3.3.3.3\r\nnameserver 4.4.4.4\r\n");
+  machine.File(kResolv, "nameserver 1.1.1.1\r\nnameserver 2.2.2.2\r\nnameserver 3.3.3.3\r\nnameserver 4.4.4.4\r\n");
   ResolverSettings settings;
   TextFile file;
   bool loaded = false;
   ReadResolver("C:\\VORN", &settings, &file, &loaded);
   WriteResolver(settings, &file);
-  EXPECT_EQ(machine.Read(kResolv),
-            "nameserver 1.1.1.1\r\nnameserver 2.2.2.2\r\nnameserver 3.3.3.3\r\n\x1A");
+  EXPECT_EQ(machine.Read(kResolv), "nameserver 1.1.1.1\r\nnameserver 2.2.2.2\r\nnameserver 3.3.3.3\r\n\x1A");
 }
 
 TEST(Resolver, MissingFileIsCreatedAndWritten) {

@@ -39,16 +39,15 @@ TEST_P(TextFileLoad, NormalisesTheEndAndSavesItBack) {
   EXPECT_EQ(file.text, nullptr);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Ends, TextFileLoad,
-    ::testing::Values(
-        LoadCase{"NoLineEnd", "REM one\r\nREM two", "REM one\r\nREM two\r\n\x1A"},
-        LoadCase{"EmptyLinesBlanksCtrlZ", "A\r\n\r\n\r\n\r\n   \x1A", "A\r\n\x1A"},
-        LoadCase{"TabsAndControls", std::string("A\t\x01\x0D\x0A\x00 \x1A\x1A", 9), "A\r\n\x1A"},
-        LoadCase{"HighBytesStay", "caf\xE9 \xA0", "caf\xE9 \xA0\r\n\x1A"},
-        LoadCase{"BlankLineInsideStays", "A\r\n\r\nB\r\n", "A\r\n\r\nB\r\n\x1A"},
-        LoadCase{"OnlyBlanks", "  \r\n ", "\r\n\x1A"}),
-    [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Ends, TextFileLoad,
+                         ::testing::Values(LoadCase{"NoLineEnd", "REM one\r\nREM two", "REM one\r\nREM two\r\n\x1A"},
+                                           LoadCase{"EmptyLinesBlanksCtrlZ", "A\r\n\r\n\r\n\r\n   \x1A", "A\r\n\x1A"},
+                                           LoadCase{"TabsAndControls", std::string("A\t\x01\x0D\x0A\x00 \x1A\x1A", 9),
+                                                    "A\r\n\x1A"},
+                                           LoadCase{"HighBytesStay", "caf\xE9 \xA0", "caf\xE9 \xA0\r\n\x1A"},
+                                           LoadCase{"BlankLineInsideStays", "A\r\n\r\nB\r\n", "A\r\n\r\nB\r\n\x1A"},
+                                           LoadCase{"OnlyBlanks", "  \r\n ", "\r\n\x1A"}),
+                         [](const auto& info) { return info.param.name; });
 
 struct LoadFailure {
   const char* name;
@@ -88,9 +87,7 @@ TEST(TextFile, LoadResults) {
     if (c.file) {
       HFILE handle = 0;
       USHORT action = 0;
-      EXPECT_EQ(DosOpen(kPath, &handle, &action, 0, FILE_NORMAL, OPEN_ACTION_OPEN_IF_EXISTS,
-                        kMode, 0),
-                0);
+      EXPECT_EQ(DosOpen(kPath, &handle, &action, 0, FILE_NORMAL, OPEN_ACTION_OPEN_IF_EXISTS, kMode, 0), 0);
       DosClose(handle);
     }
   }
@@ -133,8 +130,7 @@ TEST(TextFile, ReleaseLeavesTheFileAsItWas) {
 struct MemoryText {
   // room: bytes after the text, its terminator included. A guard byte
   // follows the segment.
-  explicit MemoryText(const std::string& text, std::size_t room = 4096)
-      : bytes(text.begin(), text.end()) {
+  explicit MemoryText(const std::string& text, std::size_t room = 4096) : bytes(text.begin(), text.end()) {
     bytes.resize(text.size() + room + 1, '\0');
     bytes.back() = '#';
     file.text = bytes.data();
@@ -158,17 +154,14 @@ TEST(TextFile, FindLine) {
   const FindCase cases[] = {
       {"lower case", "A=1\r\nset hostname=x\r\n\x1A", "HOSTNAME", 1, 5, "set hostname=x"},
       {"keyword lower, text upper", "SET HOSTNAME=x\r\n\x1A", "hostname", 1, 0, "SET HOSTNAME=x"},
-      {"REM line first", "REM HostName old\r\nSET HOSTNAME=x\r\n\x1A", "HOSTNAME", 1, 0,
-       "REM HostName old"},
-      {"part of a longer word", "SET MYHOSTNAMES=1\r\nSET HOSTNAME=x\r\n\x1A", "HOSTNAME", 1, 0,
-       "SET MYHOSTNAMES=1"},
+      {"REM line first", "REM HostName old\r\nSET HOSTNAME=x\r\n\x1A", "HOSTNAME", 1, 0, "REM HostName old"},
+      {"part of a longer word", "SET MYHOSTNAMES=1\r\nSET HOSTNAME=x\r\n\x1A", "HOSTNAME", 1, 0, "SET MYHOSTNAMES=1"},
       {"after empty lines", "\r\n\r\nA\r\n\r\nKEY\r\n\x1A", "key", 1, 9, "KEY"},
       {"none", "A\r\nB\r\n\x1A", "HOSTNAME", 0, 0, ""},
       {"empty keyword", "A\r\n\x1A", "", 0, 0, ""},
       {"not past the Ctrl-Z", "A\r\n\x1AKEY\r\n\x1A", "KEY", 0, 0, ""},
       // Code page 850: e-acute is 0x82, its capital 0x90.
-      {"letters above 127 by the case map", "x=\x82t\x82\r\n\x1A", "\x90T\x90", 1, 0,
-       "x=\x82t\x82"},
+      {"letters above 127 by the case map", "x=\x82t\x82\r\n\x1A", "\x90T\x90", 1, 0, "x=\x82t\x82"},
   };
   FileTestMachine machine;
   for (const FindCase& c : cases) {
@@ -218,22 +211,19 @@ struct EditCase {
 
 TEST(TextFile, Edits) {
   const EditCase cases[] = {
-      {"delete takes the empty lines after it", "A\r\nB\r\n\r\n\r\nC\r\n\x1A", "B",
-       EditCase::Delete, "", "A\r\nC\r\n\x1A"},
+      {"delete takes the empty lines after it", "A\r\nB\r\n\r\n\r\nC\r\n\x1A", "B", EditCase::Delete, "",
+       "A\r\nC\r\n\x1A"},
       {"delete the last line", "A\r\nB\r\n\x1A", "B", EditCase::Delete, "", "A\r\n\x1A"},
-      {"insert after goes past the empty lines", "A\r\nB\r\n\r\n\r\nC\r\n\x1A", "B",
-       EditCase::After, "N", "A\r\nB\r\n\r\n\r\nN\r\nC\r\n\x1A"},
-      {"insert after the last line", "A\r\nB\r\n\x1A", "B", EditCase::After, "N",
-       "A\r\nB\r\nN\r\n\x1A"},
+      {"insert after goes past the empty lines", "A\r\nB\r\n\r\n\r\nC\r\n\x1A", "B", EditCase::After, "N",
+       "A\r\nB\r\n\r\n\r\nN\r\nC\r\n\x1A"},
+      {"insert after the last line", "A\r\nB\r\n\x1A", "B", EditCase::After, "N", "A\r\nB\r\nN\r\n\x1A"},
       {"insert before", "A\r\nB\r\n\x1A", "B", EditCase::Before, "N", "A\r\nN\r\nB\r\n\x1A"},
-      {"insert before the first line", "A\r\nB\r\n\x1A", "A", EditCase::Before, "N",
-       "N\r\nA\r\nB\r\n\x1A"},
+      {"insert before the first line", "A\r\nB\r\n\x1A", "A", EditCase::Before, "N", "N\r\nA\r\nB\r\n\x1A"},
       {"append", "A\r\nB\r\n\x1A", "", EditCase::Append, "N", "A\r\nB\r\nN\r\n\x1A"},
       {"append on Ctrl-Z alone", "\x1A", "", EditCase::Append, "N", "N\r\n\x1A"},
-      {"append before a Ctrl-Z inside the file, on a line of its own", "A\x1AZ\r\n\x1A", "",
-       EditCase::Append, "N", "A\r\nN\r\n\x1AZ\r\n\x1A"},
-      {"replace", "A\r\nBB\r\n\r\nC\r\n\x1A", "BB", EditCase::Replace, "N",
-       "A\r\nN\r\nC\r\n\x1A"},
+      {"append before a Ctrl-Z inside the file, on a line of its own", "A\x1AZ\r\n\x1A", "", EditCase::Append, "N",
+       "A\r\nN\r\n\x1AZ\r\n\x1A"},
+      {"replace", "A\r\nBB\r\n\r\nC\r\n\x1A", "BB", EditCase::Replace, "N", "A\r\nN\r\nC\r\n\x1A"},
   };
   FileTestMachine machine;
   for (const EditCase& c : cases) {

@@ -12,8 +12,7 @@ LONG ReadDecimal(std::string_view text) {
   }
   // Accumulated as a magnitude one past LONG's maximum so that the most
   // negative value is reachable; anything beyond that is held at the limit.
-  constexpr unsigned long long kLimit =
-      static_cast<unsigned long long>(std::numeric_limits<LONG>::max()) + 1;
+  constexpr unsigned long long kLimit = static_cast<unsigned long long>(std::numeric_limits<LONG>::max()) + 1;
   unsigned long long magnitude = 0;
   for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
     magnitude = magnitude * 10 + static_cast<unsigned>(text[i] - '0');

@@ -17,9 +17,7 @@ void SetMonospacedFont(HWND dialog, ULONG listId) {
   WinSetPresParam(WinWindowFromID(dialog, listId), PP_FONTNAMESIZE, sizeof kListFont, kListFont);
 }
 
-void ClickItem(HWND dialog, ULONG id) {
-  WinSendDlgItemMsg(dialog, id, BM_CLICK, MPFROMSHORT(TRUE), MPVOID);
-}
+void ClickItem(HWND dialog, ULONG id) { WinSendDlgItemMsg(dialog, id, BM_CLICK, MPFROMSHORT(TRUE), MPVOID); }
 
 bool IsChecked(HWND dialog, ULONG id) {
   return SHORT1FROMMR(WinSendDlgItemMsg(dialog, id, BM_QUERYCHECK, MPVOID, MPVOID)) == 1;
@@ -44,9 +42,7 @@ void SetTextLimit(HWND dialog, ULONG id, USHORT limit) {
   WinSendDlgItemMsg(dialog, id, EM_SETTEXTLIMIT, MPFROMSHORT(limit), MPVOID);
 }
 
-void ListClear(HWND dialog, ULONG listId) {
-  WinSendDlgItemMsg(dialog, listId, LM_DELETEALL, MPVOID, MPVOID);
-}
+void ListClear(HWND dialog, ULONG listId) { WinSendDlgItemMsg(dialog, listId, LM_DELETEALL, MPVOID, MPVOID); }
 
 void ListInsert(HWND dialog, ULONG listId, LONG index, const char* text) {
   WinSendDlgItemMsg(dialog, listId, LM_INSERTITEM, MPFROMLONG(index), MPFROMP(text));

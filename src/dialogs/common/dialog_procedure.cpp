@@ -7,15 +7,10 @@ MRESULT CloseAsCancel(HWND dialog, ULONG cancelCommand) {
                     MPFROM2SHORT(CMDSRC_OTHER, FALSE));
 }
 
-MRESULT CloseHelpOrDefault(HWND dialog, ULONG message, MPARAM mp1, MPARAM mp2, ULONG helpPanel,
-                           ULONG cancelCommand) {
+MRESULT CloseHelpOrDefault(HWND dialog, ULONG message, MPARAM mp1, MPARAM mp2, ULONG helpPanel, ULONG cancelCommand) {
   switch (message) {
-    case WM_CLOSE:
-      return CloseAsCancel(dialog, cancelCommand);
-    case WM_HELP:
-      DisplayHelp(dialog, helpPanel);
-      return 0;
-    default:
-      return WinDefDlgProc(dialog, message, mp1, mp2);
+    case WM_CLOSE: return CloseAsCancel(dialog, cancelCommand);
+    case WM_HELP: DisplayHelp(dialog, helpPanel); return 0;
+    default: return WinDefDlgProc(dialog, message, mp1, mp2);
   }
 }

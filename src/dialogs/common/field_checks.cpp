@@ -79,9 +79,5 @@ ULONG AddressMessage(std::string_view s) {
   return DottedDecimalMessage(s);
 }
 
-USHORT NetbiosNameCheck(std::string_view text, HWND owner) {
-  return Report(NetbiosNameMessage(text), owner);
-}
-USHORT AddressCheck(std::string_view text, HWND owner) {
-  return Report(AddressMessage(text), owner);
-}
+USHORT NetbiosNameCheck(std::string_view text, HWND owner) { return Report(NetbiosNameMessage(text), owner); }
+USHORT AddressCheck(std::string_view text, HWND owner) { return Report(AddressMessage(text), owner); }

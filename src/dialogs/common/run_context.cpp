@@ -1,6 +1,5 @@
 #include "dialogs/common/run_context.h"
 
-
 RunContext& TheRunContext() {
   static RunContext context;
   return context;

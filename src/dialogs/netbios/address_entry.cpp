@@ -4,12 +4,12 @@
 #include "dialogs/common/dialog_context.h"
 #include "dialogs/common/dialog_controls.h"
 #include "dialogs/common/dialog_procedure.h"
+#include "dialogs/common/field_checks.h"
 #include "dialogs/netbios/address_table.h"
 #include "dialogs/netbios/address_table_edits.h"
 #include "dialogs/netbios/dialog_ids.h"
 #include "dialogs/netbios/netbios_lines.h"
 #include "dialogs/netbios/required_text.h"
-#include "dialogs/common/field_checks.h"
 #include "run/messages.h"
 #include "run/run_state.h"
 
@@ -141,8 +141,7 @@ void Store(HWND dialog) {
   Edit(dialog).Comments = entry.Comments;
 
   if (state.variant == Variant::Change) {
-    ReplaceProtocolListReferences(model.Netbios.ProtocolList, state.oldPaddr.view(),
-                                  paddr.view());
+    ReplaceProtocolListReferences(model.Netbios.ProtocolList, state.oldPaddr.view(), paddr.view());
   }
   WinDismissDlg(dialog, DID_OK);
 }
@@ -160,8 +159,7 @@ MRESULT EntryProc(Variant variant, HWND dialog, ULONG message, MPARAM mp1, MPARA
         default: break;
       }
       return 0;
-    default:
-      return CloseHelpOrDefault(dialog, message, mp1, mp2, kAddressEntryPanel);
+    default: return CloseHelpOrDefault(dialog, message, mp1, mp2, kAddressEntryPanel);
   }
 }
 

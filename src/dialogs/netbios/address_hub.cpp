@@ -45,14 +45,11 @@ void Refresh(HWND dialog) {
   const StatusTexts& texts = context.run.Texts;
   bool addresses = model.Netbios.Addresses.Entries[0].InUse == 1;
   EnableItem(dialog, kChooseProtocolList, addresses);
-  SetItemText(dialog, kAddressTableStatus,
-              addresses ? texts.Configured.view() : texts.NotConfigured.view());
+  SetItemText(dialog, kAddressTableStatus, addresses ? texts.Configured.view() : texts.NotConfigured.view());
   bool list = model.Netbios.ProtocolList.Entries[0].InUse == 1;
-  SetItemText(dialog, kProtocolListStatus,
-              list ? texts.Configured.view() : texts.NotConfigured.view());
-  ClickItem(dialog, model.Netbios.AddressHub.SelectedId == kChooseProtocolList
-                        ? kChooseProtocolList
-                        : kChooseAddressTable);
+  SetItemText(dialog, kProtocolListStatus, list ? texts.Configured.view() : texts.NotConfigured.view());
+  ClickItem(dialog,
+            model.Netbios.AddressHub.SelectedId == kChooseProtocolList ? kChooseProtocolList : kChooseAddressTable);
   CentreDialog(dialog, context.run.OwnerWindow);
 }
 
@@ -81,8 +78,7 @@ void Accept(HWND dialog) {
   const NetbiosPart& netbios = ContextOf(dialog).model.Netbios;
   // Addresses without a protocol list that uses them are not accepted.
   if (netbios.Addresses.Entries[0].InUse == 1 && netbios.ProtocolList.Entries[0].InUse != 1) {
-    ShowMessage(dialog, kCaptionProtocolListMissing, kMsgNoProtocolList,
-                MB_OK | MB_ICONEXCLAMATION);
+    ShowMessage(dialog, kCaptionProtocolListMissing, kMsgNoProtocolList, MB_OK | MB_ICONEXCLAMATION);
     return;
   }
   ClearSelection(dialog);
@@ -123,7 +119,6 @@ MRESULT AddressHubProc(HWND dialog, ULONG message, MPARAM mp1, MPARAM mp2) {
         default: break;
       }
       return 0;
-    default:
-      return CloseHelpOrDefault(dialog, message, mp1, mp2, kAddressHubPanel);
+    default: return CloseHelpOrDefault(dialog, message, mp1, mp2, kAddressHubPanel);
   }
 }

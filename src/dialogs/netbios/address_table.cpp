@@ -58,8 +58,7 @@ void Delete(HWND dialog) {
     ShowErrorBox(dialog, kMsgAddressReferenced);
     return;
   }
-  if (ShowMessage(dialog, kCaptionDeleteAddress, kMsgDeleteLine, MB_YESNO | MB_ICONQUESTION) !=
-      MBID_YES) {
+  if (ShowMessage(dialog, kCaptionDeleteAddress, kMsgDeleteLine, MB_YESNO | MB_ICONQUESTION) != MBID_YES) {
     return;
   }
   ListDelete(dialog, kTableList, slot);

@@ -56,8 +56,7 @@ bool ProtocolListReferences(const ProtocolListTable& list, std::string_view addr
   return found;
 }
 
-void ReplaceProtocolListReferences(ProtocolListTable& list, std::string_view from,
-                                   std::string_view to) {
+void ReplaceProtocolListReferences(ProtocolListTable& list, std::string_view from, std::string_view to) {
   // from may be the text of a field that changes here: compare with a copy.
   BoundedText<20> old;
   old = from;

@@ -16,8 +16,7 @@ bool PaddrInUse(const AddressTable& table, std::string_view paddr);
 bool ProtocolListReferences(const ProtocolListTable& list, std::string_view addr);
 
 // Every element of the entries in use that names from is set to name to.
-void ReplaceProtocolListReferences(ProtocolListTable& list, std::string_view from,
-                                   std::string_view to);
+void ReplaceProtocolListReferences(ProtocolListTable& list, std::string_view from, std::string_view to);
 
 // Sets the addresses of the elements of every entry in use back to those of
 // saved, the same table as it was before the references were changed.

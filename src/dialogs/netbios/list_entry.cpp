@@ -6,12 +6,12 @@
 #include "dialogs/common/dialog_context.h"
 #include "dialogs/common/dialog_controls.h"
 #include "dialogs/common/dialog_procedure.h"
+#include "dialogs/common/field_checks.h"
 #include "dialogs/netbios/dialog_ids.h"
 #include "dialogs/netbios/netbios_lines.h"
 #include "dialogs/netbios/protocol_address.h"
 #include "dialogs/netbios/protocol_list.h"
 #include "dialogs/netbios/protocol_list_edits.h"
-#include "dialogs/common/field_checks.h"
 #include "run/messages.h"
 #include "run/run_state.h"
 
@@ -127,8 +127,7 @@ void OpenChange(HWND dialog) {
   }
   SetItemText(dialog, kUaddr, entry.Uaddr.view());
   for (int k = 0; k < kTableSlots && !entry.Plist[k].Af.empty(); ++k) {
-    ProtocolAddressLine line =
-        BuildProtocolAddressLine(entry.Plist[k].Af.view(), entry.Plist[k].Addr.view());
+    ProtocolAddressLine line = BuildProtocolAddressLine(entry.Plist[k].Af.view(), entry.Plist[k].Addr.view());
     ListInsert(dialog, kAddressList, LIT_END, line.c_str());
   }
   FinishOpening(dialog);
@@ -170,8 +169,8 @@ void ChangeAddress(HWND dialog) {
   }
   char text[kProtocolAddressLineLength + 20];
   ListItemText(dialog, kAddressList, selected, text, sizeof text);
-  const std::optional<PlistElement> current = RunNestedDialog(
-      dialog, ProtocolAddressChangeProc, kProtocolAddressDialog, ContextOf(dialog), SplitProtocolAddressLine(text));
+  const std::optional<PlistElement> current = RunNestedDialog(dialog, ProtocolAddressChangeProc, kProtocolAddressDialog,
+                                                              ContextOf(dialog), SplitProtocolAddressLine(text));
   if (!current) return;
   ProtocolAddressLine line = BuildProtocolAddressLine(current->Af.view(), current->Addr.view());
   ListDelete(dialog, kAddressList, selected);
@@ -185,8 +184,7 @@ void DeleteAddress(HWND dialog) {
     ShowMessage(dialog, kCaptionDeleteProtocolAddress, kMsgNoSelection, MB_OK | MB_ICONHAND);
     return;
   }
-  if (ShowMessage(dialog, kCaptionDeleteProtocolAddress, kMsgDeleteLine,
-                  MB_YESNO | MB_ICONQUESTION) != MBID_YES) {
+  if (ShowMessage(dialog, kCaptionDeleteProtocolAddress, kMsgDeleteLine, MB_YESNO | MB_ICONQUESTION) != MBID_YES) {
     return;
   }
   ListDelete(dialog, kAddressList, selected);
@@ -260,7 +258,9 @@ MRESULT EntryProc(Variant variant, HWND dialog, ULONG message, MPARAM mp1, MPARA
       KeepDialogParam(dialog, mp2);
       State() = ListEntryState{};
       State().variant = variant;
-      if (variant == Variant::Add) OpenAdd(dialog); else OpenChange(dialog);
+      if (variant == Variant::Add) OpenAdd(dialog);
+      else
+        OpenChange(dialog);
       return 0;
     case WM_CONTROL: {
       ULONG id = CommandId(mp1);
@@ -277,8 +277,7 @@ MRESULT EntryProc(Variant variant, HWND dialog, ULONG message, MPARAM mp1, MPARA
         default: break;
       }
       return 0;
-    default:
-      return CloseHelpOrDefault(dialog, message, mp1, mp2, kListEntryPanel);
+    default: return CloseHelpOrDefault(dialog, message, mp1, mp2, kListEntryPanel);
   }
 }
 

@@ -20,8 +20,7 @@ void PlaceAt(char* chars, std::size_t length, std::size_t column, std::string_vi
 
 // A line of Length blanks with first at column 1 and second at secondColumn.
 template <std::size_t Length>
-BoundedText<Length + 1> TwoColumnLine(std::string_view first, std::size_t secondColumn,
-                                      std::string_view second) {
+BoundedText<Length + 1> TwoColumnLine(std::string_view first, std::size_t secondColumn, std::string_view second) {
   BoundedText<Length + 1> line;
   Blank(line.chars, Length);
   PlaceAt(line.chars, Length, 1, first);

@@ -3,11 +3,11 @@
 #include "dialogs/common/dialog_context.h"
 #include "dialogs/common/dialog_controls.h"
 #include "dialogs/common/dialog_procedure.h"
+#include "dialogs/common/field_checks.h"
 #include "dialogs/netbios/address_table_edits.h"
 #include "dialogs/netbios/dialog_ids.h"
 #include "dialogs/netbios/list_entry.h"
 #include "dialogs/netbios/required_text.h"
-#include "dialogs/common/field_checks.h"
 #include "run/messages.h"
 #include "run/run_state.h"
 
@@ -128,8 +128,7 @@ MRESULT AddressProc(Variant variant, HWND dialog, ULONG message, MPARAM mp1, MPA
       return 0;
     default:
       return CloseHelpOrDefault(dialog, message, mp1, mp2,
-                                variant == Variant::Add ? kProtocolAddressAddPanel
-                                                        : kProtocolAddressChangePanel);
+                                variant == Variant::Add ? kProtocolAddressAddPanel : kProtocolAddressChangePanel);
   }
 }
 

@@ -44,8 +44,7 @@ void Delete(HWND dialog) {
     ShowMessage(dialog, kCaptionDeleteListEntry, kMsgNoSelection, MB_OK | MB_ICONHAND);
     return;
   }
-  if (ShowMessage(dialog, kCaptionDeleteListEntry, kMsgDeleteLine, MB_YESNO | MB_ICONQUESTION) !=
-      MBID_YES) {
+  if (ShowMessage(dialog, kCaptionDeleteListEntry, kMsgDeleteLine, MB_YESNO | MB_ICONQUESTION) != MBID_YES) {
     return;
   }
   ClearEditRecord(dialog);

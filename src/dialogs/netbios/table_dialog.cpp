@@ -88,8 +88,7 @@ bool DiscardConfirmed(HWND dialog, ULONG caption) {
   return ShowMessage(dialog, caption, kMsgDiscardChanges, MB_YESNO | MB_ICONEXCLAMATION) != MBID_NO;
 }
 
-MRESULT TableDialogProc(const TableDialog& table, HWND dialog, ULONG message, MPARAM mp1,
-                        MPARAM mp2) {
+MRESULT TableDialogProc(const TableDialog& table, HWND dialog, ULONG message, MPARAM mp1, MPARAM mp2) {
   switch (message) {
     case WM_INITDLG:
       KeepDialogParam(dialog, mp2);
@@ -107,7 +106,6 @@ MRESULT TableDialogProc(const TableDialog& table, HWND dialog, ULONG message, MP
         default: break;
       }
       return 0;
-    default:
-      return CloseHelpOrDefault(dialog, message, mp1, mp2, table.helpPanel, kTableCancel);
+    default: return CloseHelpOrDefault(dialog, message, mp1, mp2, table.helpPanel, kTableCancel);
   }
 }

@@ -17,9 +17,9 @@ struct TableDialog {
   ULONG helpPanel;
   ULONG discardCaption;  // of the question that Cancel asks
   // Each works on the run's context of dialog.
-  int (*entries)(HWND dialog);                      // entries in use, from slot 0
-  void (*setEditSlot)(HWND dialog, USHORT slot);    // the slot the entry dialog edits
-  void (*insertLine)(HWND dialog, LONG index);      // the line of the edit record
+  int (*entries)(HWND dialog);                    // entries in use, from slot 0
+  void (*setEditSlot)(HWND dialog, USHORT slot);  // the slot the entry dialog edits
+  void (*insertLine)(HWND dialog, LONG index);    // the line of the edit record
   void (*clearEditRecord)(HWND dialog);
   void (*zeroRecords)(HWND dialog);  // the edit record and copies, when the dialog ends
   // When the dialog opens, before its lines: the records zeroed and what
@@ -40,5 +40,4 @@ LONG SelectedTableSlot(HWND dialog, int entries);
 // address hub asks it on its Cancel too.
 bool DiscardConfirmed(HWND dialog, ULONG caption);
 
-MRESULT TableDialogProc(const TableDialog& table, HWND dialog, ULONG message, MPARAM mp1,
-                        MPARAM mp2);
+MRESULT TableDialogProc(const TableDialog& table, HWND dialog, ULONG message, MPARAM mp1, MPARAM mp2);

@@ -5,10 +5,10 @@
 #include <string>
 
 #include "config/model.h"
+#include "dialogs/common/decimal_text.h"
 #include "dialogs/common/dialog_context.h"
 #include "dialogs/common/dialog_controls.h"
 #include "dialogs/common/dialog_procedure.h"
-#include "dialogs/common/decimal_text.h"
 #include "dialogs/common/field_checks.h"
 #include "run/messages.h"
 #include "run/run_state.h"
@@ -52,9 +52,8 @@ struct OptionBox {
   Flag InterfaceEntry::*flag;
 };
 constexpr OptionBox kOptionBoxes[] = {
-    {112, &InterfaceEntry::Bridge},  {113, &InterfaceEntry::Snap},
-    {114, &InterfaceEntry::Trailers}, {115, &InterfaceEntry::Ieee8023},
-    {116, &InterfaceEntry::Icmpred},  {117, &InterfaceEntry::Canonical},
+    {112, &InterfaceEntry::Bridge},   {113, &InterfaceEntry::Snap},    {114, &InterfaceEntry::Trailers},
+    {115, &InterfaceEntry::Ieee8023}, {116, &InterfaceEntry::Icmpred}, {117, &InterfaceEntry::Canonical},
     {118, &InterfaceEntry::Arp},      {110, &InterfaceEntry::Allrs},
 };
 
@@ -113,8 +112,7 @@ void SetPending(HWND dialog, bool pending) {
 }
 
 void ClearFields(HWND dialog) {
-  for (ULONG id : {kAddressField, kNetmaskField, kBroadcastField, kDestField})
-    WinSetDlgItemText(dialog, id, "");
+  for (ULONG id : {kAddressField, kNetmaskField, kBroadcastField, kDestField}) WinSetDlgItemText(dialog, id, "");
   WinSetDlgItemText(dialog, kMtuField, kDefaultMtu);
   for (const OptionBox& box : kOptionBoxes) SetChecked(dialog, box.id, false);
   SetSpinValue(dialog, kMetricSpin, 0);
@@ -169,8 +167,7 @@ void Initialise(HWND dialog) {
   SetSpinLimits(dialog, kMetricSpin, kMetricMin, kMetricMax);
   SetPending(dialog, false);
   SetEditingEnabled(dialog, false);
-  for (ULONG id : {kAddressField, kNetmaskField, kBroadcastField, kDestField})
-    SetTextLimit(dialog, id, kAddressLimit);
+  for (ULONG id : {kAddressField, kNetmaskField, kBroadcastField, kDestField}) SetTextLimit(dialog, id, kAddressLimit);
   SetTextLimit(dialog, kMtuField, kMtuLimit);
   for (int adapter = 0; adapter < kAdapters; ++adapter) {
     int slot = FirstSlotOf(model, adapter);
@@ -180,8 +177,7 @@ void Initialise(HWND dialog) {
       const InterfaceEntry& entry = model.Interfaces.Entries[slot];
       active = entry.InUse == 1 && entry.Enable == 1;
     }
-    ListInsert(dialog, kAdapterList, LIT_END,
-               AdapterLine(adapter, active ? kActiveWord : kNonActiveWord).c_str());
+    ListInsert(dialog, kAdapterList, LIT_END, AdapterLine(adapter, active ? kActiveWord : kNonActiveWord).c_str());
   }
   ListSelect(dialog, kAdapterList, 0);
   SetMonospacedFont(dialog, kAdapterList);
@@ -309,25 +305,14 @@ MRESULT InterfaceDialogProc(HWND dialog, ULONG message, MPARAM mp1, MPARAM mp2) 
       return 0;
     case WM_COMMAND:
       switch (CommandId(mp1)) {
-        case kActivate:
-          Activate(dialog);
-          return 0;
-        case kDeactivate:
-          Deactivate(dialog);
-          return 0;
-        case kSet:
-          Store(dialog);
-          return 0;
-        case kOk:
-          WinDismissDlg(dialog, kOk);
-          return 0;
-        case kCancel:
-          WinDismissDlg(dialog, kCancel);
-          return 0;
+        case kActivate: Activate(dialog); return 0;
+        case kDeactivate: Deactivate(dialog); return 0;
+        case kSet: Store(dialog); return 0;
+        case kOk: WinDismissDlg(dialog, kOk); return 0;
+        case kCancel: WinDismissDlg(dialog, kCancel); return 0;
         default: break;
       }
       return 0;
-    default:
-      return CloseHelpOrDefault(dialog, message, mp1, mp2, kInterfacePanel);
+    default: return CloseHelpOrDefault(dialog, message, mp1, mp2, kInterfacePanel);
   }
 }

@@ -32,6 +32,4 @@ bool HostNameAccepted(std::string_view name) {
   return dots == 0 || dots == 3;
 }
 
-bool DomainAccepted(std::string_view domain) {
-  return domain.empty() || CountDots(domain) >= 0;
-}
+bool DomainAccepted(std::string_view domain) { return domain.empty() || CountDots(domain) >= 0; }

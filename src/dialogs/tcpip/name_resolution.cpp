@@ -95,8 +95,8 @@ void InitialiseNames(HWND dialog) {
 
 bool RunServerDialog(HWND dialog, ServerMode mode) {
   State().mode = mode;
-  return WinDlgBox(HWND_DESKTOP, dialog, NameServerDialogProc, State().resourceModule,
-                   kNameServerDialogId, nullptr) == DID_OK;
+  return WinDlgBox(HWND_DESKTOP, dialog, NameServerDialogProc, State().resourceModule, kNameServerDialogId, nullptr) ==
+         DID_OK;
 }
 
 void InsertServer(HWND dialog, LONG line) {
@@ -139,15 +139,13 @@ void ChangeServer(HWND dialog) {
   ListItemText(dialog, kServerList, line, text, sizeof text);
   State().serverText = text;
   if (RunServerDialog(dialog, ServerMode::Change))
-    WinSendDlgItemMsg(dialog, kServerList, LM_SETITEMTEXT, MPFROMLONG(line),
-                      MPFROMP(State().serverText.c_str()));
+    WinSendDlgItemMsg(dialog, kServerList, LM_SETITEMTEXT, MPFROMLONG(line), MPFROMP(State().serverText.c_str()));
 }
 
 void DeleteServer(HWND dialog) {
   LONG line = ListSelection(dialog, kServerList);
   if (line == LIT_NONE) return;
-  if (ShowMessage(dialog, kDeleteCaption, kMsgConfirmDelete, MB_YESNO | MB_ICONQUESTION) != MBID_YES)
-    return;
+  if (ShowMessage(dialog, kDeleteCaption, kMsgConfirmDelete, MB_YESNO | MB_ICONQUESTION) != MBID_YES) return;
   ListDelete(dialog, kServerList, line);
   LONG left = ListCount(dialog, kServerList);
   if (left == 0) {
@@ -216,9 +214,9 @@ void ConfirmServer(HWND dialog) {
 
 }  // namespace
 
-USHORT EditNameResolution(HAB anchorBlock, HWND ownerWindow, HWND dialogOwner,
-                          HMODULE resourceModule, const char* productDir,
-                          const char* bootDrive, HWND /*helpInstance: the run's, as DisplayHelp uses*/) {
+USHORT EditNameResolution(HAB anchorBlock, HWND ownerWindow, HWND dialogOwner, HMODULE resourceModule,
+                          const char* productDir, const char* bootDrive,
+                          HWND /*helpInstance: the run's, as DisplayHelp uses*/) {
   // Each call starts afresh.
   Session& session = State();
   session = Session{};
@@ -255,54 +253,32 @@ USHORT EditNameResolution(HAB anchorBlock, HWND ownerWindow, HWND dialogOwner,
 
 MRESULT NameResolutionDialogProc(HWND dialog, ULONG message, MPARAM mp1, MPARAM mp2) {
   switch (message) {
-    case WM_INITDLG:
-      InitialiseNames(dialog);
-      return 0;
+    case WM_INITDLG: InitialiseNames(dialog); return 0;
     case WM_COMMAND:
       switch (CommandId(mp1)) {
-        case kAdd:
-          AddServer(dialog);
-          return 0;
-        case kAddAfter:
-          AddServerAfter(dialog);
-          return 0;
-        case kChange:
-          ChangeServer(dialog);
-          return 0;
-        case kDelete:
-          DeleteServer(dialog);
-          return 0;
-        case DID_OK:
-          ConfirmNames(dialog);
-          return 0;
-        case DID_CANCEL:
-          WinDismissDlg(dialog, DID_CANCEL);
-          return 0;
+        case kAdd: AddServer(dialog); return 0;
+        case kAddAfter: AddServerAfter(dialog); return 0;
+        case kChange: ChangeServer(dialog); return 0;
+        case kDelete: DeleteServer(dialog); return 0;
+        case DID_OK: ConfirmNames(dialog); return 0;
+        case DID_CANCEL: WinDismissDlg(dialog, DID_CANCEL); return 0;
         default: break;
       }
       return 0;
-    default:
-      return CloseHelpOrDefault(dialog, message, mp1, mp2, kNamesPanel);
+    default: return CloseHelpOrDefault(dialog, message, mp1, mp2, kNamesPanel);
   }
 }
 
 MRESULT NameServerDialogProc(HWND dialog, ULONG message, MPARAM mp1, MPARAM mp2) {
   switch (message) {
-    case WM_INITDLG:
-      InitialiseServer(dialog);
-      return 0;
+    case WM_INITDLG: InitialiseServer(dialog); return 0;
     case WM_COMMAND:
       switch (CommandId(mp1)) {
-        case DID_OK:
-          ConfirmServer(dialog);
-          return 0;
-        case DID_CANCEL:
-          WinDismissDlg(dialog, DID_CANCEL);
-          return 0;
+        case DID_OK: ConfirmServer(dialog); return 0;
+        case DID_CANCEL: WinDismissDlg(dialog, DID_CANCEL); return 0;
         default: break;
       }
       return 0;
-    default:
-      return CloseHelpOrDefault(dialog, message, mp1, mp2, kServerPanel);
+    default: return CloseHelpOrDefault(dialog, message, mp1, mp2, kServerPanel);
   }
 }

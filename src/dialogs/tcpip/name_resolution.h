@@ -11,9 +11,8 @@
 // ownerWindow is the window the dialogs centre over; dialogOwner owns dialog
 // 6100. bootDrive is the boot drive as text ("C:"). 0 after OK, 1 after
 // Cancel.
-USHORT EditNameResolution(HAB anchorBlock, HWND ownerWindow, HWND dialogOwner,
-                          HMODULE resourceModule, const char* productDir,
-                          const char* bootDrive, HWND helpInstance);
+USHORT EditNameResolution(HAB anchorBlock, HWND ownerWindow, HWND dialogOwner, HMODULE resourceModule,
+                          const char* productDir, const char* bootDrive, HWND helpInstance);
 
 MRESULT NameResolutionDialogProc(HWND dialog, ULONG message, MPARAM mp1, MPARAM mp2);
 MRESULT NameServerDialogProc(HWND dialog, ULONG message, MPARAM mp1, MPARAM mp2);

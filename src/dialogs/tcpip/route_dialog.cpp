@@ -4,10 +4,10 @@
 #include <string>
 
 #include "config/model.h"
+#include "dialogs/common/decimal_text.h"
 #include "dialogs/common/dialog_context.h"
 #include "dialogs/common/dialog_controls.h"
 #include "dialogs/common/dialog_procedure.h"
-#include "dialogs/common/decimal_text.h"
 #include "dialogs/common/field_checks.h"
 #include "dialogs/tcpip/route_line.h"
 #include "run/messages.h"
@@ -104,8 +104,7 @@ void Change(HWND dialog) {
 void Delete(HWND dialog) {
   LONG line = SelectedLine(dialog, kDeleteCaption);
   if (line == LIT_NONE) return;
-  if (ShowMessage(dialog, kDeleteCaption, kMsgDeleteLine, MB_YESNO | MB_ICONQUESTION) != MBID_YES)
-    return;
+  if (ShowMessage(dialog, kDeleteCaption, kMsgDeleteLine, MB_YESNO | MB_ICONQUESTION) != MBID_YES) return;
   RouteRecord& removed = ContextOf(dialog).removedRoute;
   ClearRouteRecord(removed);
   removed = LineRoute(dialog, line);
@@ -155,28 +154,15 @@ MRESULT RouteDialogProc(HWND dialog, ULONG message, MPARAM mp1, MPARAM mp2) {
       return 0;
     case WM_COMMAND:
       switch (CommandId(mp1)) {
-        case kAdd:
-          Add(dialog);
-          return 0;
-        case kAddAfter:
-          AddAfter(dialog);
-          return 0;
-        case kChange:
-          Change(dialog);
-          return 0;
-        case kDelete:
-          Delete(dialog);
-          return 0;
-        case kOk:
-          Confirm(dialog);
-          return 0;
-        case kCancel:
-          Discard(dialog);
-          return 0;
+        case kAdd: Add(dialog); return 0;
+        case kAddAfter: AddAfter(dialog); return 0;
+        case kChange: Change(dialog); return 0;
+        case kDelete: Delete(dialog); return 0;
+        case kOk: Confirm(dialog); return 0;
+        case kCancel: Discard(dialog); return 0;
         default: break;
       }
       return 0;
-    default:
-      return CloseHelpOrDefault(dialog, message, mp1, mp2, kRoutePanel);
+    default: return CloseHelpOrDefault(dialog, message, mp1, mp2, kRoutePanel);
   }
 }

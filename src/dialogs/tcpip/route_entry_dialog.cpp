@@ -3,10 +3,10 @@
 #include <string>
 #include <string_view>
 
+#include "dialogs/common/decimal_text.h"
 #include "dialogs/common/dialog_context.h"
 #include "dialogs/common/dialog_controls.h"
 #include "dialogs/common/dialog_procedure.h"
-#include "dialogs/common/decimal_text.h"
 #include "dialogs/common/field_checks.h"
 #include "dialogs/tcpip/route_dialog.h"
 #include "dialogs/tcpip/route_line.h"
@@ -61,8 +61,8 @@ void Initialise(HWND dialog, const Variant& v) {
 
 // An address of the route: required, a valid address, and short enough for
 // its column of the route list, so that the line reads back as typed.
-bool AddressRefused(HWND dialog, std::string_view text, ULONG emptyMessage,
-                    std::size_t columnWidth, ULONG tooLongMessage) {
+bool AddressRefused(HWND dialog, std::string_view text, ULONG emptyMessage, std::size_t columnWidth,
+                    ULONG tooLongMessage) {
   if (text.empty()) {
     ShowErrorBox(dialog, emptyMessage);
     return true;
@@ -113,17 +113,12 @@ MRESULT EntryProc(const Variant& v, HWND dialog, ULONG message, MPARAM mp1, MPAR
       return 0;
     case WM_COMMAND:
       switch (CommandId(mp1)) {
-        case DID_OK:
-          Confirm(dialog, v);
-          return 0;
-        case DID_CANCEL:
-          WinDismissDlg(dialog, DID_CANCEL);
-          return 0;
+        case DID_OK: Confirm(dialog, v); return 0;
+        case DID_CANCEL: WinDismissDlg(dialog, DID_CANCEL); return 0;
         default: break;
       }
       return 0;
-    default:
-      return CloseHelpOrDefault(dialog, message, mp1, mp2, v.helpPanel);
+    default: return CloseHelpOrDefault(dialog, message, mp1, mp2, v.helpPanel);
   }
 }
 

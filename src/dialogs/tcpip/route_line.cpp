@@ -9,8 +9,7 @@ constexpr std::string_view kDefaultType = "default";
 
 // Copies text at column, or one blank after the previous field when that
 // one ran past the column; returns where the text ends.
-std::size_t PlaceField(char* line, std::size_t column, std::size_t previousEnd,
-                       std::string_view text) {
+std::size_t PlaceField(char* line, std::size_t column, std::size_t previousEnd, std::string_view text) {
   std::size_t at = column;
   if (previousEnd > 0 && at < previousEnd + 1) at = previousEnd + 1;
   std::size_t n = std::min(text.size(), kRouteLineLength > at ? kRouteLineLength - at : 0);

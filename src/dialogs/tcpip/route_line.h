@@ -16,7 +16,7 @@ constexpr std::size_t kTypeColumn = 1;
 constexpr std::size_t kDestColumn = 14;
 constexpr std::size_t kRouterColumn = 31;
 constexpr std::size_t kMetricColumn = 49;
-constexpr std::size_t kDestColumnWidth = kRouterColumn - kDestColumn - 1;     // 16
+constexpr std::size_t kDestColumnWidth = kRouterColumn - kDestColumn - 1;      // 16
 constexpr std::size_t kRouterColumnWidth = kMetricColumn - kRouterColumn - 1;  // 17
 
 struct RouteLine {

@@ -82,8 +82,8 @@ void OpenChosen(HWND dialog) {
   } else if (hub.NameResolution == 1) {
     char bootDrive[3] = "";
     GetBootDrive(bootDrive);
-    EditNameResolution(run.AnchorBlock, run.OwnerWindow, dialog, run.ResourceModule,
-                       run.ProductDir.c_str(), bootDrive, run.HelpInstance);
+    EditNameResolution(run.AnchorBlock, run.OwnerWindow, dialog, run.ResourceModule, run.ProductDir.c_str(), bootDrive,
+                       run.HelpInstance);
   }
   WinShowWindow(dialog, TRUE);
   WinSendMsg(dialog, WM_INITDLG, MPVOID, kReinitialise);
@@ -111,19 +111,12 @@ MRESULT TcpipHubProc(HWND dialog, ULONG message, MPARAM mp1, MPARAM mp2) {
     }
     case WM_COMMAND:
       switch (CommandId(mp1)) {
-        case kOpen:
-          OpenChosen(dialog);
-          return 0;
-        case kCancel:
-          Leave(dialog, kCancel);
-          return 0;
-        case kHubDone:
-          Leave(dialog, kHubDone);
-          return 0;
+        case kOpen: OpenChosen(dialog); return 0;
+        case kCancel: Leave(dialog, kCancel); return 0;
+        case kHubDone: Leave(dialog, kHubDone); return 0;
         default: break;
       }
       return 0;
-    default:
-      return CloseHelpOrDefault(dialog, message, mp1, mp2, kTcpipHubPanel);
+    default: return CloseHelpOrDefault(dialog, message, mp1, mp2, kTcpipHubPanel);
   }
 }

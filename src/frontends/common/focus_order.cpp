@@ -86,8 +86,7 @@ std::optional<std::size_t> FirstTabStop(const DialogState& dialog) {
   return std::nullopt;
 }
 
-std::optional<std::size_t> NextTabStop(const DialogState& dialog, std::optional<std::size_t> from,
-                                       bool backwards) {
+std::optional<std::size_t> NextTabStop(const DialogState& dialog, std::optional<std::size_t> from, bool backwards) {
   std::vector<std::size_t> stops = TabStops(dialog);
   if (stops.empty()) return std::nullopt;
   if (!from) return backwards ? stops.back() : stops.front();
@@ -133,8 +132,7 @@ std::optional<MnemonicTarget> FindMnemonic(const DialogState& dialog, char lette
       case ControlKind::CheckBox:
         if (TakesFocus(c)) return MnemonicTarget{i, true};
         return std::nullopt;
-      default:
-        break;
+      default: break;
     }
   }
   return std::nullopt;

@@ -20,13 +20,11 @@ std::optional<std::size_t> FirstTabStop(const pm::DialogState& dialog);
 
 // Tab (forwards) and Shift-Tab: a radio group is one stop, at its checked
 // button (or its first one that takes input).
-std::optional<std::size_t> NextTabStop(const pm::DialogState& dialog,
-                                       std::optional<std::size_t> from, bool backwards);
+std::optional<std::size_t> NextTabStop(const pm::DialogState& dialog, std::optional<std::size_t> from, bool backwards);
 
 // Arrow keys: the next control of from's group that takes input, wrapping
 // around; nothing when from is alone in its group.
-std::optional<std::size_t> NextInGroup(const pm::DialogState& dialog, std::size_t from,
-                                       bool backwards);
+std::optional<std::size_t> NextInGroup(const pm::DialogState& dialog, std::size_t from, bool backwards);
 
 // The push button Enter presses: the focused one, else the dialog's default
 // button, when it takes input.

@@ -9,8 +9,8 @@
 namespace frontends {
 
 struct LabelText {
-  std::string text;                    // without the marks; "~~" stands for "~"
-  std::optional<std::size_t> mnemonic; // byte offset of the marked character in text
+  std::string text;                     // without the marks; "~~" stands for "~"
+  std::optional<std::size_t> mnemonic;  // byte offset of the marked character in text
 };
 
 LabelText ParseLabel(std::string_view marked);

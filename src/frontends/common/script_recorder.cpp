@@ -11,8 +11,7 @@ using Kind = pm::UserEvent::Kind;
 
 namespace {
 
-constexpr const char* kHeader =
-    "# Recorded by kade configure --record; replay with --script.";
+constexpr const char* kHeader = "# Recorded by kade configure --record; replay with --script.";
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 

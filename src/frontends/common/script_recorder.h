@@ -64,7 +64,7 @@ class ScriptRecorder {
   bool dialogsChanged_ = true;
   bool beforeLastDialogsChanged_ = true;
   std::optional<ULONG> beforeLastDialog_;
-  std::string lastKey_;          // "type 101" of a step that later typing may replace
+  std::string lastKey_;  // "type 101" of a step that later typing may replace
   std::string beforeLastKey_;
 };
 

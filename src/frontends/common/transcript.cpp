@@ -4,7 +4,8 @@
 
 namespace frontends {
 
-Transcript::Transcript(const std::filesystem::path& file) : file_(std::in_place, file, std::ios::binary | std::ios::trunc) {}
+Transcript::Transcript(const std::filesystem::path& file)
+    : file_(std::in_place, file, std::ios::binary | std::ios::trunc) {}
 
 std::string JsonString(std::string_view text) {
   std::string out = "\"";
@@ -45,20 +46,16 @@ void Transcript::Add(std::string line) {
   lines_.push_back(std::move(line));
 }
 
-void Transcript::Open(ULONG dialog) {
-  Add("{\"event\":\"open\",\"dialog\":" + std::to_string(dialog) + "}");
-}
+void Transcript::Open(ULONG dialog) { Add("{\"event\":\"open\",\"dialog\":" + std::to_string(dialog) + "}"); }
 
 void Transcript::End(ULONG dialog, ULONG result) {
   Add("{\"event\":\"end\",\"dialog\":" + std::to_string(dialog) + ",\"result\":" + std::to_string(result) + "}");
 }
 
 void Transcript::Message(ULONG owner, const std::optional<ULONG>& captionId, const std::string& caption,
-                         const std::optional<ULONG>& textId, const std::string& text,
-                         std::string_view answer) {
-  Add("{\"event\":\"message\",\"owner\":" + std::to_string(owner) + ",\"caption\":" +
-      IdOrText(captionId, caption) + ",\"text\":" + IdOrText(textId, text) +
-      ",\"answer\":" + JsonString(answer) + "}");
+                         const std::optional<ULONG>& textId, const std::string& text, std::string_view answer) {
+  Add("{\"event\":\"message\",\"owner\":" + std::to_string(owner) + ",\"caption\":" + IdOrText(captionId, caption) +
+      ",\"text\":" + IdOrText(textId, text) + ",\"answer\":" + JsonString(answer) + "}");
 }
 
 void Transcript::Help(ULONG dialog, ULONG panel) {

@@ -25,7 +25,8 @@ QSize CellGrid::DialogClientSize(int width, int height) const {
 }
 
 QPoint CellGrid::DialogPosition(int x, int y, int width, int height, QSize client) const {
-  const QPoint centre = desktopOrigin + QPoint(x * cellWidth + width * cellWidth / 2, y * cellHeight + height * cellHeight / 2);
+  const QPoint centre =
+      desktopOrigin + QPoint(x * cellWidth + width * cellWidth / 2, y * cellHeight + height * cellHeight / 2);
   return centre - QPoint(client.width() / 2, client.height() / 2);
 }
 

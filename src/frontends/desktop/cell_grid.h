@@ -36,8 +36,6 @@ struct CellGrid {
   QPoint DialogPosition(int x, int y, int width, int height, QSize client) const;
 };
 
-
-
 // The grid of the application's font on its primary screen.
 CellGrid MeasureCellGrid();
 

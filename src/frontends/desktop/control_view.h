@@ -46,8 +46,7 @@ class ControlView {
 };
 
 // The view of a control's kind, its widget a child of parent.
-std::unique_ptr<ControlView> MakeControlView(DialogWindow& dialog, QWidget* parent,
-                                             const pm::ControlState& state);
+std::unique_ptr<ControlView> MakeControlView(DialogWindow& dialog, QWidget* parent, const pm::ControlState& state);
 
 // The font of a control: the dialog's, or the fixed-pitch system font
 // where the program asked for a monospaced one (PP_FONTNAMESIZE

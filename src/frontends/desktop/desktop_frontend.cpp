@@ -183,8 +183,8 @@ ULONG DesktopFrontEnd::ShowMessageBox(const pm::MessageBoxRequest& request) {
   }
   if (!lost_.empty()) answer = AnswerForTheUser(request);
   if (transcript_) {
-    transcript_->Message(request.ownerDialogId, request.captionId, request.caption, request.textId,
-                         request.text, frontends::AnswerWord(answer));
+    transcript_->Message(request.ownerDialogId, request.captionId, request.caption, request.textId, request.text,
+                         frontends::AnswerWord(answer));
   }
   if (recorder_) recorder_->RecordAnswer(answer, request.textId);
   return answer;

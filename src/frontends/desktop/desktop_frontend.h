@@ -30,8 +30,7 @@ class DesktopFrontEnd : public pm::FrontEnd {
   void DialogOpened(HWND dialog, ULONG dialogId) override;
   void DialogClosed(HWND dialog, ULONG dialogId, ULONG result) override;
   pm::UserEvent NextEvent(HWND dialog, ULONG dialogId) override;
-  void EventRefused(const pm::UserEvent& event, HWND dialog, ULONG dialogId,
-                    const std::string& reason) override;
+  void EventRefused(const pm::UserEvent& event, HWND dialog, ULONG dialogId, const std::string& reason) override;
   ULONG ShowMessageBox(const pm::MessageBoxRequest& request) override;
   void ShowHelpPanel(const pm::HelpPanelRequest& request) override;
   void Refresh() override;
@@ -66,7 +65,7 @@ class DesktopFrontEnd : public pm::FrontEnd {
   std::deque<std::pair<HWND, pm::UserEvent>> events_;
   QEventLoop* wait_ = nullptr;
   HWND waiting_ = NULLHANDLE;
-  int steps_ = 0;  // events taken
+  int steps_ = 0;     // events taken
   std::string lost_;  // why the display went away; empty while it is there
 };
 

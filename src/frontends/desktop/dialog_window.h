@@ -74,7 +74,7 @@ class DialogWindow : public QDialog {
   EventSink sink_;
   pm::DialogState state_;
   std::vector<std::unique_ptr<ControlView>> views_;  // as state_.controls
-  HWND shownFocus_ = NULLHANDLE;  // the window system's focus at the last sync
+  HWND shownFocus_ = NULLHANDLE;                     // the window system's focus at the last sync
   bool takesInput_ = false;
   bool syncing_ = false;
 };

@@ -12,8 +12,7 @@
 namespace script {
 
 ScriptError::ScriptError(const std::string& name, int line, const std::string& what)
-    : std::runtime_error(name + (line > 0 ? ":" + std::to_string(line) : std::string()) + ": " + what),
-      line_(line) {}
+    : std::runtime_error(name + (line > 0 ? ":" + std::to_string(line) : std::string()) + ": " + what), line_(line) {}
 
 namespace {
 
@@ -49,8 +48,7 @@ std::string_view Trimmed(std::string_view text) {
 
 class LineReader {
  public:
-  LineReader(std::string_view text, const std::string& name, int line)
-      : text_(text), name_(name), line_(line) {}
+  LineReader(std::string_view text, const std::string& name, int line) : text_(text), name_(name), line_(line) {}
 
   [[noreturn]] void Fail(const std::string& what) const { throw ScriptError(name_, line_, what); }
 
@@ -88,8 +86,7 @@ class LineReader {
     const char* begin = word.data();
     if (!word.empty() && word.front() == '+') ++begin;
     auto [end, error] = std::from_chars(begin, word.data() + word.size(), value);
-    if (error != std::errc() || end != word.data() + word.size() || value < INT32_MIN ||
-        value > INT32_MAX) {
+    if (error != std::errc() || end != word.data() + word.size() || value < INT32_MIN || value > INT32_MAX) {
       Fail(what + " \"" + std::string(word) + "\" is not a whole number");
     }
     return static_cast<LONG>(value);
@@ -141,8 +138,8 @@ struct Keyword {
 constexpr Keyword kKeywords[] = {
     {"dialog", Step::Kind::Dialog}, {"press", Step::Kind::Press},   {"click", Step::Kind::Click},
     {"type", Step::Kind::Type},     {"select", Step::Kind::Select}, {"spin", Step::Kind::Spin},
-    {"close", Step::Kind::Close},   {"help", Step::Kind::Help},     {"escape", Step::Kind::Escape}, {"answer", Step::Kind::Answer},
-    {"expect", Step::Kind::Expect},
+    {"close", Step::Kind::Close},   {"help", Step::Kind::Help},     {"escape", Step::Kind::Escape},
+    {"answer", Step::Kind::Answer}, {"expect", Step::Kind::Expect},
 };
 
 struct AnswerWord {
@@ -150,7 +147,9 @@ struct AnswerWord {
   Step::Answer answer;
 };
 constexpr AnswerWord kAnswers[] = {
-    {"yes", Step::Answer::Yes}, {"no", Step::Answer::No}, {"ok", Step::Answer::Ok},
+    {"yes", Step::Answer::Yes},
+    {"no", Step::Answer::No},
+    {"ok", Step::Answer::Ok},
     {"cancel", Step::Answer::Cancel},
 };
 
@@ -159,11 +158,10 @@ struct CheckWord {
   Step::Check check;
 };
 constexpr CheckWord kChecks[] = {
-    {"text", Step::Check::Text},           {"enabled", Step::Check::Enabled},
-    {"disabled", Step::Check::Disabled},   {"checked", Step::Check::Checked},
-    {"unchecked", Step::Check::Unchecked}, {"visible", Step::Check::Visible},
-    {"hidden", Step::Check::Hidden},       {"items", Step::Check::Items},
-    {"selected", Step::Check::Selected},   {"value", Step::Check::Value},
+    {"text", Step::Check::Text},       {"enabled", Step::Check::Enabled},     {"disabled", Step::Check::Disabled},
+    {"checked", Step::Check::Checked}, {"unchecked", Step::Check::Unchecked}, {"visible", Step::Check::Visible},
+    {"hidden", Step::Check::Hidden},   {"items", Step::Check::Items},         {"selected", Step::Check::Selected},
+    {"value", Step::Check::Value},
 };
 
 void ReadExpect(LineReader& reader, Step& step) {
@@ -180,9 +178,7 @@ void ReadExpect(LineReader& reader, Step& step) {
   }
   step.check = found->check;
   switch (step.check) {
-    case Step::Check::Text:
-      step.text = reader.Text();
-      break;
+    case Step::Check::Text: step.text = reader.Text(); break;
     case Step::Check::Selected: {
       if (reader.AtEnd()) reader.Fail("missing item number");
       LineReader probe = reader;
@@ -200,9 +196,7 @@ void ReadExpect(LineReader& reader, Step& step) {
       step.number = reader.Number(step.check == Step::Check::Items ? "item count" : "value");
       reader.End();
       break;
-    default:
-      reader.End();
-      break;
+    default: reader.End(); break;
   }
 }
 
@@ -245,9 +239,7 @@ Step ReadStep(std::string_view source, const std::string& name, int line) {
       break;
     case Step::Kind::Close:
     case Step::Kind::Help:
-    case Step::Kind::Escape:
-      reader.End();
-      break;
+    case Step::Kind::Escape: reader.End(); break;
     case Step::Kind::Answer: {
       std::string_view answer = reader.RequiredWord("answer (yes, no, ok or cancel)");
       const AnswerWord* found = nullptr;
@@ -260,9 +252,7 @@ Step ReadStep(std::string_view source, const std::string& name, int line) {
       reader.End();
       break;
     }
-    case Step::Kind::Expect:
-      ReadExpect(reader, step);
-      break;
+    case Step::Kind::Expect: ReadExpect(reader, step); break;
   }
   return step;
 }

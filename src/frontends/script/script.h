@@ -41,11 +41,11 @@ struct Step {
   enum class Check { Text, Enabled, Disabled, Checked, Unchecked, Visible, Hidden, Items, Selected, Value };
 
   Kind kind = Kind::Dialog;
-  int line = 0;         // line number in the script, from 1
-  std::string source;   // the step as written, without comment and outer blanks
-  ULONG id = 0;         // dialog or control id
-  std::string text;     // type, expect text
-  LONG number = 0;      // select, spin, expect items/selected/value
+  int line = 0;        // line number in the script, from 1
+  std::string source;  // the step as written, without comment and outer blanks
+  ULONG id = 0;        // dialog or control id
+  std::string text;    // type, expect text
+  LONG number = 0;     // select, spin, expect items/selected/value
   Answer answer = Answer::Ok;
   std::optional<ULONG> textId;  // answer
   Check check = Check::Text;

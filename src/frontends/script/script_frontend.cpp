@@ -90,8 +90,7 @@ std::string ShownText(const pm::ControlState& control) {
 void ScriptFrontEnd::CheckAllStepsTaken() const {
   if (!StepsRemain()) return;
   const Step& step = script_.steps[next_];
-  throw ScriptMismatch(step.line, 0,
-                       "steps left over when the last call ended (\"" + step.source + "\")");
+  throw ScriptMismatch(step.line, 0, "steps left over when the last call ended (\"" + step.source + "\")");
 }
 
 const pm::DialogState* ScriptFrontEnd::LastStateOf(ULONG dialogId) const {
@@ -127,15 +126,11 @@ pm::UserEvent ScriptFrontEnd::NextEvent(HWND dialog, ULONG dialogId) {
                                DialogName(dialog, dialogId) + " is waiting, not " + std::to_string(step.id));
         }
         break;
-      case Step::Kind::Expect:
-        Expect(step, dialog, dialogId);
-        break;
+      case Step::Kind::Expect: Expect(step, dialog, dialogId); break;
       case Step::Kind::Answer:
         throw ScriptMismatch(step.line, dialogId,
                              "no message box is up; " + DialogName(dialog, dialogId) + " is waiting");
-      default:
-        current_ = &step;
-        return EventOf(step, dialogId);
+      default: current_ = &step; return EventOf(step, dialogId);
     }
   }
 }
@@ -153,8 +148,7 @@ ULONG ScriptFrontEnd::ShowMessageBox(const pm::MessageBoxRequest& request) {
     throw ScriptMismatch(step.line, owner, BoxName(request) + " is up, not ready for \"" + step.source + "\"");
   }
   if (step.textId && request.textId != step.textId) {
-    std::string shown = request.textId ? "text " + std::to_string(*request.textId)
-                                       : "the text " + Quoted(request.text);
+    std::string shown = request.textId ? "text " + std::to_string(*request.textId) : "the text " + Quoted(request.text);
     throw ScriptMismatch(step.line, owner,
                          "the message box of " + DialogName(request.owner, owner) + " shows " + shown + ", not text " +
                              std::to_string(*step.textId));
@@ -163,8 +157,7 @@ ULONG ScriptFrontEnd::ShowMessageBox(const pm::MessageBoxRequest& request) {
   bool offered = false;
   for (ULONG mbid : pm::MessageBoxAnswers(request.style)) offered = offered || mbid == answer.mbid;
   if (!offered) {
-    throw ScriptMismatch(step.line, owner,
-                         BoxName(request) + " has no " + answer.button + " button");
+    throw ScriptMismatch(step.line, owner, BoxName(request) + " has no " + answer.button + " button");
   }
   transcript_.Message(owner, request.captionId, request.caption, request.textId, request.text, answer.word);
   return answer.mbid;
@@ -177,7 +170,9 @@ void ScriptFrontEnd::ShowHelpPanel(const pm::HelpPanelRequest& request) {
 void ScriptFrontEnd::Expect(const Step& step, HWND dialog, ULONG dialogId) const {
   std::optional<pm::ControlState> control = pm::QueryControl(dialog, step.id);
   const std::string where = DialogName(dialog, dialogId) + ": control " + std::to_string(step.id);
-  if (!control) throw ScriptMismatch(step.line, dialogId, DialogName(dialog, dialogId) + " has no control " + std::to_string(step.id));
+  if (!control)
+    throw ScriptMismatch(step.line, dialogId,
+                         DialogName(dialog, dialogId) + " has no control " + std::to_string(step.id));
   auto fail = [&](const std::string& is, const std::string& expected) {
     throw ScriptMismatch(step.line, dialogId, where + " is " + is + ", not " + expected);
   };
@@ -201,15 +196,15 @@ void ScriptFrontEnd::Expect(const Step& step, HWND dialog, ULONG dialogId) const
     case Step::Check::Hidden: flag(control->visible, false, "visible", "hidden"); break;
     case Step::Check::Items:
       if (static_cast<LONG>(control->items.size()) != step.number) {
-        throw ScriptMismatch(step.line, dialogId,
-                             where + " has " + std::to_string(control->items.size()) + " items, not " +
-                                 std::to_string(step.number));
+        throw ScriptMismatch(
+            step.line, dialogId,
+            where + " has " + std::to_string(control->items.size()) + " items, not " + std::to_string(step.number));
       }
       break;
     case Step::Check::Selected:
       if (control->selection != step.number) {
-        std::string actual = control->selection < 0 ? std::string("no item")
-                                                    : "item " + std::to_string(control->selection);
+        std::string actual =
+            control->selection < 0 ? std::string("no item") : "item " + std::to_string(control->selection);
         std::string wanted = step.number < 0 ? std::string("none") : std::to_string(step.number);
         throw ScriptMismatch(step.line, dialogId, where + " has " + actual + " selected, not " + wanted);
       }

@@ -43,8 +43,7 @@ class ScriptFrontEnd : public pm::FrontEnd {
   void DialogOpened(HWND dialog, ULONG dialogId) override;
   void DialogClosed(HWND dialog, ULONG dialogId, ULONG result) override;
   pm::UserEvent NextEvent(HWND dialog, ULONG dialogId) override;
-  void EventRefused(const pm::UserEvent& event, HWND dialog, ULONG dialogId,
-                    const std::string& reason) override;
+  void EventRefused(const pm::UserEvent& event, HWND dialog, ULONG dialogId, const std::string& reason) override;
   ULONG ShowMessageBox(const pm::MessageBoxRequest& request) override;
   void ShowHelpPanel(const pm::HelpPanelRequest& request) override;
 

@@ -5,8 +5,8 @@
 // early (SA_RESTART): reads and writes go on as before.
 #pragma once
 
-#include <csignal>
 #include <sys/time.h>
+#include <csignal>
 
 namespace tui {
 

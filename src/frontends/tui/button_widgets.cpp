@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "frontends/tui/draw_text.h"
 #include "frontends/common/mnemonic.h"
+#include "frontends/tui/draw_text.h"
 
 namespace tui {
 
@@ -37,8 +37,7 @@ void PushButtonWidget::Draw() {
   setColor(colors.fg, colors.bg);
   setBold(state().enabled && state().isDefault);
   print() << FPoint{1, 1} << FString("[" + std::string(before, ' '));
-  PrintLabel(*this, FPoint{static_cast<int>(before) + 2, 1}, state().text, inner - before, colors,
-             state().enabled);
+  PrintLabel(*this, FPoint{static_cast<int>(before) + 2, 1}, state().text, inner - before, colors, state().enabled);
   setColor(colors.fg, colors.bg);
   print() << FPoint{static_cast<int>(width), 1} << L']';
   setBold(false);

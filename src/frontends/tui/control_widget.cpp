@@ -1,7 +1,7 @@
 #include "frontends/tui/control_widget.h"
 
-#include "frontends/tui/dialog_window.h"
 #include "frontends/common/focus_order.h"
+#include "frontends/tui/dialog_window.h"
 #include "frontends/tui/terminal_session.h"
 
 namespace tui {

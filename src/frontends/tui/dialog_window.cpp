@@ -1,23 +1,23 @@
 #include "frontends/tui/dialog_window.h"
 
-#include "frontends/tui/draw_text.h"
 #include "frontends/common/focus_order.h"
-#include "frontends/tui/key_translation.h"
 #include "frontends/common/mnemonic.h"
+#include "frontends/tui/draw_text.h"
+#include "frontends/tui/key_translation.h"
 #include "frontends/tui/palette.h"
 #include "frontends/tui/terminal_session.h"
 
 namespace tui {
 
-using frontends::MnemonicKey;
-using frontends::TakesFocus;
-using frontends::FirstTabStop;
-using frontends::NextTabStop;
-using frontends::NextInGroup;
-using frontends::FindMnemonic;
-using frontends::MnemonicTarget;
 using frontends::EnterTarget;
+using frontends::FindMnemonic;
+using frontends::FirstTabStop;
+using frontends::MnemonicKey;
+using frontends::MnemonicTarget;
+using frontends::NextInGroup;
+using frontends::NextTabStop;
 using frontends::ParseLabel;
+using frontends::TakesFocus;
 
 using finalcut::FPoint;
 using finalcut::FSize;
@@ -37,9 +37,7 @@ DialogWindow::DialogWindow(TerminalSession& session, HWND dialog, EventSink sink
   }
 }
 
-DialogWindow::~DialogWindow() {
-  controls_.clear();
-}
+DialogWindow::~DialogWindow() { controls_.clear(); }
 
 std::optional<std::size_t> DialogWindow::FocusedIndex() const {
   if (focus_ && *focus_ < state_.controls.size() && TakesFocus(state_.controls[*focus_])) return focus_;
@@ -253,8 +251,7 @@ void DialogWindow::HandleKey(const Key& key) {
       // Where no text is typed, a letter alone is a mnemonic.
       if (!(focus && controls_[*focus]->TakesText())) Mnemonic(MnemonicKey(key.ch));
       break;
-    default:
-      break;
+    default: break;
   }
 }
 
@@ -270,9 +267,7 @@ void DialogWindow::MoveInGroup(std::size_t from, bool backwards) {
   }
 }
 
-void DialogWindow::Press(std::size_t index) {
-  Send(MakeEvent(UserEvent::Kind::Press, state_.controls[index].id));
-}
+void DialogWindow::Press(std::size_t index) { Send(MakeEvent(UserEvent::Kind::Press, state_.controls[index].id)); }
 
 void DialogWindow::Mnemonic(char letter) {
   if (letter == 0) return;
@@ -281,8 +276,8 @@ void DialogWindow::Mnemonic(char letter) {
   const pm::ControlState control = state_.controls[target->index];
   FocusControl(target->index, FocusWay::Mnemonic);
   if (!target->activate) return;
-  Send(MakeEvent(control.kind == ControlKind::PushButton ? UserEvent::Kind::Press : UserEvent::Kind::Click,
-                 control.id));
+  Send(
+      MakeEvent(control.kind == ControlKind::PushButton ? UserEvent::Kind::Press : UserEvent::Kind::Click, control.id));
 }
 
 }  // namespace tui

@@ -7,8 +7,8 @@
 
 namespace tui {
 
-using frontends::ParseLabel;
 using frontends::LabelText;
+using frontends::ParseLabel;
 
 using finalcut::FString;
 
@@ -20,8 +20,8 @@ void PrintCells(finalcut::FWidget& widget, finalcut::FPoint at, std::string_view
 
 std::size_t LabelWidth(std::string_view marked) { return ParseLabel(marked).text.size(); }
 
-void PrintLabel(finalcut::FWidget& widget, finalcut::FPoint at, std::string_view marked,
-                std::size_t width, palette::Colors colors, bool markMnemonic) {
+void PrintLabel(finalcut::FWidget& widget, finalcut::FPoint at, std::string_view marked, std::size_t width,
+                palette::Colors colors, bool markMnemonic) {
   LabelText label = ParseLabel(marked);
   std::string text = label.text.substr(0, nls::FitLength(label.text, width));
   widget.setColor(colors.fg, colors.bg);

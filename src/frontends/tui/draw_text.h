@@ -15,8 +15,8 @@ void PrintCells(finalcut::FWidget& widget, finalcut::FPoint at, std::string_view
 
 // A control text with "~" marks: the marked letter in the mnemonic colour
 // and underlined, unless dimmed; then filled with blanks to width.
-void PrintLabel(finalcut::FWidget& widget, finalcut::FPoint at, std::string_view marked,
-                std::size_t width, palette::Colors colors, bool markMnemonic);
+void PrintLabel(finalcut::FWidget& widget, finalcut::FPoint at, std::string_view marked, std::size_t width,
+                palette::Colors colors, bool markMnemonic);
 
 // The length of a control text on the screen, without its "~" marks.
 std::size_t LabelWidth(std::string_view marked);

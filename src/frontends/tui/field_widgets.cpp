@@ -53,12 +53,8 @@ std::optional<KeyReply> EntryWidget::Settle(EditResult result, const LineEdit& e
   switch (result) {
     case EditResult::Ignored: return KeyReply::Unhandled();
     case EditResult::Refused: return Refused();
-    case EditResult::Moved:
-      edit_ = edited;
-      return KeyReply::Handled();
-    case EditResult::Changed:
-      edit_ = edited;
-      return std::nullopt;
+    case EditResult::Moved: edit_ = edited; return KeyReply::Handled();
+    case EditResult::Changed: edit_ = edited; return std::nullopt;
   }
   return KeyReply::Unhandled();
 }
@@ -112,9 +108,9 @@ void EntryWidget::DrawField() {
   const std::size_t width = FieldWidth();
   offset_ = focused() ? ScrollToCursor(edit_, width, offset_) : 0;
   const std::string shown = edit_.text.substr(std::min(offset_, edit_.text.size()));
-  palette::Colors colors = !state().enabled ? palette::kFieldDisabled
+  palette::Colors colors = !state().enabled               ? palette::kFieldDisabled
                            : focused() && edit_.selectAll ? palette::kFieldSelected
-                                                           : palette::kField;
+                                                          : palette::kField;
   setColor(colors.fg, colors.bg);
   const std::size_t used = nls::FitLength(shown, width);
   PrintCells(*this, FPoint{1, 1}, shown, used);

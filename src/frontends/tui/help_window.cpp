@@ -29,8 +29,8 @@ HelpWindow::HelpWindow(TerminalSession& session, const pm::HelpPanelRequest& req
     : FWindow(session.root()), session_(session) {
   unsetShadow();
   const CellRect desktop = DesktopCells();
-  const CellRect frame = CoverSlivers(
-      {(desktop.width - kWidth) / 2, (desktop.height - kHeight) / 2, kWidth, kHeight}, beneath);
+  const CellRect frame =
+      CoverSlivers({(desktop.width - kWidth) / 2, (desktop.height - kHeight) / 2, kWidth, kHeight}, beneath);
   setGeometry(FPoint{frame.x + 1, frame.y + 1},
               FSize{static_cast<std::size_t>(frame.width), static_cast<std::size_t>(frame.height)}, false);
   if (request.found) {
@@ -62,13 +62,12 @@ void HelpWindow::draw() {
   setBold(false);
   for (std::size_t row = 0; row < Lines(); ++row) {
     const std::size_t line = top_ + row;
-    PrintCells(*this, FPoint{3, static_cast<int>(row) + 2}, line < lines_.size() ? lines_[line] : "",
-               kTextWidth);
+    PrintCells(*this, FPoint{3, static_cast<int>(row) + 2}, line < lines_.size() ? lines_[line] : "", kTextWidth);
   }
   // Where the panel stands, in the bottom line of the frame.
   const std::size_t last = std::min(top_ + Lines(), lines_.size());
-  std::string where = " " + std::to_string(top_ + 1) + "-" + std::to_string(last) + " of " +
-                      std::to_string(lines_.size()) + " ";
+  std::string where =
+      " " + std::to_string(top_ + 1) + "-" + std::to_string(last) + " of " + std::to_string(lines_.size()) + " ";
   PrintCells(*this, FPoint{static_cast<int>(getWidth() - where.size()) - 1, static_cast<int>(getHeight())}, where,
              where.size());
 }

@@ -5,10 +5,10 @@ namespace tui {
 
 enum class KeyKind {
   None,
-  Char,       // a character to type (ch), the space included
-  Alt,        // Alt and a letter or digit (ch, lower case)
+  Char,  // a character to type (ch), the space included
+  Alt,   // Alt and a letter or digit (ch, lower case)
   Tab,
-  BackTab,    // Shift-Tab
+  BackTab,  // Shift-Tab
   Enter,
   Escape,
   Up,

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "frontends/tui/draw_text.h"
 #include "frontends/common/mnemonic.h"
+#include "frontends/tui/draw_text.h"
 #include "frontends/tui/text_wrap.h"
 
 namespace tui {
@@ -22,8 +22,8 @@ void StaticWidget::Draw() {
   }
   std::vector<std::string> lines = WrapText(state().text, Width());
   for (std::size_t row = 0; row < Height(); ++row) {
-    PrintLabel(*this, FPoint{1, static_cast<int>(row) + 1}, row < lines.size() ? lines[row] : "", Width(),
-               colors, state().enabled && row == 0);
+    PrintLabel(*this, FPoint{1, static_cast<int>(row) + 1}, row < lines.size() ? lines[row] : "", Width(), colors,
+               state().enabled && row == 0);
   }
 }
 

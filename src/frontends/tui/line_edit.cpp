@@ -62,10 +62,8 @@ EditResult ApplyEditKey(LineEdit& edit, const Key& key, std::string_view typed, 
     case KeyKind::Char: return Insert(edit, typed, limit);
     case KeyKind::Backspace: return Erase(edit, true);
     case KeyKind::Delete: return Erase(edit, false);
-    case KeyKind::Left:
-      return Move(edit, edit.selectAll ? 0 : PreviousBoundary(edit.text, edit.cursor));
-    case KeyKind::Right:
-      return Move(edit, edit.selectAll ? edit.text.size() : NextBoundary(edit.text, edit.cursor));
+    case KeyKind::Left: return Move(edit, edit.selectAll ? 0 : PreviousBoundary(edit.text, edit.cursor));
+    case KeyKind::Right: return Move(edit, edit.selectAll ? edit.text.size() : NextBoundary(edit.text, edit.cursor));
     case KeyKind::Home: return Move(edit, 0);
     case KeyKind::End: return Move(edit, edit.text.size());
     default: return EditResult::Ignored;

@@ -26,8 +26,8 @@ std::optional<LONG> ByFirstLetter(const std::vector<std::string>& items, LONG se
 
 }  // namespace
 
-std::optional<LONG> ListKeyTarget(const std::vector<std::string>& items, LONG selection,
-                                  std::size_t pageLines, const Key& key) {
+std::optional<LONG> ListKeyTarget(const std::vector<std::string>& items, LONG selection, std::size_t pageLines,
+                                  const Key& key) {
   const LONG count = static_cast<LONG>(items.size());
   if (count == 0) return std::nullopt;
   const LONG last = count - 1;

@@ -36,8 +36,8 @@ void DrawBox(finalcut::FWidget& widget, std::size_t width, std::size_t height) {
 }
 
 // The items from top on lines rows of columns cells, the selected one marked.
-void DrawItems(finalcut::FWidget& widget, const std::vector<std::string>& items, LONG selected,
-               std::size_t top, std::size_t left, std::size_t lines, std::size_t columns, bool enabled) {
+void DrawItems(finalcut::FWidget& widget, const std::vector<std::string>& items, LONG selected, std::size_t top,
+               std::size_t left, std::size_t lines, std::size_t columns, bool enabled) {
   for (std::size_t row = 0; row < lines; ++row) {
     const std::size_t item = top + row;
     const bool isSelected = selected >= 0 && item == static_cast<std::size_t>(selected);
@@ -78,15 +78,12 @@ KeyReply ListBoxWidget::OnKey(const Key& key) {
 std::optional<FPoint> ListBoxWidget::Cursor() const {
   if (!focused()) return std::nullopt;
   LONG selection = state().selection;
-  std::size_t row = selection >= 0 && static_cast<std::size_t>(selection) >= top_
-                        ? static_cast<std::size_t>(selection) - top_
-                        : 0;
+  std::size_t row =
+      selection >= 0 && static_cast<std::size_t>(selection) >= top_ ? static_cast<std::size_t>(selection) - top_ : 0;
   return FPoint{1, static_cast<int>(std::min(row, Lines() - 1)) + 1};
 }
 
-void ListBoxWidget::StateChanged() {
-  top_ = ScrollToItem(top_, state().selection, Lines(), state().items.size());
-}
+void ListBoxWidget::StateChanged() { top_ = ScrollToItem(top_, state().selection, Lines(), state().items.size()); }
 
 void ListBoxWidget::Draw() {
   const palette::Colors frame = !state().enabled ? palette::kDisabled : focused() ? palette::kFocus : palette::kDialog;
@@ -208,18 +205,13 @@ KeyReply ComboWidget::OnKey(const Key& key) {
   }
   switch (key.kind) {
     case KeyKind::Enter: return ChooseHighlighted();
-    case KeyKind::Escape:
-      Close();
-      return KeyReply::Handled();
+    case KeyKind::Escape: Close(); return KeyReply::Handled();
     case KeyKind::Char:
       if (key.ch == ' ') return ChooseHighlighted();
       break;
     case KeyKind::Tab:
-    case KeyKind::BackTab:
-      Close();
-      return KeyReply::Unhandled();
-    default:
-      break;
+    case KeyKind::BackTab: Close(); return KeyReply::Unhandled();
+    default: break;
   }
   if (std::optional<LONG> target = ListKeyTarget(state().items, popup_->highlight(), popup_->Lines(), key)) {
     popup_->Highlight(*target);
@@ -242,7 +234,9 @@ void ComboWidget::Draw() {
 void ComboWidget::Clicked(int x, int y) {
   if (x == static_cast<int>(Width())) {
     TakeFocus();
-    if (popup_) Close(); else Open();
+    if (popup_) Close();
+    else
+      Open();
     return;
   }
   EntryWidget::Clicked(x, y);

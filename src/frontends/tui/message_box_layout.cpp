@@ -39,9 +39,7 @@ int TextWidth(const std::string& text) { return static_cast<int>(text.size()); }
 
 }  // namespace
 
-int ButtonWidth(const MessageBoxButton& button) {
-  return TextWidth(ParseLabel(button.label).text) + 4;
-}
+int ButtonWidth(const MessageBoxButton& button) { return TextWidth(ParseLabel(button.label).text) + 4; }
 
 MessageBoxLayout LayOutMessageBox(const pm::MessageBoxRequest& request) {
   MessageBoxLayout layout;
@@ -60,8 +58,7 @@ MessageBoxLayout LayOutMessageBox(const pm::MessageBoxRequest& request) {
   for (const MessageBoxButton& b : layout.buttons) buttonsWidth += ButtonWidth(b) + kButtonGap;
   buttonsWidth = std::max(0, buttonsWidth - kButtonGap);
 
-  int client = std::max({layout.textColumn + textWidth + 1, buttonsWidth + 2,
-                         TextWidth(layout.caption) + 4, 24});
+  int client = std::max({layout.textColumn + textWidth + 1, buttonsWidth + 2, TextWidth(layout.caption) + 4, 24});
   layout.width = std::min(client + 2, static_cast<int>(pm::kDesktopWidth) - 2);
   const int clientWidth = layout.width - 2;
   const int textRows = static_cast<int>(layout.lines.size());

@@ -11,22 +11,22 @@
 namespace tui {
 
 struct MessageBoxButton {
-  ULONG answer = 0;     // MBID_*
-  std::string label;    // with "~" before its mnemonic
+  ULONG answer = 0;   // MBID_*
+  std::string label;  // with "~" before its mnemonic
 };
 
 struct MessageBoxLayout {
   std::string caption;
-  std::string icon;                    // "(?)", "(!)", "(i)", "(X)" or empty
-  std::vector<std::string> lines;      // the text
+  std::string icon;                // "(?)", "(!)", "(i)", "(X)" or empty
+  std::vector<std::string> lines;  // the text
   std::vector<MessageBoxButton> buttons;
   int x = 0, y = 0, width = 0, height = 0;  // the whole box, frame included
-  int iconColumn = 1;                  // client column of the icon
-  int textColumn = 0;                  // where the text starts in the client area
-  int textRow = 1;                     // client row of the text's first line (and the icon)
-  int buttonRow = 0;                   // client row of the buttons
-  std::vector<int> buttonColumns;      // client column of each button
-  std::size_t focus = 0;               // the button focused first: the default one
+  int iconColumn = 1;                       // client column of the icon
+  int textColumn = 0;                       // where the text starts in the client area
+  int textRow = 1;                          // client row of the text's first line (and the icon)
+  int buttonRow = 0;                        // client row of the buttons
+  std::vector<int> buttonColumns;           // client column of each button
+  std::size_t focus = 0;                    // the button focused first: the default one
 };
 
 MessageBoxLayout LayOutMessageBox(const pm::MessageBoxRequest& request);

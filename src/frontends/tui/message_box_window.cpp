@@ -1,15 +1,15 @@
 #include "frontends/tui/message_box_window.h"
 
-#include "frontends/tui/draw_text.h"
-#include "frontends/tui/key_translation.h"
 #include "frontends/common/message_box_escape.h"
 #include "frontends/common/mnemonic.h"
+#include "frontends/tui/draw_text.h"
+#include "frontends/tui/key_translation.h"
 #include "frontends/tui/terminal_session.h"
 
 namespace tui {
 
-using frontends::MnemonicOf;
 using frontends::MnemonicKey;
+using frontends::MnemonicOf;
 
 using finalcut::FPoint;
 using finalcut::FSize;
@@ -116,8 +116,7 @@ void MessageBoxWindow::HandleKey(const Key& key) {
       }
       return;
     }
-    default:
-      return;
+    default: return;
   }
 }
 

@@ -24,7 +24,9 @@ std::vector<KeyHint> MessageBoxKeys(bool escapeAnswers) {
 
 const std::vector<KeyHint>& HelpKeys() {
   static const std::vector<KeyHint> keys = {
-      {"Up/Down", "Scroll"}, {"PgUp/PgDn", "Page"}, {"Esc", "Close help"},
+      {"Up/Down", "Scroll"},
+      {"PgUp/PgDn", "Page"},
+      {"Esc", "Close help"},
   };
   return keys;
 }

@@ -4,10 +4,10 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "frontends/tui/help_window.h"
-#include "frontends/tui/message_box_window.h"
 #include "frontends/common/message_box_escape.h"
 #include "frontends/common/start_timing.h"
+#include "frontends/tui/help_window.h"
+#include "frontends/tui/message_box_window.h"
 
 namespace tui {
 
@@ -23,8 +23,7 @@ struct InputRelease {
 
 }  // namespace
 
-TerminalFrontEnd::TerminalFrontEnd(const frontends::FrontEndOptions& options)
-    : transcript_(options.transcript) {
+TerminalFrontEnd::TerminalFrontEnd(const frontends::FrontEndOptions& options) : transcript_(options.transcript) {
   if (options.recordFile) recorder_.emplace(*options.recordFile);
 }
 
@@ -139,8 +138,8 @@ ULONG TerminalFrontEnd::ShowMessageBox(const pm::MessageBoxRequest& request) {
   session_.RunUntil([&box] { return box.answer() != 0; });
   const ULONG answer = box.answer();
   if (transcript_) {
-    transcript_->Message(request.ownerDialogId, request.captionId, request.caption, request.textId,
-                         request.text, frontends::AnswerWord(answer));
+    transcript_->Message(request.ownerDialogId, request.captionId, request.caption, request.textId, request.text,
+                         frontends::AnswerWord(answer));
   }
   if (recorder_) recorder_->RecordAnswer(answer, request.textId);
   return answer;

@@ -62,8 +62,10 @@ std::string Roff(std::string_view text) {
   std::string out;
   for (char c : text) {
     if (c == '\\') out += "\\e";
-    else if (c == '-') out += "\\-";
-    else out += c;
+    else if (c == '-')
+      out += "\\-";
+    else
+      out += c;
   }
   std::string safe;
   bool lineStart = true;
@@ -135,9 +137,10 @@ std::string UsageText() {
   for (const CommandHelp& command : Commands()) {
     text += "  " + command.name + "\n" + Wrapped(command.summary, 6);
   }
-  text += "\n'kade COMMAND --help' explains a command and every option of it; 'man kade'\n"
-          "has it all.\n\nExit status:\n" +
-          ExitStatusText();
+  text +=
+      "\n'kade COMMAND --help' explains a command and every option of it; 'man kade'\n"
+      "has it all.\n\nExit status:\n" +
+      ExitStatusText();
   return text;
 }
 
@@ -156,11 +159,12 @@ std::string ManPage() {
                      ".SH SYNOPSIS\n.nf\n";
   for (const CommandHelp& command : Commands()) page += "\\fBkade\\fR " + Roff(command.synopsis) + "\n";
   page += "\\fBkade\\fR \\-\\-version\n\\fBkade\\fR \\fICOMMAND\\fR \\-\\-help\n.fi\n";
-  page += ".SH DESCRIPTION\n"
-          "kade stands in for the host configuration program: it sets up a machine directory, loads the "
-          "configuration module and calls its entry, with the dialogs on the terminal, as windows on the "
-          "desktop, or played from a script.\n"
-          ".SH COMMANDS\n";
+  page +=
+      ".SH DESCRIPTION\n"
+      "kade stands in for the host configuration program: it sets up a machine directory, loads the "
+      "configuration module and calls its entry, with the dialogs on the terminal, as windows on the "
+      "desktop, or played from a script.\n"
+      ".SH COMMANDS\n";
   for (const CommandHelp& command : Commands()) {
     page += ".SS \"kade " + Roff(command.synopsis) + "\"\n" + Roff(command.summary) + "\n";
     for (const OptionHelp& option : command.options) {
@@ -174,33 +178,34 @@ std::string ManPage() {
   for (const ExitStatusMeaning& row : kExitStatuses) {
     page += ".TP\n.B " + std::to_string(row.status) + "\n" + Roff(row.meaning) + "\n";
   }
-  page += ".SH FILES\n"
-          ".TP\n.I MACHINE/machine.toml\n"
-          "the machine: boot drive, PATH, code page, country and the drives' kinds; each drive is the folder "
-          "of its letter beside it\n"
-          ".TP\n.I MACHINE/.kade/\n"
-          "kade's own files for the machine: the run lock, the journal of a save, the history\n"
-          ".TP\n.I /usr/share/kade/\n"
-          "the resource module FENUMRES.DLL and the help library KADEHELP.HLP that "
-          "\\fBkade resources install\\fR copies into a machine\n"
-          ".TP\n.I /usr/share/kade/examples/\n"
-          "a sample machine (\\fIsample/\\fR) and the script of the typical run (\\fItypical\\-run.script\\fR)\n"
-          ".TP\n.I /usr/lib/*/kade/\n"
-          "the configuration module, the platform library and the front ends\n"
-          ".SH EXAMPLES\n"
-          "Configure a copy of the sample machine with the typical run's script:\n"
-          ".PP\n.nf\n"
-          "cp \\-R /usr/share/kade/examples/sample ~/m1\n"
-          "kade resources install ~/m1\n"
-          "kade configure ~/m1 \\-\\-script /usr/share/kade/examples/typical\\-run.script\n"
-          "kade history ~/m1\n"
-          ".fi\n"
-          ".PP\nThe same run with the dialogs on the terminal, its report kept in a file:\n"
-          ".PP\n.nf\n"
-          "kade configure ~/m1 \\-\\-json > report.json\n"
-          ".fi\n"
-          ".SH SEE ALSO\n"
-          "/usr/share/doc/kade/README.md\n";
+  page +=
+      ".SH FILES\n"
+      ".TP\n.I MACHINE/machine.toml\n"
+      "the machine: boot drive, PATH, code page, country and the drives' kinds; each drive is the folder "
+      "of its letter beside it\n"
+      ".TP\n.I MACHINE/.kade/\n"
+      "kade's own files for the machine: the run lock, the journal of a save, the history\n"
+      ".TP\n.I /usr/share/kade/\n"
+      "the resource module FENUMRES.DLL and the help library KADEHELP.HLP that "
+      "\\fBkade resources install\\fR copies into a machine\n"
+      ".TP\n.I /usr/share/kade/examples/\n"
+      "a sample machine (\\fIsample/\\fR) and the script of the typical run (\\fItypical\\-run.script\\fR)\n"
+      ".TP\n.I /usr/lib/*/kade/\n"
+      "the configuration module, the platform library and the front ends\n"
+      ".SH EXAMPLES\n"
+      "Configure a copy of the sample machine with the typical run's script:\n"
+      ".PP\n.nf\n"
+      "cp \\-R /usr/share/kade/examples/sample ~/m1\n"
+      "kade resources install ~/m1\n"
+      "kade configure ~/m1 \\-\\-script /usr/share/kade/examples/typical\\-run.script\n"
+      "kade history ~/m1\n"
+      ".fi\n"
+      ".PP\nThe same run with the dialogs on the terminal, its report kept in a file:\n"
+      ".PP\n.nf\n"
+      "kade configure ~/m1 \\-\\-json > report.json\n"
+      ".fi\n"
+      ".SH SEE ALSO\n"
+      "/usr/share/doc/kade/README.md\n";
   return page;
 }
 
@@ -223,8 +228,11 @@ std::string BashCompletion() {
   for (const CommandHelp& command : Commands()) {
     const std::size_t space = command.name.find(' ');
     if (space == std::string::npos) continue;
-    script += "    if [[ $command == " + command.name.substr(0, space) + " && $cword -eq 2 ]]; then\n"
-              "        COMPREPLY=($(compgen -W '" + command.name.substr(space + 1) + "' -- \"$cur\"))\n"
+    script += "    if [[ $command == " + command.name.substr(0, space) +
+              " && $cword -eq 2 ]]; then\n"
+              "        COMPREPLY=($(compgen -W '" +
+              command.name.substr(space + 1) +
+              "' -- \"$cur\"))\n"
               "        return\n    fi\n";
   }
   script += "    case $command in\n";
@@ -246,13 +254,16 @@ std::string BashCompletion() {
       }
       script += "            return ;;\n";
     }
-    script += "        esac\n"
-              "        if [[ $cur == -* ]]; then\n"
-              "            COMPREPLY=($(compgen -W '" + Joined(all) + "' -- \"$cur\"))\n"
-              "        else\n"
-              "            _filedir -d\n"
-              "        fi\n"
-              "        ;;\n";
+    script +=
+        "        esac\n"
+        "        if [[ $cur == -* ]]; then\n"
+        "            COMPREPLY=($(compgen -W '" +
+        Joined(all) +
+        "' -- \"$cur\"))\n"
+        "        else\n"
+        "            _filedir -d\n"
+        "        fi\n"
+        "        ;;\n";
   }
   script += "    esac\n} &&\n    complete -F _kade kade\n";
   return script;

@@ -14,17 +14,17 @@ namespace host {
 enum class ValueKind { None, Words, File, Folder, Number, Text };
 
 struct OptionHelp {
-  std::string names;                // "--mode", or "-h, --help"
-  std::string value;                // "MODE"; empty for a switch
+  std::string names;  // "--mode", or "-h, --help"
+  std::string value;  // "MODE"; empty for a switch
   ValueKind kind = ValueKind::None;
-  std::vector<std::string> words;   // the values of a ValueKind::Words option
-  std::string text;                 // one paragraph
+  std::vector<std::string> words;  // the values of a ValueKind::Words option
+  std::string text;                // one paragraph
 };
 
 struct CommandHelp {
-  std::string name;                 // "configure", "resources install"
-  std::string synopsis;             // after "kade ": "configure MACHINE [OPTIONS]"
-  std::string summary;              // one sentence
+  std::string name;      // "configure", "resources install"
+  std::string synopsis;  // after "kade ": "configure MACHINE [OPTIONS]"
+  std::string summary;   // one sentence
   std::vector<OptionHelp> options;
   // Paragraphs after the options. A paragraph whose lines start with two
   // spaces is shown as it stands (a table, an example).

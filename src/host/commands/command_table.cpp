@@ -8,7 +8,9 @@ namespace host {
 
 namespace {
 
-OptionHelp Switch(std::string names, std::string text) { return {std::move(names), "", ValueKind::None, {}, std::move(text)}; }
+OptionHelp Switch(std::string names, std::string text) {
+  return {std::move(names), "", ValueKind::None, {}, std::move(text)};
+}
 
 OptionHelp Valued(std::string names, std::string value, ValueKind kind, std::string text) {
   return {std::move(names), std::move(value), kind, {}, std::move(text)};
@@ -40,8 +42,7 @@ CommandHelp Configure() {
                  "back), or a number (any other number runs as normal). A batch run on a machine without a TCP/IP "
                  "product on its PATH opens the TCP/IP settings (dialog 300) all the same, so that it needs a "
                  "person or a script there"),
-          Valued("--netbios", "N", ValueKind::Number,
-                 "argument 5, default 1: NetBIOS socket access may be offered"),
+          Valued("--netbios", "N", ValueKind::Number, "argument 5, default 1: NetBIOS socket access may be offered"),
           Valued("--tcpip", "N", ValueKind::Number, "argument 6, default 1: TCP/IP socket access may be offered"),
           Valued("--tcpip-expected", "N", ValueKind::Number,
                  "argument 7, default 0: TCP/IP configuration is expected; while TCP/IP access is off the main "
@@ -195,7 +196,8 @@ CommandHelp Inspect() {
       "primary partition first, then the logical drives, then the other primaries), and PATH, code page and "
       "country from the boot drive's CONFIG.SYS.",
       {
-          Valued("--drive", "C=N", ValueKind::Text, "give drive letter C to partition N; the others follow on the letters left"),
+          Valued("--drive", "C=N", ValueKind::Text,
+                 "give drive letter C to partition N; the others follow on the letters left"),
           Switch("--store", "keep the description in IMAGE.kade/machine.toml, which every later run takes as edited"),
           Switch("--json", "print one JSON object: the image's format, its partitions and the description"),
           HelpOption(),
@@ -222,8 +224,8 @@ CommandHelp FrontEndsCommand() {
 }  // namespace
 
 const std::vector<CommandHelp>& Commands() {
-  static const std::vector<CommandHelp> commands = {Configure(), History(), Undo(), Show(), Apply(), ResourcesInstall(),
-                                                    Inspect(), FrontEndsCommand()};
+  static const std::vector<CommandHelp> commands = {Configure(), History(),          Undo(),    Show(),
+                                                    Apply(),     ResourcesInstall(), Inspect(), FrontEndsCommand()};
   return commands;
 }
 

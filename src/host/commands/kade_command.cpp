@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
+#include "host/commands/command_help.h"
+#include "host/commands/options.h"
+#include "host/commands/resources_command.h"
 #include "host/configure/configure_run.h"
 #include "host/configure/frontend_table.h"
 #include "host/history/history_command.h"
 #include "host/image/inspect_command.h"
-#include "host/commands/command_help.h"
-#include "host/commands/options.h"
-#include "host/commands/resources_command.h"
 #include "host/report/run_report.h"
 #include "host/settings/apply_command.h"
 #include "host/settings/show_command.h"
@@ -73,8 +73,7 @@ int RunKadeCommand(const std::vector<std::string>& arguments, std::ostream& out,
     std::string error;
     const std::vector<std::string> rest(arguments.begin() + 1, arguments.end());
     if (arguments[0] == "history") {
-      if (auto options = ParseHistoryCommand(rest, &error))
-        return RunHistory(*options, out, err);
+      if (auto options = ParseHistoryCommand(rest, &error)) return RunHistory(*options, out, err);
     } else if (auto options = ParseUndoCommand(rest, &error)) {
       return RunUndo(*options, out, err);
     }

@@ -45,8 +45,16 @@ ValueSetter PathInto(std::optional<std::filesystem::path> ConfigureOptions::*fie
 
 const std::map<std::string, ValueSetter>& ValueOptions() {
   static const std::map<std::string, ValueSetter> options = {
-      {"--install-dir", [](ConfigureOptions& o, const std::string& v) { o.installDir = v; return std::string(); }},
-      {"--product-dir", [](ConfigureOptions& o, const std::string& v) { o.productDir = v; return std::string(); }},
+      {"--install-dir",
+       [](ConfigureOptions& o, const std::string& v) {
+         o.installDir = v;
+         return std::string();
+       }},
+      {"--product-dir",
+       [](ConfigureOptions& o, const std::string& v) {
+         o.productDir = v;
+         return std::string();
+       }},
       {"--mode",
        [](ConfigureOptions& o, const std::string& v) -> std::string {
          auto mode = ParseMode(v);
@@ -72,8 +80,10 @@ const std::map<std::string, ValueSetter>& ValueOptions() {
       {"--on-handoff",
        [](ConfigureOptions& o, const std::string& v) -> std::string {
          if (v == "stop") o.onHandOff = OnHandOff::Stop;
-         else if (v == "resume") o.onHandOff = OnHandOff::Resume;
-         else return "--on-handoff needs stop or resume, not '" + v + "'";
+         else if (v == "resume")
+           o.onHandOff = OnHandOff::Resume;
+         else
+           return "--on-handoff needs stop or resume, not '" + v + "'";
          return "";
        }},
   };

@@ -13,9 +13,9 @@
 #include <system_error>
 
 #include "abi/module_interface.h"
+#include "host/commands/command_help.h"
 #include "host/configure/configure_run.h"
 #include "host/configure/install_layout.h"
-#include "host/commands/command_help.h"
 #include "host/report/json_fields.h"
 #include "platform/kernel/machine.h"
 
@@ -26,7 +26,7 @@ namespace fs = std::filesystem;
 namespace {
 
 struct ResourceFile {
-  const char* name;         // in kade's resource folder
+  const char* name;              // in kade's resource folder
   std::string_view installPath;  // below the install directory, from its "\\"
   bool required;
 };
@@ -50,8 +50,9 @@ std::string WriteWhole(const fs::path& target, const std::string& bytes) {
   if (error) return "cannot create " + target.parent_path().string() + ": " + error.message();
   // Named as the kernel names its new files, so that a mount removes a
   // leftover of an interrupted install.
-  std::string pattern = (target.parent_path() / ("." + target.filename().string() + ".kade-" +
-                                                 std::to_string(::getpid()) + "-XXXXXX")).string();
+  std::string pattern =
+      (target.parent_path() / ("." + target.filename().string() + ".kade-" + std::to_string(::getpid()) + "-XXXXXX"))
+          .string();
   const int fd = ::mkstemp(pattern.data());
   if (fd < 0) return "cannot write in " + target.parent_path().string() + ": " + std::strerror(errno);
   std::size_t written = 0;

@@ -9,19 +9,19 @@
 #include "frontends/common/transcript.h"
 #include "frontends/script/script.h"
 #include "frontends/script/script_frontend.h"
-#include "host/report/change_diff.h"
-#include "host/report/dry_run_report.h"
 #include "host/configure/desktop_choice.h"
 #include "host/configure/error_frontend.h"
-#include "host/report/file_changes.h"
-#include "host/history/history_store.h"
-#include "host/image/image_run.h"
 #include "host/configure/frontend_modules.h"
 #include "host/configure/frontend_table.h"
 #include "host/configure/message_record.h"
 #include "host/configure/module_library.h"
 #include "host/configure/report_beside_terminal.h"
 #include "host/configure/run_diagnosis.h"
+#include "host/history/history_store.h"
+#include "host/image/image_run.h"
+#include "host/report/change_diff.h"
+#include "host/report/dry_run_report.h"
+#include "host/report/file_changes.h"
 #include "host/report/run_report.h"
 #include "platform/kernel/machine.h"
 #include "platform/kernel/transaction.h"
@@ -50,12 +50,11 @@ struct MachineSession {
 struct FrontEndChoice {
   std::unique_ptr<pm::FrontEnd> frontEnd;
   script::ScriptFrontEnd* scripted = nullptr;  // when it is the script front end
-  bool unattended = false;  // kade's own front end of a run without a user
+  bool unattended = false;                     // kade's own front end of a run without a user
   std::string error;
 };
 
-FrontEndChoice ChooseFrontEnd(const ConfigureOptions& options, frontends::Transcript& transcript,
-                               std::ostream& err) {
+FrontEndChoice ChooseFrontEnd(const ConfigureOptions& options, frontends::Transcript& transcript, std::ostream& err) {
   FrontEndChoice choice;
   const FrontEndKind asked = options.frontEnd;
   if (options.script && asked != FrontEndKind::Automatic && asked != FrontEndKind::Script) {
@@ -72,8 +71,7 @@ FrontEndChoice ChooseFrontEnd(const ConfigureOptions& options, frontends::Transc
       return choice;
     }
     try {
-      auto scripted = std::make_unique<script::ScriptFrontEnd>(script::ReadScript(*options.script),
-                                                              transcript);
+      auto scripted = std::make_unique<script::ScriptFrontEnd>(script::ReadScript(*options.script), transcript);
       choice.scripted = scripted.get();
       choice.frontEnd = std::move(scripted);
     } catch (const std::exception& e) {
@@ -129,8 +127,8 @@ std::string FrontEndLostMessage(const std::string& why) {
 std::string RecordedArguments(const ConfigureOptions& options, std::optional<USHORT> mode = std::nullopt) {
   return "install-dir=" + options.installDir + " product-dir=" + options.productDir +
          " netbios=" + std::to_string(options.netbios) + " tcpip=" + std::to_string(options.tcpip) +
-         " tcpip-expected=" + std::to_string(options.tcpipExpected) + " item212=" +
-         std::to_string(options.item212) + " desktop-owner=" + (options.desktopOwner ? "yes" : "no") +
+         " tcpip-expected=" + std::to_string(options.tcpipExpected) + " item212=" + std::to_string(options.item212) +
+         " desktop-owner=" + (options.desktopOwner ? "yes" : "no") +
          " mode=" + std::to_string(mode.value_or(options.mode));
 }
 
@@ -145,14 +143,12 @@ int RunCalls(const ConfigureOptions& options, RunReport& report, std::ostream& o
   MachineSession session;
   for (const std::string& refused : mounted.refused) err << "kade: " << refused << "\n";
   if (!options.dryRun) RemoveHistoryLeftovers(options.machine);
-  if (kernel::PendingCommitLeft())
-    err << "kade: a run that died left a commit; any run but a dry run finishes it\n";
+  if (kernel::PendingCommitLeft()) err << "kade: a run that died left a commit; any run but a dry run finishes it\n";
 
-  std::unique_ptr<frontends::Transcript> transcript =
-      options.transcript ? std::make_unique<frontends::Transcript>(*options.transcript)
-                         : std::make_unique<frontends::Transcript>();
-  if (!transcript->ok())
-    return report.Fail(kExitUsage, "cannot write the transcript " + options.transcript->string());
+  std::unique_ptr<frontends::Transcript> transcript = options.transcript
+                                                          ? std::make_unique<frontends::Transcript>(*options.transcript)
+                                                          : std::make_unique<frontends::Transcript>();
+  if (!transcript->ok()) return report.Fail(kExitUsage, "cannot write the transcript " + options.transcript->string());
 
   FrontEndChoice choice = ChooseFrontEnd(options, *transcript, err);
   if (!choice.error.empty()) return report.Fail(kExitUsage, choice.error);
@@ -182,9 +178,8 @@ int RunCalls(const ConfigureOptions& options, RunReport& report, std::ostream& o
   kernel::TransactionOptions transaction;
   transaction.dryRun = options.dryRun;
   transaction.assumedProgramResult = options.programResult;
-  transaction.recorder =
-      HistoryRecorder(options.machine, [&facts] { return facts; }, kernel::CurrentMachine().historyLimit, &history,
-                      &historyProblems);
+  transaction.recorder = HistoryRecorder(
+      options.machine, [&facts] { return facts; }, kernel::CurrentMachine().historyLimit, &history, &historyProblems);
   kernel::TransactionChanges dryRunChanges;
   // A commit that failed fails the run: its files are not what the calls
   // wrote, whatever the calls returned.
@@ -231,9 +226,9 @@ int RunCalls(const ConfigureOptions& options, RunReport& report, std::ostream& o
       facts.arguments = RecordedArguments(options, mode);
       USHORT touched = kNotWritten;
       const std::size_t shownBefore = recorder.shown();
-      USHORT result = module.entry()(kAnchorBlock, owner, options.installDir.c_str(),
-                                     options.productDir.c_str(), options.netbios, options.tcpip,
-                                     options.tcpipExpected, options.item212, &touched, mode);
+      USHORT result =
+          module.entry()(kAnchorBlock, owner, options.installDir.c_str(), options.productDir.c_str(), options.netbios,
+                         options.tcpip, options.tcpipExpected, options.item212, &touched, mode);
       facts.result = result;
       if (!options.dryRun) endTransaction();
       CallOutcome call{mode, result, std::nullopt, std::nullopt,
@@ -241,7 +236,8 @@ int RunCalls(const ConfigureOptions& options, RunReport& report, std::ostream& o
       if (touched != kNotWritten) call.touched = touched;
       for (const pm::PostedMessage& posted : pm::TakePostedMessages()) {
         transcript->Post(posted.message, posted.mp1, posted.mp2);
-        if (posted.message == module_abi::kHandOffA || posted.message == module_abi::kHandOffB) call.handoff = posted.message;
+        if (posted.message == module_abi::kHandOffA || posted.message == module_abi::kHandOffB)
+          call.handoff = posted.message;
       }
       report.Call(call);
       if (call.startUpFailed) {
@@ -268,7 +264,8 @@ int RunCalls(const ConfigureOptions& options, RunReport& report, std::ostream& o
     return report.Fail(kExitScript, aborted.what());
   }
   reportDetails();
-  if (std::string lost = frontEndLost(); !lost.empty()) return report.Fail(kExitFrontEndLost, FrontEndLostMessage(lost));
+  if (std::string lost = frontEndLost(); !lost.empty())
+    return report.Fail(kExitFrontEndLost, FrontEndLostMessage(lost));
   if (history) history->DropUnreachable();
   if (!saveError.empty()) return report.Fail(kExitSaveFailed, "the changes could not be saved: " + saveError);
   return status;
@@ -302,12 +299,12 @@ int RunConfigure(const ConfigureOptions& options, std::ostream& out, std::ostrea
       options.json ? MakeJsonReport({"configure", options.machine.string(), options.dryRun}, reportOut, err)
                    : MakeTextReport(reportOut, err);
   auto fail = [&report](int status, const std::string& message) { return report->Fail(status, message); };
-  return report->Finish(OnMachine(options.machine, options.dryRun, {}, report->Said(), fail,
-                                  [&](const std::filesystem::path& folder) {
-                                    ConfigureOptions onFolder = options;
-                                    onFolder.machine = folder;
-                                    return RunCalls(onFolder, *report, reportOut, report->Said());
-                                  }));
+  return report->Finish(
+      OnMachine(options.machine, options.dryRun, {}, report->Said(), fail, [&](const std::filesystem::path& folder) {
+        ConfigureOptions onFolder = options;
+        onFolder.machine = folder;
+        return RunCalls(onFolder, *report, reportOut, report->Said());
+      }));
 }
 
 }  // namespace host

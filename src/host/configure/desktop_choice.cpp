@@ -89,8 +89,7 @@ std::unique_ptr<pm::FrontEnd> OpenDesktopFrontEnd(const frontends::FrontEndOptio
   return frontEnd;
 }
 
-std::unique_ptr<pm::FrontEnd> DeferredDesktopFrontEnd(const frontends::FrontEndOptions& options,
-                                                      std::ostream& err) {
+std::unique_ptr<pm::FrontEnd> DeferredDesktopFrontEnd(const frontends::FrontEndOptions& options, std::ostream& err) {
   return std::make_unique<DeferredFrontEnd>(options, err);
 }
 

@@ -18,8 +18,7 @@ bool FrontEndModuleInstalled(std::string_view name) {
   return std::filesystem::is_regular_file(FrontEndModuleFile(name), error);
 }
 
-std::unique_ptr<pm::FrontEnd> OpenFrontEndModule(std::string_view name,
-                                                 const frontends::FrontEndOptions& options,
+std::unique_ptr<pm::FrontEnd> OpenFrontEndModule(std::string_view name, const frontends::FrontEndOptions& options,
                                                  std::string* error) {
   const std::filesystem::path file = FrontEndModuleFile(name);
   const std::string what = "the " + std::string(name) + " front end " + file.string();
@@ -30,8 +29,8 @@ std::unique_ptr<pm::FrontEnd> OpenFrontEndModule(std::string_view name,
     *error = "cannot load " + what + ": " + (why ? why : "unknown error");
     return nullptr;
   }
-  auto entry = reinterpret_cast<decltype(&frontends::KadeFrontEndFactory)>(
-      dlsym(module, frontends::kFrontEndFactoryEntry));
+  auto entry =
+      reinterpret_cast<decltype(&frontends::KadeFrontEndFactory)>(dlsym(module, frontends::kFrontEndFactoryEntry));
   if (entry == nullptr) {
     *error = what + " has no entry " + frontends::kFrontEndFactoryEntry;
     return nullptr;

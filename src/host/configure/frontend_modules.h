@@ -22,8 +22,7 @@ bool FrontEndModuleInstalled(std::string_view name);
 // The front end of module name, which is loaded now and stays loaded. Null
 // when it cannot run here; error then says why when the module could not be
 // loaded.
-std::unique_ptr<pm::FrontEnd> OpenFrontEndModule(std::string_view name,
-                                                 const frontends::FrontEndOptions& options,
+std::unique_ptr<pm::FrontEnd> OpenFrontEndModule(std::string_view name, const frontends::FrontEndOptions& options,
                                                  std::string* error);
 
 }  // namespace host

@@ -28,8 +28,14 @@ std::string IconName(ULONG style) {
 }
 
 ULONG MessageRecordingFrontEnd::ShowMessageBox(const pm::MessageBoxRequest& request) {
-  ShownMessage shown{request.ownerDialogId, request.captionId, request.caption, request.textId,
-                     request.text,          request.style,     "",              unattended_};
+  ShownMessage shown{request.ownerDialogId,
+                     request.captionId,
+                     request.caption,
+                     request.textId,
+                     request.text,
+                     request.style,
+                     "",
+                     unattended_};
   // A box that ends the run (no answer) is shown all the same: note it first.
   messages_.push_back(shown);
   const ULONG answer = inner_.ShowMessageBox(request);

@@ -16,9 +16,9 @@ struct ShownMessage {
   std::string caption;
   std::optional<ULONG> textId;
   std::string text;
-  ULONG style = 0;                // MB_* of the box
-  std::string answer;             // "ok", "cancel", "yes", "no", or the MBID number
-  bool answeredByKade = false;    // no user was there: kade answered it
+  ULONG style = 0;              // MB_* of the box
+  std::string answer;           // "ok", "cancel", "yes", "no", or the MBID number
+  bool answeredByKade = false;  // no user was there: kade answered it
 };
 
 // "error", "warning", "information" or "question" for the icon of a box's

@@ -1,21 +1,21 @@
 #include "host/history/history_command.h"
 
 #include <fcntl.h>
-#include <sys/statvfs.h>
 #include <sys/file.h>
+#include <sys/statvfs.h>
 
 #include <charconv>
 #include <ctime>
 #include <ostream>
 
 #include "abi/module_interface.h"
-#include "host/report/change_diff.h"
-#include "host/image/image_run.h"
 #include "host/configure/configure_run.h"
-#include "host/report/dry_run_report.h"
 #include "host/history/history_json.h"
-#include "host/report/error_words.h"
 #include "host/history/history_store.h"
+#include "host/image/image_run.h"
+#include "host/report/change_diff.h"
+#include "host/report/dry_run_report.h"
+#include "host/report/error_words.h"
 #include "host/report/run_report.h"
 #include "platform/kernel/doscalls.h"
 #include "platform/kernel/machine.h"
@@ -133,8 +133,7 @@ USHORT PutBack(const std::string& dosPath, const std::optional<std::string>& byt
 
 }  // namespace
 
-std::optional<HistoryOptions> ParseHistoryCommand(const std::vector<std::string>& arguments,
-                                                  std::string* error) {
+std::optional<HistoryOptions> ParseHistoryCommand(const std::vector<std::string>& arguments, std::string* error) {
   HistoryOptions options;
   bool machineGiven = false;
   for (const std::string& argument : arguments) {
@@ -293,8 +292,8 @@ int UndoWith(const UndoOptions& options, RunReport& report, std::ostream& out, s
       USHORT rc = NO_ERROR;
       std::optional<std::string> now = CurrentBytes(file.dosPath, &rc);
       if (rc != NO_ERROR)
-        return report.Fail(kExitSaveFailed, file.dosPath + " cannot be read (" + Why(rc, options.machine) +
-                                                "); undo changed nothing");
+        return report.Fail(kExitSaveFailed,
+                           file.dosPath + " cannot be read (" + Why(rc, options.machine) + "); undo changed nothing");
       if (!known || now == last) continue;
       const std::string what = file.dosPath + " was changed by another program since kade last wrote it";
       if (options.force) {
@@ -322,8 +321,8 @@ int UndoWith(const UndoOptions& options, RunReport& report, std::ostream& out, s
   for (const kernel::FileChange& file : undone->files) {
     if (USHORT rc = PutBack(file.dosPath, file.oldBytes); rc != NO_ERROR) {
       kernel::AbandonTransaction();
-      return report.Fail(kExitSaveFailed, file.dosPath + " cannot be put back (" + Why(rc, options.machine) +
-                                              "); undo changed nothing");
+      return report.Fail(kExitSaveFailed,
+                         file.dosPath + " cannot be put back (" + Why(rc, options.machine) + "); undo changed nothing");
     }
   }
   kernel::TransactionEnd end = kernel::EndTransaction();
@@ -343,9 +342,9 @@ int UndoWith(const UndoOptions& options, RunReport& report, std::ostream& out, s
 }  // namespace
 
 int RunUndo(const UndoOptions& options, std::ostream& out, std::ostream& err) {
-  std::unique_ptr<RunReport> report =
-      options.json ? MakeJsonReport({"undo", options.machine.string(), options.dryRun}, out, err)
-                   : MakeTextReport(out, err);
+  std::unique_ptr<RunReport> report = options.json
+                                          ? MakeJsonReport({"undo", options.machine.string(), options.dryRun}, out, err)
+                                          : MakeTextReport(out, err);
   auto fail = [&report](int status, const std::string& message) { return report->Fail(status, message); };
   return report->Finish(OnMachine(options.machine, options.dryRun, {}, err, fail, [&](const fs::path& folder) {
     UndoOptions onFolder = options;

@@ -37,8 +37,7 @@ struct UndoOptions {
 
 // Parse the arguments after the command word; nothing with error set when
 // they are wrong.
-std::optional<HistoryOptions> ParseHistoryCommand(const std::vector<std::string>& arguments,
-                                                  std::string* error);
+std::optional<HistoryOptions> ParseHistoryCommand(const std::vector<std::string>& arguments, std::string* error);
 std::optional<UndoOptions> ParseUndoCommand(const std::vector<std::string>& arguments, std::string* error);
 
 int RunHistory(const HistoryOptions& options, std::ostream& out, std::ostream& err);

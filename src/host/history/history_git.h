@@ -4,9 +4,9 @@
 // machine's history.
 #pragma once
 
-#include <filesystem>
 #include <array>
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>

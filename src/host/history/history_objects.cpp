@@ -1,6 +1,5 @@
 #include "host/history/history_objects.h"
 
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -30,9 +29,7 @@ std::string Hex(const ObjectId& id) {
 
 std::optional<ObjectId> FromHex(std::string_view text) {
   if (text.size() != 40) return std::nullopt;
-  auto digit = [](char c) {
-    return c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
-  };
+  auto digit = [](char c) { return c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1; };
   ObjectId id{};
   for (std::size_t i = 0; i < id.size(); ++i) {
     const int high = digit(text[2 * i]), low = digit(text[2 * i + 1]);
@@ -62,8 +59,7 @@ std::string SortKey(const TreeItem& item) { return item.folder ? item.name + "/"
 }  // namespace
 
 std::string TreeBody(std::vector<TreeItem> items) {
-  std::sort(items.begin(), items.end(),
-            [](const TreeItem& a, const TreeItem& b) { return SortKey(a) < SortKey(b); });
+  std::sort(items.begin(), items.end(), [](const TreeItem& a, const TreeItem& b) { return SortKey(a) < SortKey(b); });
   std::string body;
   for (const TreeItem& item : items) {
     body += item.folder ? "40000 " : item.executable ? "100755 " : "100644 ";
@@ -79,8 +75,7 @@ std::vector<TreeItem> ParseTree(std::string_view body) {
   while (!body.empty()) {
     const std::size_t space = body.find(' ');
     const std::size_t end = body.find('\0');
-    if (space == std::string_view::npos || end == std::string_view::npos || space > end ||
-        body.size() < end + 21)
+    if (space == std::string_view::npos || end == std::string_view::npos || space > end || body.size() < end + 21)
       throw Damaged("a tree of the history is cut or malformed");
     const std::string_view mode = body.substr(0, space);
     TreeItem item;
@@ -138,7 +133,8 @@ CommitFacts ParseCommit(std::string_view body) {
       const std::size_t zone = line.rfind(' ');
       const std::size_t seconds = zone == std::string_view::npos ? zone : line.rfind(' ', zone - 1);
       if (seconds != std::string_view::npos)
-        commit.time = static_cast<std::time_t>(std::strtoll(std::string(line.substr(seconds + 1, zone - seconds - 1)).c_str(), nullptr, 10));
+        commit.time = static_cast<std::time_t>(
+            std::strtoll(std::string(line.substr(seconds + 1, zone - seconds - 1)).c_str(), nullptr, 10));
     }
   }
   if (!tree) throw Damaged("a commit of the history names no tree");

@@ -48,8 +48,7 @@ std::string Deflate(std::string_view body) {
   // Under a few KiB, stored blocks: building the Huffman tables of a block
   // costs more than the bytes it would save.
   const int level = body.size() < 4096 ? Z_NO_COMPRESSION : Z_BEST_SPEED;
-  if (deflateInit2(&stream, level, Z_DEFLATED, windowBits, std::max(1, windowBits - 7), Z_DEFAULT_STRATEGY) !=
-      Z_OK)
+  if (deflateInit2(&stream, level, Z_DEFLATED, windowBits, std::max(1, windowBits - 7), Z_DEFAULT_STRATEGY) != Z_OK)
     throw std::runtime_error("zlib cannot start");
   std::string out(deflateBound(&stream, static_cast<uLong>(body.size())), '\0');
   stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(body.data()));
@@ -257,7 +256,8 @@ std::optional<std::uint64_t> Pack::OffsetOf(const ObjectId& id) const {
       return (std::uint64_t{Be32(index_.data + large)} << 32) | Be32(index_.data + large + 4);
     }
     if (order < 0) low = middle + 1;
-    else high = middle;
+    else
+      high = middle;
   }
   return std::nullopt;
 }

@@ -113,7 +113,8 @@ bool Repository::Exists() const {
 void Repository::Create() const {
   if (Exists()) return;
   const bool made = MakeFolder(directory_);
-  for (const char* folder : {"objects", "objects/pack", "refs", "refs/heads", "refs/tags"}) MakeFolder(directory_ / folder);
+  for (const char* folder : {"objects", "objects/pack", "refs", "refs/heads", "refs/tags"})
+    MakeFolder(directory_ / folder);
   auto write = [&](const char* name, std::string_view bytes) {
     const fs::path file = directory_ / name, fresh = StageFile(file, bytes);
     if (::rename(fresh.c_str(), file.c_str()) != 0) {
@@ -299,9 +300,12 @@ std::optional<Object> Repository::ReadLoose(const ObjectId& id) const {
   Object object;
   const std::string_view kind = header.substr(0, space);
   if (kind == "blob") object.kind = Kind::Blob;
-  else if (kind == "tree") object.kind = Kind::Tree;
-  else if (kind == "commit") object.kind = Kind::Commit;
-  else throw Damaged("object " + hex + " is of no kind that kade keeps");
+  else if (kind == "tree")
+    object.kind = Kind::Tree;
+  else if (kind == "commit")
+    object.kind = Kind::Commit;
+  else
+    throw Damaged("object " + hex + " is of no kind that kade keeps");
   std::size_t size = 0;
   const std::string_view number = space == std::string_view::npos ? "" : header.substr(space + 1);
   auto [last, error] = std::from_chars(number.data(), number.data() + number.size(), size);

@@ -27,8 +27,8 @@ struct ChainLink {
 };
 
 struct Chain {
-  std::vector<ChainLink> links;     // the base (when cut) first, the branch's head last
-  std::vector<std::string> drops;   // packs that no kept commit needs, still to be removed
+  std::vector<ChainLink> links;    // the base (when cut) first, the branch's head last
+  std::vector<std::string> drops;  // packs that no kept commit needs, still to be removed
 };
 
 class Repository {

@@ -237,7 +237,8 @@ void TreeObjects(git::Repository& repo, const ObjectId& tree, std::set<ObjectId>
   if (!ids->insert(tree).second) return;
   for (const git::TreeItem& item : git::ParseTree(ReadKind(repo, tree, git::Kind::Tree).body)) {
     if (item.folder) TreeObjects(repo, item.id, ids);
-    else ids->insert(item.id);
+    else
+      ids->insert(item.id);
   }
 }
 
@@ -246,8 +247,8 @@ void TreeObjects(git::Repository& repo, const ObjectId& tree, std::set<ObjectId>
 // kept no chain file; git may have been used on the repository).
 git::Chain ChainOf(git::Repository& repo, const std::optional<ObjectId>& head) {
   if (!head) return {};
-  if (std::optional<git::Chain> chain = repo.ReadChain(); chain && !chain->links.empty() &&
-                                                          chain->links.back().commit == *head)
+  if (std::optional<git::Chain> chain = repo.ReadChain();
+      chain && !chain->links.empty() && chain->links.back().commit == *head)
     return std::move(*chain);
   const std::vector<ObjectId> shallow = repo.Shallow();
   git::Chain chain;
@@ -271,8 +272,8 @@ git::Chain ChainOf(git::Repository& repo, const std::optional<ObjectId>& head) {
 
 std::string DamagedHistory(const fs::path& machine, const std::string& what) {
   const std::string history = (machine / ".kade" / "history").string();
-  return "the history of " + machine.string() + " is damaged (" + what + "); set it aside with 'mv " + history +
-         " " + history + ".damaged' (kade then starts a new one)";
+  return "the history of " + machine.string() + " is damaged (" + what + "); set it aside with 'mv " + history + " " +
+         history + ".damaged' (kade then starts a new one)";
 }
 
 // Staged files of kade's own (.NAME.kade-PID-XXXXXX) are the kernel's strays,
@@ -368,8 +369,8 @@ std::vector<kernel::StagedFile> History::Record(const kernel::TransactionChanges
     for (const kernel::FileChange& change : changes.files) {
       for (const std::optional<std::string>* bytes : {&change.oldBytes, &change.newBytes})
         if (*bytes && (*bytes)->size() > git::kMaxObjectBytes)
-          throw std::runtime_error(change.dosPath + " is more than the " +
-                                   std::to_string(git::kMaxObjectBytes >> 20) + " MiB that the history keeps");
+          throw std::runtime_error(change.dosPath + " is more than the " + std::to_string(git::kMaxObjectBytes >> 20) +
+                                   " MiB that the history keeps");
       const std::vector<std::string> path = TreePath(change.dosPath);
       std::optional<TreeEditor::File> kept = tree.At(path);
       const std::optional<ObjectId> old =
@@ -407,8 +408,8 @@ std::vector<kernel::StagedFile> History::Record(const kernel::TransactionChanges
         drops.push_back(pack);
     {
       const std::vector<ObjectId> cut = repo.Shallow();
-      const bool based = !chain.links.empty() &&
-                         std::find(cut.begin(), cut.end(), chain.links.front().commit) != cut.end();
+      const bool based =
+          !chain.links.empty() && std::find(cut.begin(), cut.end(), chain.links.front().commit) != cut.end();
       std::size_t entries = 0, oldestKept = chain.links.size();
       for (std::size_t i = chain.links.size(); i-- > (based ? 1 : 0);)
         if (chain.links[i].entry != 0 && ++entries <= limit) oldestKept = i;

@@ -55,8 +55,8 @@ class HistoryStore {
 
   // Records one commit of the kernel's transaction as an entry with facts;
   // returns the files to put in place with the commit. limit: entries kept.
-  virtual std::vector<kernel::StagedFile> Record(const kernel::TransactionChanges& changes,
-                                                 const EntryFacts& facts, unsigned limit) = 0;
+  virtual std::vector<kernel::StagedFile> Record(const kernel::TransactionChanges& changes, const EntryFacts& facts,
+                                                 unsigned limit) = 0;
 
   // Every entry, newest first; an error message instead when the history
   // cannot be read. No history yet is no entries.

@@ -48,9 +48,7 @@ bool LegacyTableType(int type) {
   return false;
 }
 
-std::string FormatName(std::string_view type) {
-  return type == "vfat" || type == "msdos" ? "fat" : std::string(type);
-}
+std::string FormatName(std::string_view type) { return type == "vfat" || type == "msdos" ? "fat" : std::string(type); }
 
 DriveAssignment AssignDriveLetters(const std::vector<PartitionFacts>& partitions,
                                    const std::map<char, int>& overrides) {
@@ -69,8 +67,9 @@ DriveAssignment AssignDriveLetters(const std::vector<PartitionFacts>& partitions
 
   for (const auto& [letter, number] : overrides) {
     if (std::find(order.begin(), order.end(), number) == order.end()) {
-      assignment.error = "--drive " + std::string(1, letter) + "=" + std::to_string(number) + ": the image has no partition " +
-                         std::to_string(number) + " with a file system kade can use (FAT, HPFS or JFS)";
+      assignment.error = "--drive " + std::string(1, letter) + "=" + std::to_string(number) +
+                         ": the image has no partition " + std::to_string(number) +
+                         " with a file system kade can use (FAT, HPFS or JFS)";
       return assignment;
     }
     assignment.partitions[letter] = number;
@@ -110,8 +109,7 @@ ConfigSysFacts ReadConfigSys(std::string_view text) {
   return facts;
 }
 
-std::string DescriptionText(const kernel::MachineDescription& description,
-                            const std::map<char, std::string>& formats) {
+std::string DescriptionText(const kernel::MachineDescription& description, const std::map<char, std::string>& formats) {
   std::ostringstream text;
   auto literal = [](const std::string& value) {
     // A literal string keeps DOS paths' backslashes; one with a quote of its

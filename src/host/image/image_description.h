@@ -31,10 +31,9 @@ std::string FormatName(std::string_view type);
 struct DriveAssignment {
   std::map<char, int> partitions;  // letter -> partition number
   char bootDrive = 'C';
-  std::string error;               // an override naming a partition kade cannot use
+  std::string error;  // an override naming a partition kade cannot use
 };
-DriveAssignment AssignDriveLetters(const std::vector<PartitionFacts>& partitions,
-                                   const std::map<char, int>& overrides);
+DriveAssignment AssignDriveLetters(const std::vector<PartitionFacts>& partitions, const std::map<char, int>& overrides);
 
 // PATH ("SET PATH="), code page (the first of "CODEPAGE=") and country
 // ("COUNTRY=") of CONFIG.SYS text; where a line is missing, the legacy
@@ -47,7 +46,6 @@ struct ConfigSysFacts {
 ConfigSysFacts ReadConfigSys(std::string_view text);
 
 // The description as machine.toml text, drives by partition.
-std::string DescriptionText(const kernel::MachineDescription& description,
-                            const std::map<char, std::string>& formats);
+std::string DescriptionText(const kernel::MachineDescription& description, const std::map<char, std::string>& formats);
 
 }  // namespace host

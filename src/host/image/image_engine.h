@@ -18,7 +18,7 @@ namespace host {
 
 // A partition of the image as the appliance sees it.
 struct PartitionFacts {
-  int number = 0;          // 1-4 primary, 5 on logical (on a partition table of the legacy kind)
+  int number = 0;  // 1-4 primary, 5 on logical (on a partition table of the legacy kind)
   bool primary = true;
   bool active = false;     // the boot flag
   int tableType = 0;       // the partition table's type byte (0x06 FAT16, 0x07 IFS, ...), 0 when none

@@ -41,7 +41,8 @@ ImageOpening Refused(int status, std::string error) {
 std::unique_ptr<ImageEngine> LoadEngine(const fs::path& image, std::string* error) {
   const fs::path file = LibraryFolder() / "libkade_image.so";
   if (!fs::exists(file)) {
-    *error = image.string() + " is a disk image: kade reads disk images with the package kade-image, "
+    *error = image.string() +
+             " is a disk image: kade reads disk images with the package kade-image, "
              "which is not installed (apt install kade-image)";
     return nullptr;
   }
@@ -91,8 +92,9 @@ std::optional<fs::path> EntryIgnoringCase(const fs::path& folder, std::string_vi
   for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
     const std::string candidate = it->path().filename().string();
     if (candidate.size() == name.size() &&
-        std::equal(candidate.begin(), candidate.end(), name.begin(),
-                   [](char a, char b) { return std::toupper(static_cast<unsigned char>(a)) == std::toupper(static_cast<unsigned char>(b)); }))
+        std::equal(candidate.begin(), candidate.end(), name.begin(), [](char a, char b) {
+          return std::toupper(static_cast<unsigned char>(a)) == std::toupper(static_cast<unsigned char>(b));
+        }))
       return it->path();
   }
   return std::nullopt;
@@ -101,7 +103,8 @@ std::optional<fs::path> EntryIgnoringCase(const fs::path& folder, std::string_vi
 std::string PartitionList(const std::vector<PartitionFacts>& partitions) {
   std::string list;
   for (const PartitionFacts& p : partitions)
-    list += (list.empty() ? "" : ", ") + std::to_string(p.number) + (p.fileSystem.empty() ? "" : " (" + p.fileSystem + ")");
+    list +=
+        (list.empty() ? "" : ", ") + std::to_string(p.number) + (p.fileSystem.empty() ? "" : " (" + p.fileSystem + ")");
   return list.empty() ? "none" : list;
 }
 
@@ -151,7 +154,9 @@ std::string ImageFormat(const fs::path& image, std::string* error) {
 }
 
 OpenImage::OpenImage(std::unique_ptr<ImageEngine> engine, fs::path image, fs::path folder)
-    : engine_(std::move(engine)), image_(std::move(image)), folder_(std::move(folder)),
+    : engine_(std::move(engine)),
+      image_(std::move(image)),
+      folder_(std::move(folder)),
       machineFolder_(folder_ / "machine") {}
 
 OpenImage::~OpenImage() { Close(); }
@@ -202,11 +207,13 @@ ImageOpening OpenImageMachine(const ImageRequest& request, std::ostream& err) {
   struct stat facts {};
   if (!request.readOnly &&
       (::access(image.c_str(), W_OK) != 0 || (::stat(image.c_str(), &facts) == 0 && (facts.st_mode & 0222) == 0)))
-    return Refused(kExitBadImage, image.string() + ": the image file is read-only: a dry run can read it, "
-                                  "a run cannot save to it");
+    return Refused(kExitBadImage, image.string() +
+                                      ": the image file is read-only: a dry run can read it, "
+                                      "a run cannot save to it");
   if (HeldByAnotherProgram(image))
-    return Refused(kExitBusy, image.string() + " is in use by another program (a running virtual machine?): "
-                                               "stop it, then run kade again");
+    return Refused(kExitBusy, image.string() +
+                                  " is in use by another program (a running virtual machine?): "
+                                  "stop it, then run kade again");
   std::unique_ptr<ImageEngine> engine = LoadEngine(image, &error);
   if (!engine) return Refused(kExitBadImage, error);
 
@@ -235,8 +242,9 @@ ImageOpening OpenImageMachine(const ImageRequest& request, std::ostream& err) {
   err << "kade: starting the appliance that opens " << image.string() << " (this takes a few seconds)\n" << std::flush;
   if (EngineFailure failure = machine.engine_->Launch(fs::absolute(image).string(), format, request.readOnly)) {
     if (failure.locked)
-      return Refused(kExitBusy, image.string() + " is in use by another program (a running virtual machine?): "
-                                                 "stop it, then run kade again");
+      return Refused(kExitBusy, image.string() +
+                                    " is in use by another program (a running virtual machine?): "
+                                    "stop it, then run kade again");
     return Refused(kExitBadImage, image.string() + ": the image cannot be opened: " + failure.message);
   }
   EngineFailure failure;
@@ -250,10 +258,11 @@ ImageOpening OpenImageMachine(const ImageRequest& request, std::ostream& err) {
       auto found = std::find_if(machine.partitions_.begin(), machine.partitions_.end(),
                                 [wanted = number](const PartitionFacts& p) { return p.number == wanted; });
       if (found == machine.partitions_.end() || !UsableFileSystem(found->fileSystem))
-        return Refused(kExitBadImage, (folder / "machine.toml").string() + ": drive " + std::string(1, letter) +
-                                          " is partition " + std::to_string(number) + ", which the image has not " +
-                                          (found == machine.partitions_.end() ? "" : "with a file system kade can use ") +
-                                          "(its partitions: " + PartitionList(machine.partitions_) + ")");
+        return Refused(kExitBadImage,
+                       (folder / "machine.toml").string() + ": drive " + std::string(1, letter) + " is partition " +
+                           std::to_string(number) + ", which the image has not " +
+                           (found == machine.partitions_.end() ? "" : "with a file system kade can use ") +
+                           "(its partitions: " + PartitionList(machine.partitions_) + ")");
     }
   } else {
     DriveAssignment assignment = AssignDriveLetters(machine.partitions_, request.overrides);
@@ -264,8 +273,9 @@ ImageOpening OpenImageMachine(const ImageRequest& request, std::ostream& err) {
                                           " is one of the legacy system's by its type, but no file system can be "
                                           "read on it: it is damaged");
     if (assignment.partitions.empty())
-      return Refused(kExitBadImage, image.string() + ": no partition with a file system kade can use "
-                                                     "(FAT, HPFS or JFS); its partitions: " +
+      return Refused(kExitBadImage, image.string() +
+                                        ": no partition with a file system kade can use "
+                                        "(FAT, HPFS or JFS); its partitions: " +
                                         PartitionList(machine.partitions_));
     description.partitions = assignment.partitions;
     description.bootDrive = assignment.bootDrive;

@@ -70,7 +70,8 @@ std::optional<InspectOptions> ParseInspectCommand(const std::vector<std::string>
 int RunInspect(const InspectOptions& options, std::ostream& out, std::ostream& err) {
   auto fail = [&](int status, const std::string& message) {
     err << "kade: " << message << "\n";
-    if (options.json) out << nlohmann::json{{"image", options.image.string()}, {"status", status}, {"error", message}}.dump() << "\n";
+    if (options.json)
+      out << nlohmann::json{{"image", options.image.string()}, {"status", status}, {"error", message}}.dump() << "\n";
     return status;
   };
   if (!IsDiskImage(options.image)) return fail(kExitUsage, options.image.string() + ": not a disk image file");
@@ -95,8 +96,11 @@ int RunInspect(const InspectOptions& options, std::ostream& out, std::ostream& e
   const kernel::MachineDescription& description = image.description();
   nlohmann::json partitions = nlohmann::json::array();
   for (const PartitionFacts& p : image.partitions()) {
-    nlohmann::json partition{{"number", p.number}, {"primary", p.primary}, {"active", p.active},
-                             {"file-system", p.fileSystem}, {"drive", nullptr}};
+    nlohmann::json partition{{"number", p.number},
+                             {"primary", p.primary},
+                             {"active", p.active},
+                             {"file-system", p.fileSystem},
+                             {"drive", nullptr}};
     for (const auto& [letter, number] : description.partitions)
       if (number == p.number) partition["drive"] = std::string(1, letter);
     partitions.push_back(partition);

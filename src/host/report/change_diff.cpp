@@ -30,17 +30,17 @@ std::vector<std::string> Lines(const std::string& text) {
   return lines;
 }
 
-bool IsBinary(const std::string& bytes) {
-  return std::find(bytes.begin(), bytes.end(), '\0') != bytes.end();
-}
+bool IsBinary(const std::string& bytes) { return std::find(bytes.begin(), bytes.end(), '\0') != bytes.end(); }
 
 // "CRLF", "LF", "CR" or "CRLF+LF": the line ends a text uses.
 std::string LineEnds(const std::vector<std::string>& lines) {
   std::set<std::string> kinds;
   for (const std::string& line : lines) {
     if (line.ends_with("\r\n")) kinds.insert("CRLF");
-    else if (line.ends_with("\n")) kinds.insert("LF");
-    else if (line.ends_with("\r")) kinds.insert("CR");
+    else if (line.ends_with("\n"))
+      kinds.insert("LF");
+    else if (line.ends_with("\r"))
+      kinds.insert("CR");
   }
   std::string text;
   for (const char* kind : {"CRLF", "LF", "CR"})
@@ -63,20 +63,22 @@ void PrintLine(char mark, const std::string& line, std::ostream& out) {
   std::string text = line;
   bool ended = false;
   if (text.ends_with("\r\n")) text.resize(text.size() - 2), ended = true;
-  else if (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back(), ended = true;
+  else if (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
+    text.pop_back(), ended = true;
   out << mark;
   for (char c : text) {
     unsigned char u = static_cast<unsigned char>(c);
     if (u < 0x20 && c != '\t') out << '^' << static_cast<char>(u + '@');
-    else if (u == 0x7f) out << "^?";
-    else out << c;
+    else if (u == 0x7f)
+      out << "^?";
+    else
+      out << c;
   }
   out << '\n';
   if (!ended) out << "\\ No newline at end of file\n";
 }
 
-void PrintHunks(const std::vector<std::string>& before, const std::vector<std::string>& after,
-                std::ostream& out) {
+void PrintHunks(const std::vector<std::string>& before, const std::vector<std::string>& after, std::ostream& out) {
   using Diff = dtl::Diff<std::string, std::vector<std::string>>;
   Diff diff(before, after);
   diff.onHuge();
@@ -100,8 +102,8 @@ void PrintHunks(const std::vector<std::string>& before, const std::vector<std::s
       hunk.d -= trailing - kContext;
     }
     // An empty side is numbered by the line before it, as diff does.
-    out << "@@ -" << (hunk.b == 0 ? hunk.a - 1 : hunk.a) << "," << hunk.b << " +"
-        << (hunk.d == 0 ? hunk.c - 1 : hunk.c) << "," << hunk.d << " @@\n";
+    out << "@@ -" << (hunk.b == 0 ? hunk.a - 1 : hunk.a) << "," << hunk.b << " +" << (hunk.d == 0 ? hunk.c - 1 : hunk.c)
+        << "," << hunk.d << " @@\n";
     for (const auto& [text, mark] : lines) PrintLine(mark, text, out);
   }
 }
@@ -144,8 +146,7 @@ void PrintFileChange(const kernel::FileChange& change, std::ostream& out) {
 void PrintChanges(const kernel::TransactionChanges& changes, std::ostream& out) {
   for (const kernel::FileChange& change : changes.files) PrintFileChange(change, out);
   for (const kernel::ProgramNotStarted& program : changes.programs)
-    out << "not started: " << program.dosPath << " (taken to end with exit code " << program.assumedResult
-        << ")\n";
+    out << "not started: " << program.dosPath << " (taken to end with exit code " << program.assumedResult << ")\n";
 }
 
 }  // namespace host

@@ -13,7 +13,7 @@ std::vector<FileChange> ReportedFileChanges(const std::vector<kernel::FileChange
     file.dosPath = change.dosPath;
     file.action = change.action == kernel::ChangeAction::Created   ? FileChange::Action::Created
                   : change.action == kernel::ChangeAction::Deleted ? FileChange::Action::Deleted
-                                                                     : FileChange::Action::Changed;
+                                                                   : FileChange::Action::Changed;
     if (change.oldBytes) file.before = FileVersion{*change.oldBytes};
     if (change.newBytes) file.after = FileVersion{*change.newBytes};
     if (withDiff) {

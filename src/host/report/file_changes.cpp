@@ -81,7 +81,8 @@ void ReadFolder(const std::string& folder, const std::string& dosFolder, int dep
       type = DT_REG;
     }
     if (type == DT_DIR) ReadFolder(path, dosFolder + "\\" + name, depth + 1, files);
-    else if (type == DT_REG && !IsUnfinishedWrite(name)) (*files)[dosFolder + "\\" + name] = Contents(path);
+    else if (type == DT_REG && !IsUnfinishedWrite(name))
+      (*files)[dosFolder + "\\" + name] = Contents(path);
   }
 }
 
@@ -112,7 +113,8 @@ std::vector<FileChange> ChangesBetween(const DriveFiles& before, const DriveFile
       ++now;
     } else {
       const bool same = old->second == now->second;
-      change = {now->first, FileChange::Action::Changed, FileVersion{old->second}, FileVersion{now->second}, std::nullopt};
+      change = {now->first, FileChange::Action::Changed, FileVersion{old->second}, FileVersion{now->second},
+                std::nullopt};
       ++old;
       ++now;
       if (same) continue;

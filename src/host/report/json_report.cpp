@@ -4,8 +4,8 @@
 #include <ostream>
 #include <streambuf>
 
-#include "host/report/code_page_text.h"
 #include "host/commands/command_help.h"
+#include "host/report/code_page_text.h"
 #include "host/report/json_fields.h"
 #include "host/report/run_report.h"
 

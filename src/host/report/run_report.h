@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "host/report/file_changes.h"
 #include "host/configure/message_record.h"
+#include "host/report/file_changes.h"
 #include "platform/os2def.h"
 
 namespace host {

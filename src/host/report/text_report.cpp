@@ -16,7 +16,8 @@ class TextReport : public RunReport {
     if (call.handoff) out_ << "handoff=" << *call.handoff << "\n";
     out_ << "result=" << call.result << " touched=";
     if (call.touched) out_ << *call.touched;
-    else out_ << "-";
+    else
+      out_ << "-";
     out_ << std::endl;
   }
   void Messages(std::vector<ShownMessage>) override {}

@@ -49,7 +49,7 @@ std::vector<kernel::FileChange> ChangedFiles(const kernel::TransactionChanges& c
 }
 
 struct SessionOutcome {
-  std::string error;               // the module could not be used: exit status in errorStatus
+  std::string error;  // the module could not be used: exit status in errorStatus
   int errorStatus = kExitCannotRun;
   std::optional<Refusal> refusal;  // the module refused a value, or the dialogs do not offer a step
   std::vector<SettingChange> notKept;
@@ -88,9 +88,9 @@ SessionOutcome PlaySession(const ApplyOptions& options, const Settings& desired,
   bool shown = false;
   try {
     USHORT touched = 0;
-    const USHORT result = module.entry()(kAnchorBlock, o.desktopOwner ? NULLHANDLE : frame.frame, o.installDir.c_str(),
-                                         o.productDir.c_str(), o.netbios, o.tcpip, o.tcpipExpected, o.item212, &touched,
-                                         o.mode);
+    const USHORT result =
+        module.entry()(kAnchorBlock, o.desktopOwner ? NULLHANDLE : frame.frame, o.installDir.c_str(),
+                       o.productDir.c_str(), o.netbios, o.tcpip, o.tcpipExpected, o.item212, &touched, o.mode);
     if (facts) facts->result = result;
     shown = !frontEnd.script().empty();
     if (StartUpFailed(o.mode, result, shown)) {
@@ -150,8 +150,8 @@ class ApplyReport {
   int NotKept(const std::vector<SettingChange>& notKept) {
     std::string said;
     for (const SettingChange& c : notKept) {
-      const std::string line = "the module does not keep " + c.key + " = " + c.desired +
-                               " on this machine (it holds " + c.current + " after the session)";
+      const std::string line = "the module does not keep " + c.key + " = " + c.desired + " on this machine (it holds " +
+                               c.current + " after the session)";
       err_ << "kade: " << line << "\n";
       said += (said.empty() ? "" : "; ") + line;
       notKept_.push_back({{"key", c.key}, {"holds", c.current}, {"desired", c.desired}});
@@ -161,7 +161,8 @@ class ApplyReport {
     return Finish(kExitValueRefused);
   }
   void Changes(const std::vector<SettingChange>& changes) {
-    for (const SettingChange& c : changes) changes_.push_back({{"key", c.key}, {"current", c.current}, {"desired", c.desired}});
+    for (const SettingChange& c : changes)
+      changes_.push_back({{"key", c.key}, {"current", c.current}, {"desired", c.desired}});
   }
   void Plan(const std::string& script) { plan_ = script; }
   // The files whose bytes or permissions changed, as kade's other reports
@@ -280,7 +281,8 @@ int ApplyOnFolder(const ApplyOptions& options, std::ostream& out, std::ostream& 
     // Nothing to do: no session, no save, no history.
     if (!report.json()) {
       if (options.plan) out << "# the machine holds these settings already: nothing to play\n";
-      else err << "kade: the machine holds these settings already; nothing was changed\n";
+      else
+        err << "kade: the machine holds these settings already; nothing was changed\n";
     }
     report.Files({});
     return report.Finish(kExitDone);
@@ -295,7 +297,8 @@ int ApplyOnFolder(const ApplyOptions& options, std::ostream& out, std::ostream& 
     report.Files(ChangedFiles(planned.changes));
     if (!report.json()) {
       if (options.plan) out << planned.script;
-      else PrintChanges(planned.changes, out);
+      else
+        PrintChanges(planned.changes, out);
     }
     return report.Finish(kExitDone);
   }
@@ -305,8 +308,8 @@ int ApplyOnFolder(const ApplyOptions& options, std::ostream& out, std::ostream& 
   EntryFacts facts{"apply", RecordedArguments(o, options.settingsFile), std::nullopt};
   SessionOutcome applied = PlaySession(
       options, document.settings, machine.settings, false,
-      HistoryRecorder(o.machine, [&facts] { return facts; }, kernel::CurrentMachine().historyLimit, &history,
-                      &historyProblems),
+      HistoryRecorder(
+          o.machine, [&facts] { return facts; }, kernel::CurrentMachine().historyLimit, &history, &historyProblems),
       &facts);
   for (const std::string& problem : historyProblems) err << "kade: the save is not in the history: " << problem << "\n";
   if (!applied.error.empty()) return report.Fail(applied.errorStatus, applied.error);
@@ -317,7 +320,8 @@ int ApplyOnFolder(const ApplyOptions& options, std::ostream& out, std::ostream& 
   if (history) history->DropUnreachable();
   report.Files(ChangedFiles(applied.changes));
   if (!report.json())
-    for (const kernel::FileChange& f : ChangedFiles(applied.changes)) out << ActionWord(f.action) << " " << f.dosPath << "\n";
+    for (const kernel::FileChange& f : ChangedFiles(applied.changes))
+      out << ActionWord(f.action) << " " << f.dosPath << "\n";
   return report.Finish(kExitDone);
 }
 

@@ -122,8 +122,8 @@ pm::UserEvent ApplyFrontEnd::NextEvent(HWND dialog, ULONG dialogId) {
 
 void ApplyFrontEnd::EventRefused(const pm::UserEvent& event, HWND, ULONG dialogId, const std::string& reason) {
   Refuse({std::nullopt,
-          "dialog " + std::to_string(dialogId) + " does not take \"" + frontends::StepText(event) + "\" on this machine (" +
-              reason + ")",
+          "dialog " + std::to_string(dialogId) + " does not take \"" + frontends::StepText(event) +
+              "\" on this machine (" + reason + ")",
           dialogId});
 }
 
@@ -131,7 +131,8 @@ ULONG ApplyFrontEnd::ShowMessageBox(const pm::MessageBoxRequest& request) {
   const std::vector<ULONG> answers = pm::MessageBoxAnswers(request.style);
   const ULONG text = request.textId.value_or(0);
   auto answer = [&](ULONG mbid) {
-    script_ += std::string("answer ") + frontends::AnswerWord(mbid) + (request.textId ? " " + std::to_string(text) : "") + "\n";
+    script_ += std::string("answer ") + frontends::AnswerWord(mbid) +
+               (request.textId ? " " + std::to_string(text) : "") + "\n";
     return mbid;
   };
   const bool asks = std::find(answers.begin(), answers.end(), MBID_YES) != answers.end();
@@ -153,8 +154,8 @@ ApplyFrontEnd::Agenda ApplyFrontEnd::MainAgenda() const {
   Agenda a;
   const bool tcpipWork = areas_.interfaces || areas_.routes || areas_.names ||
                          Switches(desired_.tcpipSockets, current_.tcpipSockets, true);
-  const bool addressingWork = areas_.addresses || areas_.protocolList ||
-                              Switches(desired_.netbiosOverTcpip, current_.netbiosOverTcpip, true);
+  const bool addressingWork =
+      areas_.addresses || areas_.protocolList || Switches(desired_.netbiosOverTcpip, current_.netbiosOverTcpip, true);
   if (Switches(desired_.netbiosSockets, current_.netbiosSockets, true))
     a.insert(a.end(), {ev(Kind::Click, ids::kChoiceNetbios), ev(Kind::Press, ids::kContinue)});
   if (tcpipWork) a.insert(a.end(), {ev(Kind::Click, ids::kChoiceTcpip), ev(Kind::Press, ids::kContinue)});
@@ -441,7 +442,7 @@ std::vector<ApplyFrontEnd::Step> ApplyFrontEnd::ProtocolEntrySteps(HWND dialog, 
     push(Event(Kind::Press, ids::kTableChange));
   } else {
     push(Event(Kind::Press, ids::kTableAdd));
-    const ULONG type = d.type == "default" ? ids::kTypeDefault
+    const ULONG type = d.type == "default"   ? ids::kTypeDefault
                        : d.type == "network" ? ids::kTypeNetwork
                        : d.type == "subnet"  ? ids::kTypeSubnet
                                              : ids::kTypeHost;

@@ -11,8 +11,7 @@ constexpr ULONG kMain = 200, kChoiceTcpip = 215, kChoiceNetbios = 216, kChoiceAd
 constexpr ULONG kContinue = 208, kRemove = 120, kOk = 1, kCancel = 2;
 
 // TCP/IP hub.
-constexpr ULONG kTcpipHub = 300, kHubInterfaces = 305, kHubRoutes = 302, kHubNames = 304, kHubOpen = 1,
-                kHubClose = 303;
+constexpr ULONG kTcpipHub = 300, kHubInterfaces = 305, kHubRoutes = 302, kHubNames = 304, kHubOpen = 1, kHubClose = 303;
 
 // Interface dialog.
 constexpr ULONG kInterfaces = 100, kAdapterList = 128, kActivate = 111, kDeactivate = 129, kSet = 130;

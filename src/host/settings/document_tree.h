@@ -18,17 +18,17 @@ struct DocumentNode {
   enum class Kind { Table, Array, String, Integer, Boolean, Other };
   Kind kind = Kind::Other;
   Place place;
-  Place keyPlace;  // a member's: where its key is written (JSON: where its value is)
+  Place keyPlace;                       // a member's: where its key is written (JSON: where its value is)
   std::vector<DocumentMember> members;  // a table's keys, in the document's order
-  std::vector<DocumentNode> items;                              // an array's values
-  std::string text;        // a string (UTF-8)
+  std::vector<DocumentNode> items;      // an array's values
+  std::string text;                     // a string (UTF-8)
   long long integer = 0;
   bool boolean = false;
-  std::string otherName;   // what an Other is ("float", "date", "null")
+  std::string otherName;  // what an Other is ("float", "date", "null")
 };
 
 struct DocumentMember {
-  std::string first;   // the key
+  std::string first;    // the key
   DocumentNode second;  // its value
 };
 

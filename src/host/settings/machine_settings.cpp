@@ -6,8 +6,8 @@
 #include <map>
 #include <string_view>
 
-#include "host/configure/install_layout.h"
 #include "abi/module_interface.h"
+#include "host/configure/install_layout.h"
 
 namespace host::settings {
 
@@ -28,7 +28,8 @@ ReaderEntry LoadReader(std::string* error) {
     return nullptr;
   }
   entry = reinterpret_cast<ReaderEntry>(dlsym(handle, module_abi::kSettingsReaderName));
-  if (entry == nullptr) *error = "the module's readers " + file + " have no entry " + std::string(module_abi::kSettingsReaderName);
+  if (entry == nullptr)
+    *error = "the module's readers " + file + " have no entry " + std::string(module_abi::kSettingsReaderName);
   return entry;
 }
 
@@ -160,7 +161,11 @@ void ReadNetbios(const Fields& f, Settings& s) {
   for (int slot = 0; slot < kTableSlots && f.Has(Slot("plist", slot, "TypeD")); ++slot) {
     auto flag = [&](const char* field) { return f.Flag(Slot("plist", slot, field)); };
     ProtocolListSettings entry;
-    entry.type = flag("TypeD") ? "default" : flag("TypeH") ? "host" : flag("TypeS") ? "subnet" : flag("TypeN") ? "network" : "";
+    entry.type = flag("TypeD")   ? "default"
+                 : flag("TypeH") ? "host"
+                 : flag("TypeS") ? "subnet"
+                 : flag("TypeN") ? "network"
+                                 : "";
     entry.address = entry.type == "default" ? "" : f.Text(Slot("plist", slot, "Uaddr"));
     std::vector<ProtocolAddress> protocols;
     for (int j = 0; j < kTableSlots; ++j) {
@@ -217,8 +222,9 @@ MachineSettings ReadMachineSettings(const std::string& productDir) {
                                "with it until it is saved again (message 4937)");
   }
   if (!f.Flag("host.loaded"))
-    machine.problems.push_back("CONFIG.SYS on the boot drive cannot be loaded (missing, in use or unreadable): "
-                               "the module shows no host name and writes none");
+    machine.problems.push_back(
+        "CONFIG.SYS on the boot drive cannot be loaded (missing, in use or unreadable): "
+        "the module shows no host name and writes none");
   if (f.Flag("resolver.present") && f.Text("resolver.error") != "0")
     machine.problems.push_back(productDir + "\\ETC\\RESOLV cannot be loaded (error " + f.Text("resolver.error") +
                                "): the module shows no domain and no name servers");

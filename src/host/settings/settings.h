@@ -16,8 +16,8 @@
 
 namespace host::settings {
 
-constexpr int kTableSlots = 15;   // routes, addresses, protocol-list entries, protocols of an entry
-constexpr int kAdapters = 4;      // LAN adapters 0 to 3
+constexpr int kTableSlots = 15;  // routes, addresses, protocol-list entries, protocols of an entry
+constexpr int kAdapters = 4;     // LAN adapters 0 to 3
 constexpr int kMostNameServers = 3;
 
 // Where a key was written: 1-based line and column; 0 when not from a file.
@@ -50,7 +50,7 @@ struct NetbiosAddressSettings {
 };
 
 struct ProtocolAddress {
-  std::string family;   // nb, inet
+  std::string family;  // nb, inet
   std::string address;
   bool operator==(const ProtocolAddress&) const = default;
 };

@@ -36,7 +36,8 @@ std::string Protocols(const std::optional<std::vector<ProtocolAddress>>& protoco
   if (!protocols) return "(none)";
   std::string text = "[";
   for (std::size_t i = 0; i < protocols->size(); ++i)
-    text += (i ? ", " : "") + MachineTextToUtf8((*protocols)[i].family) + " " + MachineTextToUtf8((*protocols)[i].address);
+    text +=
+        (i ? ", " : "") + MachineTextToUtf8((*protocols)[i].family) + " " + MachineTextToUtf8((*protocols)[i].address);
   return text + "]";
 }
 
@@ -128,8 +129,8 @@ std::vector<SettingChange> ChangesFor(const Settings& desired, const Settings& c
     const ProtocolListSettings* cur = nullptr;
     for (const ProtocolListSettings& p : current.protocolList)
       if (p.type == d.type && p.address == d.address) cur = &p;
-    const std::string key = "netbios.protocol-list[" + d.type +
-                            (d.address.empty() ? "" : " " + MachineTextToUtf8(d.address)) + "]";
+    const std::string key =
+        "netbios.protocol-list[" + d.type + (d.address.empty() ? "" : " " + MachineTextToUtf8(d.address)) + "]";
     if (d.absent) {
       if (cur) c.Add(key, "present", "(absent)");
       continue;
@@ -150,14 +151,22 @@ ChangeAreas AreasOf(const std::vector<SettingChange>& changes) {
     const std::string& k = change.key;
     auto starts = [&](const char* prefix) { return k.rfind(prefix, 0) == 0; };
     if (starts("interfaces")) areas.interfaces = true;
-    else if (starts("routes")) areas.routes = true;
-    else if (starts("names")) areas.names = true;
-    else if (k == "sockets.local") areas.localSockets = true;
-    else if (k == "sockets.tcpip") areas.tcpipSwitch = true;
-    else if (k == "sockets.netbios") areas.netbiosSwitch = true;
-    else if (k == "sockets.netbios-over-tcpip") areas.addressingSwitch = true;
-    else if (starts("netbios.addresses")) areas.addresses = true;
-    else if (starts("netbios.protocol-list")) areas.protocolList = true;
+    else if (starts("routes"))
+      areas.routes = true;
+    else if (starts("names"))
+      areas.names = true;
+    else if (k == "sockets.local")
+      areas.localSockets = true;
+    else if (k == "sockets.tcpip")
+      areas.tcpipSwitch = true;
+    else if (k == "sockets.netbios")
+      areas.netbiosSwitch = true;
+    else if (k == "sockets.netbios-over-tcpip")
+      areas.addressingSwitch = true;
+    else if (starts("netbios.addresses"))
+      areas.addresses = true;
+    else if (starts("netbios.protocol-list"))
+      areas.protocolList = true;
   }
   return areas;
 }

@@ -11,9 +11,9 @@
 namespace host::settings {
 
 struct SettingChange {
-  std::string key;       // "names.domain", "interfaces[adapter 0].address", "routes[net 10.2.0.0]"
-  std::string current;   // as the document writes it; "(none)" when the machine has none
-  std::string desired;   // "(absent)" for an entry to remove
+  std::string key;      // "names.domain", "interfaces[adapter 0].address", "routes[net 10.2.0.0]"
+  std::string current;  // as the document writes it; "(none)" when the machine has none
+  std::string desired;  // "(absent)" for an entry to remove
 };
 
 std::vector<SettingChange> ChangesFor(const Settings& desired, const Settings& current);

@@ -46,11 +46,19 @@ bool ToCodePage(std::string_view utf8, std::string* out) {
     const auto byte = static_cast<unsigned char>(utf8[i]);
     char32_t c = 0;
     int more = 0;
-    if (byte < 0x80) { c = byte; }
-    else if ((byte & 0xE0) == 0xC0) { c = byte & 0x1F; more = 1; }
-    else if ((byte & 0xF0) == 0xE0) { c = byte & 0x0F; more = 2; }
-    else if ((byte & 0xF8) == 0xF0) { c = byte & 0x07; more = 3; }
-    else return false;
+    if (byte < 0x80) {
+      c = byte;
+    } else if ((byte & 0xE0) == 0xC0) {
+      c = byte & 0x1F;
+      more = 1;
+    } else if ((byte & 0xF0) == 0xE0) {
+      c = byte & 0x0F;
+      more = 2;
+    } else if ((byte & 0xF8) == 0xF0) {
+      c = byte & 0x07;
+      more = 3;
+    } else
+      return false;
     for (int k = 1; k <= more; ++k) {
       if (i + k >= utf8.size()) return false;
       const auto next = static_cast<unsigned char>(utf8[i + k]);
@@ -96,7 +104,7 @@ class SchemaReader {
         std::string list;
         for (const std::string& k : known) list += (list.empty() ? "" : ", ") + k;
         Error(value.keyPlace, "unknown key \"" + key + "\"" + (where.empty() ? "" : " in " + where) +
-                               " (the keys here are " + list + ")");
+                                  " (the keys here are " + list + ")");
         continue;
       }
       read(key, value);
@@ -123,8 +131,8 @@ class SchemaReader {
       return std::nullopt;
     }
     if (bytes.size() > limit) {
-      Error(node.place, key + " is longer than the " + std::to_string(limit) +
-                            " characters its field in the dialog takes");
+      Error(node.place,
+            key + " is longer than the " + std::to_string(limit) + " characters its field in the dialog takes");
       return std::nullopt;
     }
     return bytes;
@@ -193,8 +201,8 @@ void ReadInterfaces(SchemaReader& r, const DocumentNode& node, Settings& s) {
                 } else if (key == "state") {
                   r.Error(value.place, "an interface is never removed, only made inactive: write enabled = false");
                 } else if (key == "mtu") {
-                  entry.mtu = value.kind == Kind::String ? r.Text(value, key, kMtuLimit)
-                                                         : r.Number(value, key, 0, 9999);
+                  entry.mtu =
+                      value.kind == Kind::String ? r.Text(value, key, kMtuLimit) : r.Number(value, key, 0, 9999);
                 } else if (key == "metric") {
                   entry.metric = r.Number(value, key, 0, 15);
                 } else if (key == "address" || key == "netmask" || key == "broadcast" || key == "destination") {
@@ -290,34 +298,34 @@ void ReadAddresses(SchemaReader& r, const DocumentNode& node, Settings& s) {
     NetbiosAddressSettings entry;
     bool hasNumber = false, hasName = false, identityGiven = true;
     const std::string prefix = "netbios.addresses." + std::to_string(s.netbiosAddresses.size()) + ".";
-    r.Members(item, "an address entry",
-              {"name-number", "name", "broadcast-name", "ip-address", "ip-broadcast", "subnet-mask", "comment",
-               "state"},
-              [&](const std::string& key, const DocumentNode& value) {
-                r.Note(prefix + key, value.place);
-                if (key == "name-number") {
-                  if (std::optional<std::string> n = r.Number(value, key, 0, 15)) {
-                    entry.nameNumber = *n;
-                    hasNumber = true;
-                  }
-                } else if (key == "name") {
-                  if (std::optional<std::string> name = r.Text(value, key, kNetbiosNameLimit)) {
-                    entry.name = *name;
-                    hasName = true;
-                  }
-                } else if (key == "broadcast-name") {
-                  entry.broadcastName = r.Text(value, key, kNetbiosNameLimit);
-                } else if (key == "comment") {
-                  entry.comment = r.Text(value, key, kCommentLimit);
-                } else if (key == "state") {
-                  entry.absent = r.Absent(value, key);
-                } else {
-                  std::optional<std::string> text = r.Text(value, key, kAddressLimit);
-                  if (key == "ip-address") entry.ipAddress = text;
-                  if (key == "ip-broadcast") entry.ipBroadcast = text;
-                  if (key == "subnet-mask") entry.subnetMask = text;
-                }
-              });
+    r.Members(
+        item, "an address entry",
+        {"name-number", "name", "broadcast-name", "ip-address", "ip-broadcast", "subnet-mask", "comment", "state"},
+        [&](const std::string& key, const DocumentNode& value) {
+          r.Note(prefix + key, value.place);
+          if (key == "name-number") {
+            if (std::optional<std::string> n = r.Number(value, key, 0, 15)) {
+              entry.nameNumber = *n;
+              hasNumber = true;
+            }
+          } else if (key == "name") {
+            if (std::optional<std::string> name = r.Text(value, key, kNetbiosNameLimit)) {
+              entry.name = *name;
+              hasName = true;
+            }
+          } else if (key == "broadcast-name") {
+            entry.broadcastName = r.Text(value, key, kNetbiosNameLimit);
+          } else if (key == "comment") {
+            entry.comment = r.Text(value, key, kCommentLimit);
+          } else if (key == "state") {
+            entry.absent = r.Absent(value, key);
+          } else {
+            std::optional<std::string> text = r.Text(value, key, kAddressLimit);
+            if (key == "ip-address") entry.ipAddress = text;
+            if (key == "ip-broadcast") entry.ipBroadcast = text;
+            if (key == "subnet-mask") entry.subnetMask = text;
+          }
+        });
     for (const char* key : {"name-number", "name"}) {
       bool given = false;
       for (const auto& member : item.members) given = given || member.first == key;
@@ -342,45 +350,45 @@ void ReadProtocolList(SchemaReader& r, const DocumentNode& node, Settings& s) {
     ProtocolListSettings entry;
     bool hasType = false, typeGiven = false;
     const std::string prefix = "netbios.protocol-list." + std::to_string(s.protocolList.size()) + ".";
-    r.Members(item, "a protocol-list entry", {"type", "address", "protocols", "state"},
-              [&](const std::string& key, const DocumentNode& value) {
-                r.Note(prefix + key, value.place);
-                if (key == "type") {
-                  typeGiven = true;
-                  if (!r.Expect(value, Kind::String, key, "a text")) return;
-                  if (value.text != "default" && value.text != "network" && value.text != "subnet" &&
-                      value.text != "host") {
-                    r.Error(value.place, "type must be default, network, subnet or host");
-                    return;
-                  }
-                  entry.type = value.text;
-                  hasType = true;
-                } else if (key == "address") {
-                  entry.address = r.Text(value, key, kAddressLimit).value_or("");
-                } else if (key == "state") {
-                  entry.absent = r.Absent(value, key);
-                } else if (key == "protocols") {
-                  if (!r.Expect(value, Kind::Array, key, "a list of tables")) return;
-                  std::vector<ProtocolAddress> protocols;
-                  for (const DocumentNode& p : value.items) {
-                    if (!r.Expect(p, Kind::Table, "a protocol address", "a table ({ family = ..., address = ... })"))
-                      continue;
-                    ProtocolAddress address;
-                    r.Members(p, "a protocol address", {"family", "address"},
-                              [&](const std::string& k, const DocumentNode& v) {
-                                if (k == "family") address.family = r.Text(v, k, kFamilyLimit).value_or("");
-                                if (k == "address") address.address = r.Text(v, k, kAddressLimit).value_or("");
-                              });
-                    if (address.family.empty() || address.address.empty())
-                      r.Error(p.place, "a protocol address needs its family (nb or inet) and its address");
-                    protocols.push_back(address);
-                  }
-                  if (protocols.size() > static_cast<std::size_t>(kTableSlots))
-                    r.Error(value.items[kTableSlots].place,
-                            "more than 15 protocol addresses: the dialog would drop the rest");
-                  entry.protocols = protocols;
-                }
-              });
+    r.Members(
+        item, "a protocol-list entry", {"type", "address", "protocols", "state"},
+        [&](const std::string& key, const DocumentNode& value) {
+          r.Note(prefix + key, value.place);
+          if (key == "type") {
+            typeGiven = true;
+            if (!r.Expect(value, Kind::String, key, "a text")) return;
+            if (value.text != "default" && value.text != "network" && value.text != "subnet" && value.text != "host") {
+              r.Error(value.place, "type must be default, network, subnet or host");
+              return;
+            }
+            entry.type = value.text;
+            hasType = true;
+          } else if (key == "address") {
+            entry.address = r.Text(value, key, kAddressLimit).value_or("");
+          } else if (key == "state") {
+            entry.absent = r.Absent(value, key);
+          } else if (key == "protocols") {
+            if (!r.Expect(value, Kind::Array, key, "a list of tables")) return;
+            std::vector<ProtocolAddress> protocols;
+            for (const DocumentNode& p : value.items) {
+              if (!r.Expect(p, Kind::Table, "a protocol address", "a table ({ family = ..., address = ... })"))
+                continue;
+              ProtocolAddress address;
+              r.Members(p, "a protocol address", {"family", "address"},
+                        [&](const std::string& k, const DocumentNode& v) {
+                          if (k == "family") address.family = r.Text(v, k, kFamilyLimit).value_or("");
+                          if (k == "address") address.address = r.Text(v, k, kAddressLimit).value_or("");
+                        });
+              if (address.family.empty() || address.address.empty())
+                r.Error(p.place, "a protocol address needs its family (nb or inet) and its address");
+              protocols.push_back(address);
+            }
+            if (protocols.size() > static_cast<std::size_t>(kTableSlots))
+              r.Error(value.items[kTableSlots].place,
+                      "more than 15 protocol addresses: the dialog would drop the rest");
+            entry.protocols = protocols;
+          }
+        });
     if (!hasType) {
       if (!typeGiven) r.Error(item.place, "a protocol-list entry needs its type (default, network, subnet or host)");
       continue;
@@ -471,17 +479,19 @@ std::vector<std::string> CheckAgainstMachine(const Settings& desired, const Sett
     }
   };
   if (!desired.routes.empty())
-    check(current.routes, desired.routes,
-          [](const RouteSettings& r) { return std::pair(r.kind, r.destination); }, "routes", "kind",
-          "one route more than the 15 the table holds (the route dialog would drop it)");
+    check(
+        current.routes, desired.routes, [](const RouteSettings& r) { return std::pair(r.kind, r.destination); },
+        "routes", "kind", "one route more than the 15 the table holds (the route dialog would drop it)");
   if (!desired.netbiosAddresses.empty())
-    check(current.netbiosAddresses, desired.netbiosAddresses,
-          [](const NetbiosAddressSettings& a) { return a.protocolAddress(); }, "netbios.addresses", "name",
-          "one address entry more than the 15 the table holds");
+    check(
+        current.netbiosAddresses, desired.netbiosAddresses,
+        [](const NetbiosAddressSettings& a) { return a.protocolAddress(); }, "netbios.addresses", "name",
+        "one address entry more than the 15 the table holds");
   if (!desired.protocolList.empty())
-    check(current.protocolList, desired.protocolList,
-          [](const ProtocolListSettings& p) { return std::pair(p.type, p.address); }, "netbios.protocol-list", "type",
-          "one protocol-list entry more than the 15 the table holds");
+    check(
+        current.protocolList, desired.protocolList,
+        [](const ProtocolListSettings& p) { return std::pair(p.type, p.address); }, "netbios.protocol-list", "type",
+        "one protocol-list entry more than the 15 the table holds");
   if (desired.localSockets == false && current.localSockets == true)
     errors.push_back(place("sockets.local") +
                      "local is read-only: every interactive run of the module switches local sockets on");

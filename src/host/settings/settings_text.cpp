@@ -34,12 +34,14 @@ std::string TomlString(const std::string& utf8) {
   for (char c : utf8) {
     const auto byte = static_cast<unsigned char>(c);
     if (c == '"') out += "\\\"";
-    else if (c == '\\') out += "\\\\";
+    else if (c == '\\')
+      out += "\\\\";
     else if (byte < 0x20 || byte == 0x7F) {
       char escaped[8];
       std::snprintf(escaped, sizeof escaped, "\\u%04X", byte);
       out += escaped;
-    } else out += c;
+    } else
+      out += c;
   }
   return out + "\"";
 }
@@ -73,8 +75,8 @@ const char* ReadOnlyNote(const std::string& path) {
 // The plain keys of a table (not its tables and lists of tables).
 void TomlKeys(const Json& table, const std::string& path, std::string& out) {
   for (const auto& [key, value] : table.items()) {
-    const bool tables = value.is_object() || (value.is_array() && !value.empty() && value[0].is_object() &&
-                                              key != "protocols");
+    const bool tables =
+        value.is_object() || (value.is_array() && !value.empty() && value[0].is_object() && key != "protocols");
     if (tables) continue;
     out += key + " = " + TomlValue(value) + ReadOnlyNote(path + "." + key) + "\n";
   }
@@ -86,8 +88,9 @@ void TomlTables(const Json& table, const std::string& path, std::string& out) {
     if (value.is_object()) {
       bool hasKeys = false;
       for (const auto& member : value.items())
-        hasKeys = hasKeys || !(member.value().is_object() || (member.value().is_array() && !member.value().empty() &&
-                                                                member.value()[0].is_object() && member.key() != "protocols"));
+        hasKeys =
+            hasKeys || !(member.value().is_object() || (member.value().is_array() && !member.value().empty() &&
+                                                        member.value()[0].is_object() && member.key() != "protocols"));
       if (hasKeys) {
         out += "\n[" + name + "]\n";
         TomlKeys(value, name, out);

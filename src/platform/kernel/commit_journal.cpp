@@ -139,15 +139,16 @@ std::optional<std::vector<JournalStep>> ReadJournal(const fs::path& root, int fd
 
 }  // namespace
 
-CommitJournal::CommitJournal(const fs::path& machineRoot, const fs::path& stateDirectory)
-    : root_(machineRoot) {
+CommitJournal::CommitJournal(const fs::path& machineRoot, const fs::path& stateDirectory) : root_(machineRoot) {
   fs::path file = stateDirectory / "journal";
   struct stat facts {};
   bool fresh = StatMachineFile(file, &facts, false, Links::None) != 0;
   fd_.Reset(OpenMachineFile(file, O_RDWR | O_CREAT, 0644, Links::None));
   if (!fd_.valid() || ::fstat(fd_.get(), &facts) != 0 || !S_ISREG(facts.st_mode)) {
     error_ = "the commit journal cannot be opened: " + file.string() + ": " +
-             (fd_.valid() ? "not a file" : errno == ELOOP ? "a link" : std::strerror(errno));
+             (fd_.valid()      ? "not a file"
+              : errno == ELOOP ? "a link"
+                               : std::strerror(errno));
     fd_.Reset();
     return;
   }
@@ -204,10 +205,9 @@ std::vector<FailedStep> ApplySteps(const std::vector<JournalStep>& steps, Links 
   std::vector<FailedStep> failures;
   std::set<fs::path> folders;
   for (const JournalStep& step : steps) {
-    int rc = step.remove ? UnlinkMachineFile(step.target, links)
-                         : RenameMachineFile(step.newFile, step.target, 0, links);
-    if (rc != 0 && !(step.remove && errno == ENOENT))
-      failures.push_back({step, MachineFileError(errno)});
+    int rc =
+        step.remove ? UnlinkMachineFile(step.target, links) : RenameMachineFile(step.newFile, step.target, 0, links);
+    if (rc != 0 && !(step.remove && errno == ENOENT)) failures.push_back({step, MachineFileError(errno)});
     folders.insert(step.target.parent_path());
   }
   for (const fs::path& folder : folders) FlushMachineFolder(folder, links);

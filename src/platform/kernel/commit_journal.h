@@ -31,8 +31,8 @@
 namespace kernel {
 
 struct JournalStep {
-  bool remove = false;              // delete target; else rename newFile over it
-  std::filesystem::path newFile;    // host paths
+  bool remove = false;            // delete target; else rename newFile over it
+  std::filesystem::path newFile;  // host paths
   std::filesystem::path target;
 };
 

@@ -1,7 +1,7 @@
 #include "platform/kernel/creation_record.h"
 
-#include <fcntl.h>
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 

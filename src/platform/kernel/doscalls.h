@@ -43,12 +43,10 @@ constexpr USHORT FILE_SYSTEM = 0x0004;
 constexpr USHORT FILE_DIRECTORY = 0x0010;
 constexpr USHORT FILE_ARCHIVED = 0x0020;
 
-USHORT DosOpen(PCSZ fileName, HFILE* handle, USHORT* action, ULONG initialSize,
-               USHORT attribute, USHORT openFlags, USHORT openMode,
-               ULONG reserved);
+USHORT DosOpen(PCSZ fileName, HFILE* handle, USHORT* action, ULONG initialSize, USHORT attribute, USHORT openFlags,
+               USHORT openMode, ULONG reserved);
 USHORT DosRead(HFILE handle, void* buffer, USHORT length, USHORT* bytesRead);
-USHORT DosWrite(HFILE handle, const void* buffer, USHORT length,
-                USHORT* bytesWritten);
+USHORT DosWrite(HFILE handle, const void* buffer, USHORT length, USHORT* bytesWritten);
 USHORT DosClose(HFILE handle);
 USHORT DosDelete(PCSZ fileName, ULONG reserved);
 
@@ -58,12 +56,15 @@ USHORT DosCopy(PCSZ source, PCSZ target, USHORT options, ULONG reserved);
 constexpr USHORT FILE_BEGIN = 0;
 constexpr USHORT FILE_CURRENT = 1;
 constexpr USHORT FILE_END = 2;
-USHORT DosChgFilePtr(HFILE handle, LONG distance, USHORT moveType,
-                     ULONG* newPointer);
+USHORT DosChgFilePtr(HFILE handle, LONG distance, USHORT moveType, ULONG* newPointer);
 USHORT DosNewSize(HFILE handle, ULONG size);
 
-struct FDATE { USHORT day : 5, month : 4, year : 7; };
-struct FTIME { USHORT twosecs : 5, minutes : 6, hours : 5; };
+struct FDATE {
+  USHORT day : 5, month : 4, year : 7;
+};
+struct FTIME {
+  USHORT twosecs : 5, minutes : 6, hours : 5;
+};
 struct FILESTATUS {  // information level 1
   FDATE fdateCreation;
   FTIME ftimeCreation;
@@ -76,18 +77,15 @@ struct FILESTATUS {  // information level 1
   USHORT attrFile;
 };
 constexpr USHORT FIL_STANDARD = 1;
-USHORT DosQFileInfo(HFILE handle, USHORT level, FILESTATUS* info,
-                    USHORT infoSize);
-USHORT DosQPathInfo(PCSZ path, USHORT level, FILESTATUS* info,
-                    USHORT infoSize, ULONG reserved);
+USHORT DosQFileInfo(HFILE handle, USHORT level, FILESTATUS* info, USHORT infoSize);
+USHORT DosQPathInfo(PCSZ path, USHORT level, FILESTATUS* info, USHORT infoSize, ULONG reserved);
 
 // DosSearchPath control: with SEARCH_ENVIRONMENT, pathRef names an
 // environment variable of the machine ("PATH") instead of holding the path.
 constexpr USHORT SEARCH_PATH = 0x0000;
 constexpr USHORT SEARCH_CUR_DIRECTORY = 0x0001;
 constexpr USHORT SEARCH_ENVIRONMENT = 0x0002;
-USHORT DosSearchPath(USHORT control, PCSZ pathRef, PCSZ fileName,
-                     char* result, USHORT resultLength);
+USHORT DosSearchPath(USHORT control, PCSZ pathRef, PCSZ fileName, char* result, USHORT resultLength);
 
 // ---- Drives and system information --------------------------------------
 // drive: current drive (1 = A); logicalMap: bit 0 = A, bit 1 = B, ...
@@ -99,8 +97,7 @@ constexpr USHORT DSK_GETDEVICEPARAMS = 0x63;
 // receives the device parameter block, whose byte 33 is the device type
 // (5 = fixed disk, 7 = other). parms is one command byte (0 = current media).
 constexpr USHORT DEVICE_PARAMS_SIZE = 36;
-USHORT DosDevIOCtl(void* data, void* parms, USHORT function, USHORT category,
-                   HFILE device);
+USHORT DosDevIOCtl(void* data, void* parms, USHORT function, USHORT category, HFILE device);
 
 struct GINFOSEG {  // global information segment, as far as it is used here
   ULONG time;
@@ -140,8 +137,7 @@ USHORT DosSubAlloc(SEL selector, USHORT* offset, USHORT size);
 void* MAKEP(SEL selector, USHORT offset);
 
 // ---- Modules and programs ---------------------------------------------------
-USHORT DosLoadModule(char* failName, USHORT failNameLength, PCSZ moduleName,
-                     HMODULE* module);
+USHORT DosLoadModule(char* failName, USHORT failNameLength, PCSZ moduleName, HMODULE* module);
 
 constexpr USHORT EXEC_SYNC = 0;
 struct RESULTCODES {
@@ -150,6 +146,5 @@ struct RESULTCODES {
 };
 // Runs the file that programName maps to, when it is executable, with the
 // machine directory as working directory and no arguments.
-USHORT DosExecPgm(char* failName, SHORT failNameLength, USHORT execFlags,
-                  PCSZ arguments, PCSZ environment, RESULTCODES* result,
-                  PCSZ programName);
+USHORT DosExecPgm(char* failName, SHORT failNameLength, USHORT execFlags, PCSZ arguments, PCSZ environment,
+                  RESULTCODES* result, PCSZ programName);

@@ -33,29 +33,24 @@ USHORT DosQCurDisk(USHORT* drive, ULONG* logicalMap) {
   return NO_ERROR;
 }
 
-USHORT DosDevIOCtl(void* data, void* /*parms*/, USHORT function, USHORT category,
-                   HFILE device) {
-  if (USHORT injected = kernel::faults::detail::EnterFileService(
-          "DosDevIOCtl", "#" + std::to_string(device)))
+USHORT DosDevIOCtl(void* data, void* /*parms*/, USHORT function, USHORT category, HFILE device) {
+  if (USHORT injected = kernel::faults::detail::EnterFileService("DosDevIOCtl", "#" + std::to_string(device)))
     return injected;
   OpenFile* file = FindOpenFile(device);
   if (file == nullptr) return ERROR_INVALID_HANDLE;
-  if (category != IOCTL_DISK || function != DSK_GETDEVICEPARAMS || file->drive == 0)
-    return ERROR_INVALID_FUNCTION;
+  if (category != IOCTL_DISK || function != DSK_GETDEVICEPARAMS || file->drive == 0) return ERROR_INVALID_FUNCTION;
   if (data == nullptr) return ERROR_INVALID_PARAMETER;
   const MountedMachine* machine = Mounted();
   if (machine == nullptr) return ERROR_INVALID_DRIVE;
   kernel::DriveKind kind = kernel::DriveKind::Fixed;
-  if (auto listed = machine->description.drives.find(file->drive);
-      listed != machine->description.drives.end())
+  if (auto listed = machine->description.drives.find(file->drive); listed != machine->description.drives.end())
     kind = listed->second;
   // A drive of another machine on the network has no parameters to read.
   if (kind == kernel::DriveKind::Remote) return ERROR_NOT_SUPPORTED;
   BYTE parameters[DEVICE_PARAMS_SIZE] = {};
   parameters[0] = 0x00;  // 512 bytes a sector
   parameters[1] = 0x02;
-  parameters[kDeviceTypeByte] = kind == kernel::DriveKind::Fixed ? kDeviceTypeFixed
-                                                                   : kDeviceTypeOther;
+  parameters[kDeviceTypeByte] = kind == kernel::DriveKind::Fixed ? kDeviceTypeFixed : kDeviceTypeOther;
   std::memcpy(data, parameters, sizeof parameters);
   return NO_ERROR;
 }

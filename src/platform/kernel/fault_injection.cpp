@@ -33,8 +33,7 @@ Seam& State() {
 void Trace(const Seam& seam, const char* service, std::string_view subject) {
   if (seam.traceFile.empty()) return;
   if (std::FILE* out = std::fopen(seam.traceFile.c_str(), "a")) {
-    std::fprintf(out, "%lu %s %.*s\n", seam.calls, service, static_cast<int>(subject.size()),
-                 subject.data());
+    std::fprintf(out, "%lu %s %.*s\n", seam.calls, service, static_cast<int>(subject.size()), subject.data());
     std::fclose(out);
   }
 }
@@ -106,10 +105,8 @@ std::string ArmFromEnvironment() {
     unsigned long call = 0;
     unsigned long error = ERROR_WRITE_FAULT;
     if (!ParseCount(text.substr(0, colon), &call) ||
-        (colon != std::string_view::npos &&
-         (!ParseCount(text.substr(colon + 1), &error) || error > 65535)))
-      return "KADE_FAULT_AT must be N or N:ERROR with positive decimal numbers, not \"" +
-             std::string(text) + "\"";
+        (colon != std::string_view::npos && (!ParseCount(text.substr(colon + 1), &error) || error > 65535)))
+      return "KADE_FAULT_AT must be N or N:ERROR with positive decimal numbers, not \"" + std::string(text) + "\"";
     FailCall(call, static_cast<USHORT>(error));
   }
   if (const char* crashAt = std::getenv("KADE_CRASH_AT"); crashAt != nullptr && *crashAt != '\0') {

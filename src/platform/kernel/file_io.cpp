@@ -38,8 +38,7 @@ USHORT Fail(OpenFile* file, USHORT error) {
 USHORT PrepareChange(OpenFile* file) {
   if (file->failure != NO_ERROR) return file->failure;
   if (file->replacement.active()) return NO_ERROR;
-  USHORT rc = BeginReplacement(file->target, file->startEmpty ? -1 : file->content.get(),
-                               &file->replacement);
+  USHORT rc = BeginReplacement(file->target, file->startEmpty ? -1 : file->content.get(), &file->replacement);
   return rc == NO_ERROR ? rc : Fail(file, rc);
 }
 
@@ -95,8 +94,8 @@ USHORT DosWrite(HFILE handle, const void* buffer, USHORT length, USHORT* bytesWr
   if ((rc = PrepareChange(file)) != NO_ERROR) return rc;
   const char* bytes = static_cast<const char*>(buffer);
   for (USHORT done = 0; done < length;) {
-    ssize_t put = ::pwrite(file->replacement.fd.get(), bytes + done, length - done,
-                           static_cast<off_t>(file->position) + done);
+    ssize_t put =
+        ::pwrite(file->replacement.fd.get(), bytes + done, length - done, static_cast<off_t>(file->position) + done);
     if (put < 0 && errno == EINTR) continue;
     if (put <= 0) return Fail(file, put < 0 ? WriteErrorFromErrno(errno) : ERROR_DISK_FULL);
     done = static_cast<USHORT>(done + put);
@@ -148,8 +147,7 @@ USHORT DosQFileInfo(HFILE handle, USHORT level, FILESTATUS* info, USHORT infoSiz
   if (file == nullptr) return ERROR_INVALID_HANDLE;
   if (USHORT rc = CheckStatusRequest(level, info, infoSize)) return rc;
   struct stat facts {};
-  int rc = file->drive != 0 ? StatMachineFile(file->target, &facts, true)
-                            : ::fstat(file->ContentFd(), &facts);
+  int rc = file->drive != 0 ? StatMachineFile(file->target, &facts, true) : ::fstat(file->ContentFd(), &facts);
   if (rc != 0) return ERROR_READ_FAULT;
   *info = StatusOf(facts);
   return NO_ERROR;
@@ -165,16 +163,14 @@ USHORT DosClose(HFILE handle) {
   // Inside a transaction the new content waits for the commit, and so does
   // the handle's share lock.
   if (rc == NO_ERROR && OpenTransaction() != nullptr && file->replacement.active())
-    rc = StageReplacement(file->target, file->canonical, &file->replacement, std::move(file->shareLock),
-                          file->share);
+    rc = StageReplacement(file->target, file->canonical, &file->replacement, std::move(file->shareLock), file->share);
   if (rc == NO_ERROR) rc = CommitReplacement(&file->replacement, file->target);
   AbandonReplacement(&file->replacement);
   // A file this handle created and could not fill goes again, as if the
   // open had not been; one that is still empty is not given up for lost
   // until the process ends.
   struct stat facts {};
-  if (rc != NO_ERROR)
-    UndoCreation(&file->creation);
+  if (rc != NO_ERROR) UndoCreation(&file->creation);
   else if (file->creation.active() && StatMachineFile(file->target, &facts, true) == 0 && facts.st_size == 0)
     KeepCreationUntilExit(&file->creation);
   else

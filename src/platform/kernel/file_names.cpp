@@ -56,8 +56,7 @@ USHORT DosDelete(PCSZ fileName, ULONG /*reserved*/) {
 }
 
 USHORT DosCopy(PCSZ source, PCSZ target, USHORT options, ULONG /*reserved*/) {
-  if (USHORT injected = kernel::faults::detail::EnterFileService("DosCopy", source ? source : ""))
-    return injected;
+  if (USHORT injected = kernel::faults::detail::EnterFileService("DosCopy", source ? source : "")) return injected;
   if (source == nullptr || target == nullptr) return ERROR_INVALID_PARAMETER;
   Resolution from = Resolve(source);
   if (from.error != NO_ERROR) return from.error;
@@ -83,11 +82,9 @@ USHORT DosCopy(PCSZ source, PCSZ target, USHORT options, ULONG /*reserved*/) {
     if (!guard.held()) return ERROR_SHARING_VIOLATION;
     ParkedShares parkedSource(from.host);
     ParkedShares parkedTarget(to.host);
-    if (USHORT rc = AcquireShare(from.host, {.read = true, .denyWrite = true}, &sourceLock,
-                                 from.canonical))
-      return rc;
-    if (USHORT rc = AcquireShare(to.host, {.write = true, .denyRead = true, .denyWrite = true},
-                                 &targetLock, to.canonical))
+    if (USHORT rc = AcquireShare(from.host, {.read = true, .denyWrite = true}, &sourceLock, from.canonical)) return rc;
+    if (USHORT rc =
+            AcquireShare(to.host, {.write = true, .denyRead = true, .denyWrite = true}, &targetLock, to.canonical))
       return rc;
   }
   UniqueFd content(OpenMachineFile(ContentAsSeen(from.host), O_RDONLY));
@@ -100,10 +97,8 @@ USHORT DosCopy(PCSZ source, PCSZ target, USHORT options, ULONG /*reserved*/) {
   return CommitReplacement(&replacement, to.host, replacing);
 }
 
-USHORT DosQPathInfo(PCSZ path, USHORT level, FILESTATUS* info, USHORT infoSize,
-                    ULONG /*reserved*/) {
-  if (USHORT injected = kernel::faults::detail::EnterFileService("DosQPathInfo", path ? path : ""))
-    return injected;
+USHORT DosQPathInfo(PCSZ path, USHORT level, FILESTATUS* info, USHORT infoSize, ULONG /*reserved*/) {
+  if (USHORT injected = kernel::faults::detail::EnterFileService("DosQPathInfo", path ? path : "")) return injected;
   if (path == nullptr) return ERROR_INVALID_PARAMETER;
   if (USHORT rc = CheckStatusRequest(level, info, infoSize)) return rc;
   Resolution resolution = Resolve(path);

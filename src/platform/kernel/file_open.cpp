@@ -86,8 +86,8 @@ bool MayWrite(const fs::path& target, bool exists) {
   return transaction != nullptr && transaction->options.dryRun;
 }
 
-USHORT OpenExisting(const Resolution& resolution, USHORT existsAction, const Mode& mode,
-                    ULONG initialSize, OpenFile* file, USHORT* action) {
+USHORT OpenExisting(const Resolution& resolution, USHORT existsAction, const Mode& mode, ULONG initialSize,
+                    OpenFile* file, USHORT* action) {
   const fs::path& target = resolution.host;
   if (existsAction == OPEN_ACTION_FAIL_IF_EXISTS) return ERROR_OPEN_FAILED;
   // Inside a transaction a file with a pending change is read from its new
@@ -121,16 +121,15 @@ USHORT OpenExisting(const Resolution& resolution, USHORT existsAction, const Mod
 
 // Inside a transaction nothing appears at the target before the commit: the
 // new file holds the content from the open on.
-USHORT CreateInTransaction(const fs::path& target, ULONG initialSize, USHORT attribute,
-                           OpenFile* file, USHORT* action) {
+USHORT CreateInTransaction(const fs::path& target, ULONG initialSize, USHORT attribute, OpenFile* file,
+                           USHORT* action) {
   file->startEmpty = true;
   USHORT rc = BeginReplacement(target, -1, &file->replacement);
   int fd = file->replacement.fd.get();
   struct stat facts {};
   if (rc == NO_ERROR && (attribute & FILE_READONLY) != 0 && ::fstat(fd, &facts) == 0)
     ::fchmod(fd, facts.st_mode & 07555);
-  if (rc == NO_ERROR && initialSize != 0 && ::ftruncate(fd, initialSize) != 0)
-    rc = WriteErrorFromErrno(errno);
+  if (rc == NO_ERROR && initialSize != 0 && ::ftruncate(fd, initialSize) != 0) rc = WriteErrorFromErrno(errno);
   if (rc != NO_ERROR) {
     AbandonReplacement(&file->replacement);
     return rc;
@@ -139,8 +138,8 @@ USHORT CreateInTransaction(const fs::path& target, ULONG initialSize, USHORT att
   return NO_ERROR;
 }
 
-USHORT CreateNew(const Resolution& resolution, USHORT newAction, const Mode& mode, ULONG initialSize,
-                 USHORT attribute, OpenFile* file, USHORT* action) {
+USHORT CreateNew(const Resolution& resolution, USHORT newAction, const Mode& mode, ULONG initialSize, USHORT attribute,
+                 OpenFile* file, USHORT* action) {
   const fs::path& target = resolution.host;
   if (newAction != OPEN_ACTION_CREATE_IF_NEW) return ERROR_OPEN_FAILED;
   if (!MayWrite(target, false)) return ERROR_ACCESS_DENIED;
@@ -160,14 +159,12 @@ USHORT CreateNew(const Resolution& resolution, USHORT newAction, const Mode& mod
   }
   if ((attribute & FILE_READONLY) != 0) {
     struct stat facts {};
-    if (::fstat(file->content.get(), &facts) == 0)
-      ::fchmod(file->content.get(), facts.st_mode & 07555);
+    if (::fstat(file->content.get(), &facts) == 0) ::fchmod(file->content.get(), facts.st_mode & 07555);
   }
   if (initialSize != 0) {
     file->startEmpty = true;
     rc = BeginReplacement(target, -1, &file->replacement);
-    if (rc == NO_ERROR && ::ftruncate(file->replacement.fd.get(), initialSize) != 0)
-      rc = WriteErrorFromErrno(errno);
+    if (rc == NO_ERROR && ::ftruncate(file->replacement.fd.get(), initialSize) != 0) rc = WriteErrorFromErrno(errno);
     if (rc != NO_ERROR) {
       AbandonReplacement(&file->replacement);
       UnlinkMachineFile(target);
@@ -181,10 +178,9 @@ USHORT CreateNew(const Resolution& resolution, USHORT newAction, const Mode& mod
 
 }  // namespace
 
-USHORT DosOpen(PCSZ fileName, HFILE* handle, USHORT* action, ULONG initialSize,
-               USHORT attribute, USHORT openFlags, USHORT openMode, ULONG /*reserved*/) {
-  if (USHORT injected = kernel::faults::detail::EnterFileService("DosOpen", fileName ? fileName : ""))
-    return injected;
+USHORT DosOpen(PCSZ fileName, HFILE* handle, USHORT* action, ULONG initialSize, USHORT attribute, USHORT openFlags,
+               USHORT openMode, ULONG /*reserved*/) {
+  if (USHORT injected = kernel::faults::detail::EnterFileService("DosOpen", fileName ? fileName : "")) return injected;
   if (fileName == nullptr || handle == nullptr || action == nullptr) return ERROR_INVALID_PARAMETER;
   if ((openMode & OPEN_FLAGS_DASD) != 0) return OpenDrive(fileName, handle, action);
 

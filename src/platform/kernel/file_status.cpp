@@ -27,16 +27,14 @@ void SetStamp(std::time_t when, FDATE* date, FTIME* time) {
   time->hours = static_cast<USHORT>(local.tm_hour) & 0x1F;
 }
 
-ULONG Clamp(off_t size) {
-  return size > 0xFFFFFFFFLL ? 0xFFFFFFFFUL : static_cast<ULONG>(size < 0 ? 0 : size);
-}
+ULONG Clamp(off_t size) { return size > 0xFFFFFFFFLL ? 0xFFFFFFFFUL : static_cast<ULONG>(size < 0 ? 0 : size); }
 
 }  // namespace
 
 FILESTATUS StatusOf(const struct stat& facts) {
   FILESTATUS status{};
-  SetStamp(facts.st_ctime < facts.st_mtime ? facts.st_ctime : facts.st_mtime,
-           &status.fdateCreation, &status.ftimeCreation);
+  SetStamp(facts.st_ctime < facts.st_mtime ? facts.st_ctime : facts.st_mtime, &status.fdateCreation,
+           &status.ftimeCreation);
   SetStamp(facts.st_atime, &status.fdateLastAccess, &status.ftimeLastAccess);
   SetStamp(facts.st_mtime, &status.fdateLastWrite, &status.ftimeLastWrite);
   if (S_ISDIR(facts.st_mode)) {
@@ -60,7 +58,7 @@ USHORT CheckStatusRequest(USHORT level, const FILESTATUS* info, USHORT infoSize)
 USHORT MissingFileError(const std::filesystem::path& host) {
   struct stat facts {};
   return StatMachineFile(host.parent_path(), &facts, true) == 0 && S_ISDIR(facts.st_mode) ? ERROR_FILE_NOT_FOUND
-                                                                                         : ERROR_PATH_NOT_FOUND;
+                                                                                          : ERROR_PATH_NOT_FOUND;
 }
 
 }  // namespace kernel

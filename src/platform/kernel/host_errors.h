@@ -18,7 +18,7 @@ inline USHORT OpenErrorFromErrno(int error) {
   switch (error) {
     case ENOENT: return ERROR_FILE_NOT_FOUND;
     case ENOTDIR:
-    case EXDEV:   // the path would leave the machine's drive folders
+    case EXDEV:  // the path would leave the machine's drive folders
     case ELOOP: return ERROR_PATH_NOT_FOUND;
     case EACCES:
     case EPERM:

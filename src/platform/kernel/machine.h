@@ -19,9 +19,9 @@ namespace kernel {
 enum class DriveKind { Fixed, Remote, Removable };
 
 struct MachineDescription {
-  char bootDrive = 'C';   // upper-case letter
+  char bootDrive = 'C';  // upper-case letter
   int osMajor = 2;
-  std::string path;       // the environment variable PATH
+  std::string path;  // the environment variable PATH
   int codepage = 850;
   int country = 1;
   std::map<char, DriveKind> drives;  // upper-case letter; unlisted folders are fixed

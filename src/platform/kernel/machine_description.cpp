@@ -4,9 +4,9 @@
 #include <cctype>
 #include <cerrno>
 #include <filesystem>
-#include <system_error>
 #include <fstream>
 #include <sstream>
+#include <system_error>
 
 #include <toml++/toml.h>
 
@@ -26,10 +26,10 @@ std::string Where(const std::string& sourceName, const toml::source_region& regi
   return text.str();
 }
 
-[[noreturn]] void Refuse(const std::string& sourceName, const toml::node& node,
-                         std::string_view key, std::string_view expected) {
-  throw DescriptionError{Where(sourceName, node.source()) + ": " + std::string(key) +
-                         " must be " + std::string(expected)};
+[[noreturn]] void Refuse(const std::string& sourceName, const toml::node& node, std::string_view key,
+                         std::string_view expected) {
+  throw DescriptionError{Where(sourceName, node.source()) + ": " + std::string(key) + " must be " +
+                         std::string(expected)};
 }
 
 // A single letter A-Z (either case), as upper case.
@@ -40,8 +40,8 @@ std::optional<char> DriveLetter(std::string_view text) {
   return static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
 }
 
-int IntegerIn(const std::string& sourceName, const toml::node& node, std::string_view key,
-              std::int64_t low, std::int64_t high) {
+int IntegerIn(const std::string& sourceName, const toml::node& node, std::string_view key, std::int64_t low,
+              std::int64_t high) {
   const auto* value = node.as_integer();
   if (value == nullptr || value->get() < low || value->get() > high) {
     std::ostringstream expected;
@@ -59,23 +59,22 @@ std::optional<DriveKind> KindNamed(std::string_view name) {
 }
 
 // Refuses a drive named at `where` whose folder `hasFolder` does not find.
-void RequireFolder(const std::string& sourceName, const toml::source_region& where, char letter,
-                   std::string_view role, const DriveFolderCheck& hasFolder) {
+void RequireFolder(const std::string& sourceName, const toml::source_region& where, char letter, std::string_view role,
+                   const DriveFolderCheck& hasFolder) {
   if (!hasFolder || hasFolder(letter)) return;
-  throw DescriptionError{Where(sourceName, where) + ": " + std::string(role) + " " +
-                         std::string(1, letter) + " has no folder " + std::string(1, letter) +
-                         "/ beside machine.toml"};
+  throw DescriptionError{Where(sourceName, where) + ": " + std::string(role) + " " + std::string(1, letter) +
+                         " has no folder " + std::string(1, letter) + "/ beside machine.toml"};
 }
 
-void ReadDrives(const std::string& sourceName, const toml::node& node,
-                MachineDescription& description, const DriveFolderCheck& hasFolder) {
+void ReadDrives(const std::string& sourceName, const toml::node& node, MachineDescription& description,
+                const DriveFolderCheck& hasFolder) {
   const auto* table = node.as_table();
   if (table == nullptr) Refuse(sourceName, node, "drives", "a table");
   for (const auto& [key, value] : *table) {
     std::optional<char> letter = DriveLetter(key.str());
     if (!letter) {
-      throw DescriptionError{Where(sourceName, key.source()) + ": drive \"" +
-                             std::string(key.str()) + "\" must be a single letter A-Z"};
+      throw DescriptionError{Where(sourceName, key.source()) + ": drive \"" + std::string(key.str()) +
+                             "\" must be a single letter A-Z"};
     }
     const std::string drive = "drive " + std::string(1, *letter);
     const toml::node* kindNode = &value;
@@ -93,8 +92,8 @@ void ReadDrives(const std::string& sourceName, const toml::node& node,
             Refuse(sourceName, setting, drive + " format", "\"fat\", \"hpfs\" or \"jfs\"");
           if (format->get() == "fat") description.shortNameDrives.insert(*letter);
         } else {
-          throw DescriptionError{Where(sourceName, field.source()) + ": unknown key \"" +
-                                 std::string(field.str()) + "\" of " + drive};
+          throw DescriptionError{Where(sourceName, field.source()) + ": unknown key \"" + std::string(field.str()) +
+                                 "\" of " + drive};
         }
       }
       if (description.partitions.count(*letter) == 0)
@@ -138,8 +137,7 @@ MachineDescription Describe(const toml::table& table, const std::string& sourceN
     } else if (name == "drives") {
       ReadDrives(sourceName, value, description, hasFolder);
     } else {
-      throw DescriptionError{Where(sourceName, key.source()) + ": unknown key \"" +
-                             std::string(name) + "\""};
+      throw DescriptionError{Where(sourceName, key.source()) + ": unknown key \"" + std::string(name) + "\""};
     }
   }
   RequireFolder(sourceName, bootWhere, description.bootDrive, "the boot drive", hasFolder);
@@ -210,8 +208,9 @@ MachineLoadResult ReadMachineDescription(const std::filesystem::path& machineDir
     // Said with its reason: most often the folder is no machine at all.
     const std::string why = !std::filesystem::exists(file, missing)
                                 ? "there is no such file, so " + machineDir.string() + " is no machine folder"
-                            : std::filesystem::is_directory(file, missing) ? "it is a folder"
-                                                                           : std::generic_category().message(openError ? openError : EIO);
+                            : std::filesystem::is_directory(file, missing)
+                                ? "it is a folder"
+                                : std::generic_category().message(openError ? openError : EIO);
     result.error = file.string() + ": cannot be read: " + why;
     return result;
   }

@@ -46,8 +46,8 @@ int OpenBelow(int folder, const std::string& relative, int flags, mode_t mode, b
   if (names.empty()) return ::openat(folder, ".", flags | O_CLOEXEC | O_NOFOLLOW, mode);
   UniqueFd at;
   for (std::size_t i = 0; i + 1 < names.size(); ++i) {
-    int next = ::openat(at.valid() ? at.get() : folder, names[i].c_str(),
-                        O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    int next =
+        ::openat(at.valid() ? at.get() : folder, names[i].c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (next < 0) return -1;
     at.Reset(next);
   }
@@ -252,7 +252,10 @@ bool ListMachineFolder(const fs::path& host, std::vector<FolderEntry>* entries, 
     if (type == DT_UNKNOWN) {
       struct stat facts {};
       if (::fstatat(fd, entry->d_name, &facts, AT_SYMLINK_NOFOLLOW) == 0)
-        type = S_ISDIR(facts.st_mode) ? DT_DIR : S_ISREG(facts.st_mode) ? DT_REG : S_ISLNK(facts.st_mode) ? DT_LNK : DT_UNKNOWN;
+        type = S_ISDIR(facts.st_mode)   ? DT_DIR
+               : S_ISREG(facts.st_mode) ? DT_REG
+               : S_ISLNK(facts.st_mode) ? DT_LNK
+                                        : DT_UNKNOWN;
     }
     entries->push_back({std::move(name), type});
   }

@@ -26,8 +26,7 @@ namespace kernel {
 enum class Links { OnDrive, None };
 
 // Opens host below its anchor; -1 with errno set when it cannot.
-int OpenMachineFile(const std::filesystem::path& host, int flags, mode_t mode = 0,
-                    Links links = Links::OnDrive);
+int OpenMachineFile(const std::filesystem::path& host, int flags, mode_t mode = 0, Links links = Links::OnDrive);
 
 // The folder that holds host, opened (O_PATH) below its anchor, and host's
 // last component.
@@ -42,8 +41,8 @@ bool OpenParentFolder(const std::filesystem::path& host, ParentFolder* parent, L
 // delete or rename is never followed; StatMachineFile follows it when
 // followLast.
 int UnlinkMachineFile(const std::filesystem::path& host, Links links = Links::OnDrive);
-int RenameMachineFile(const std::filesystem::path& from, const std::filesystem::path& to,
-                      unsigned flags = 0, Links links = Links::OnDrive);
+int RenameMachineFile(const std::filesystem::path& from, const std::filesystem::path& to, unsigned flags = 0,
+                      Links links = Links::OnDrive);
 int StatMachineFile(const std::filesystem::path& host, struct stat* facts, bool followLast,
                     Links links = Links::OnDrive);
 // Creates the folder and the folders above it that are missing, below the

@@ -164,7 +164,8 @@ MountOutcome Mount(const fs::path& machineDir, MountPurpose purpose) {
   }
   if (!mounted.state.valid()) return {};
   if (purpose == MountPurpose::Read) return {};
-  if (MakeMachineFolders(mounted.stateDirectory / "locks") != 0) return fail(Refusal(mounted.stateDirectory / "locks", errno));
+  if (MakeMachineFolders(mounted.stateDirectory / "locks") != 0)
+    return fail(Refusal(mounted.stateDirectory / "locks", errno));
   if (purpose != MountPurpose::Run) {
     if (mounted.machineState.valid()) mounted.unfinished = StepsLeftWhole(mounted.root, mounted.root / kStateFolder);
     mounted.pendingCommit = !mounted.unfinished.empty();

@@ -17,7 +17,7 @@ namespace kernel {
 std::optional<MappedFile> MappedFile::Map(const std::filesystem::path& file) {
   // A machine's file is read below its drive's folder, as every other.
   kernel::UniqueFd fd(MachineMounted() && OnADrive(file) ? OpenMachineFile(file, O_RDONLY)
-                                                          : ::open(file.c_str(), O_RDONLY | O_CLOEXEC));
+                                                         : ::open(file.c_str(), O_RDONLY | O_CLOEXEC));
   if (!fd.valid()) return std::nullopt;
   struct stat facts {};
   if (::fstat(fd.get(), &facts) != 0 || !S_ISREG(facts.st_mode)) return std::nullopt;

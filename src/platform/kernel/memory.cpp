@@ -100,8 +100,7 @@ USHORT DosSubSet(SEL selector, USHORT flags, USHORT size) {
   }
   if (!segment->subdivided || area < segment->subEnd) return ERROR_INVALID_PARAMETER;
   // Growing: the new room joins a free block at the old end, or is one.
-  auto last = segment->freeBlocks.empty() ? segment->freeBlocks.end()
-                                          : std::prev(segment->freeBlocks.end());
+  auto last = segment->freeBlocks.empty() ? segment->freeBlocks.end() : std::prev(segment->freeBlocks.end());
   if (last != segment->freeBlocks.end() && last->first + last->second == segment->subEnd) {
     last->second += area - segment->subEnd;
   } else if (area > segment->subEnd) {

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "platform/kernel/doscalls.h"
-#include "platform/kernel/machine.h"
 #include "platform/kernel/fail_name.h"
+#include "platform/kernel/machine.h"
 #include "platform/kernel/machine_files.h"
 #include "platform/kernel/path_resolution.h"
 

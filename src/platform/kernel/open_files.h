@@ -12,12 +12,12 @@
 namespace kernel {
 
 struct OpenFile {
-  char drive = 0;                 // a drive opened for device access ("C:"), else 0
-  std::filesystem::path target;   // the host file
+  char drive = 0;                   // a drive opened for device access ("C:"), else 0
+  std::filesystem::path target;     // the host file
   std::filesystem::path canonical;  // as Resolve gave it
-  ShareRequest share;             // the rights the handle's lock holds
-  UniqueFd content;               // the target as opened; reads come from it
-  UniqueFd shareLock;             // the handle's share-mode locks
+  ShareRequest share;               // the rights the handle's lock holds
+  UniqueFd content;                 // the target as opened; reads come from it
+  UniqueFd shareLock;               // the handle's share-mode locks
   bool canRead = false;
   bool canWrite = false;
   ULONG position = 0;

@@ -24,9 +24,7 @@ namespace {
 bool SameIgnoringCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(a[i])) !=
-        std::tolower(static_cast<unsigned char>(b[i])))
-      return false;
+    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
   }
   return true;
 }
@@ -96,8 +94,7 @@ bool InsideDriveFolders(const fs::path& file) {
 }  // namespace
 
 char BareDrive(std::string_view dosPath) {
-  if (dosPath.size() == 2 && dosPath[1] == ':' &&
-      std::isalpha(static_cast<unsigned char>(dosPath[0])) &&
+  if (dosPath.size() == 2 && dosPath[1] == ':' && std::isalpha(static_cast<unsigned char>(dosPath[0])) &&
       static_cast<unsigned char>(dosPath[0]) < 128)
     return static_cast<char>(std::toupper(static_cast<unsigned char>(dosPath[0])));
   return 0;

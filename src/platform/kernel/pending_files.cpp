@@ -20,8 +20,7 @@ namespace {
 bool SameName(const std::string& a, const std::string& b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-      return false;
+    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
   return true;
 }
 
@@ -72,15 +71,14 @@ fs::path ContentAsSeen(const fs::path& host) {
 fs::path NewFileDirectory(const fs::path& target) {
   Transaction* transaction = OpenTransaction();
   const MountedMachine* machine = Mounted();
-  if (transaction == nullptr || !transaction->options.dryRun || machine == nullptr)
-    return target.parent_path();
+  if (transaction == nullptr || !transaction->options.dryRun || machine == nullptr) return target.parent_path();
   fs::path staging = StateDirectory(*machine) / "staging";
   MakeMachineFolders(staging);
   return staging;
 }
 
-USHORT StageReplacement(const fs::path& target, const fs::path& canonical, Replacement* replacement,
-                        UniqueFd shareLock, const ShareRequest& share) {
+USHORT StageReplacement(const fs::path& target, const fs::path& canonical, Replacement* replacement, UniqueFd shareLock,
+                        const ShareRequest& share) {
   Transaction* transaction = OpenTransaction();
   // The content is written now; its flush waits for the commit, which then
   // finds it under way.

@@ -30,14 +30,14 @@ struct PendingFile {
   // newFile is not this transaction's (a dry run shows a commit a crash
   // left as made): it is never removed.
   bool borrowed = false;
-  std::vector<HeldShare> shares;    // kept until the commit
+  std::vector<HeldShare> shares;  // kept until the commit
 };
 
 struct Transaction {
   TransactionOptions options;
   std::vector<std::unique_ptr<PendingFile>> pending;  // in the order of their first change
-  TransactionChanges done;  // committed so far; the programs of a dry run
-  std::string errors;       // of commits that failed
+  TransactionChanges done;                            // committed so far; the programs of a dry run
+  std::string errors;                                 // of commits that failed
   // Steps of a commit that could not be made; the journal keeps them, and
   // the next commit (or the next mount) makes them first.
   std::vector<JournalStep> unfinished;

@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "platform/kernel/doscalls.h"
+#include "platform/kernel/fail_name.h"
 #include "platform/kernel/file_status.h"
 #include "platform/kernel/machine.h"
 #include "platform/kernel/machine_files.h"
-#include "platform/kernel/fail_name.h"
 #include "platform/kernel/path_resolution.h"
 #include "platform/kernel/pending_files.h"
 #include "platform/kernel/unique_fd.h"
@@ -68,8 +68,8 @@ USHORT Start(const std::filesystem::path& program, int programFd, pid_t* child) 
 
 }  // namespace
 
-USHORT DosExecPgm(char* failName, SHORT failNameLength, USHORT execFlags, PCSZ /*arguments*/,
-                  PCSZ /*environment*/, RESULTCODES* result, PCSZ programName) {
+USHORT DosExecPgm(char* failName, SHORT failNameLength, USHORT execFlags, PCSZ /*arguments*/, PCSZ /*environment*/,
+                  RESULTCODES* result, PCSZ programName) {
   if (programName == nullptr || result == nullptr) return ERROR_INVALID_PARAMETER;
   if (execFlags != EXEC_SYNC) return ERROR_INVALID_PARAMETER;
   auto fail = [&](USHORT error) {
@@ -80,8 +80,7 @@ USHORT DosExecPgm(char* failName, SHORT failNameLength, USHORT execFlags, PCSZ /
   if (resolution.error != NO_ERROR) return fail(resolution.error);
   struct stat facts {};
   if (kernel::StatAsSeen(resolution.host, &facts) != 0)
-    return fail(errno == ENOENT ? kernel::MissingFileError(resolution.host)
-                                : ERROR_PATH_NOT_FOUND);
+    return fail(errno == ENOENT ? kernel::MissingFileError(resolution.host) : ERROR_PATH_NOT_FOUND);
   if (S_ISDIR(facts.st_mode)) return fail(ERROR_ACCESS_DENIED);
   // A file without execute permission is data, not a program of this machine.
   kernel::UniqueFd program(kernel::OpenMachineFile(kernel::ContentAsSeen(resolution.host), O_PATH));

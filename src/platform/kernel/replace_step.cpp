@@ -1,7 +1,7 @@
 #include "platform/kernel/replace_step.h"
 
-#include <fcntl.h>
 #include <dirent.h>
+#include <fcntl.h>
 #include <stdio.h>
 #include <sys/stat.h>
 
@@ -74,22 +74,21 @@ bool AnyNewFileName(const std::string& name) {
 bool IsNewFileName(const std::string& name, const std::string& targetName) {
   // On a FAT drive the new file's 8.3 name cannot carry its target's.
   if (ShortNewFileOwner(name) != 0) return true;
-  return name.size() > targetName.size() + 1 && name[0] == '.' &&
-         name.compare(1, targetName.size(), targetName) == 0 &&
+  return name.size() > targetName.size() + 1 && name[0] == '.' && name.compare(1, targetName.size(), targetName) == 0 &&
          EndsAsNewFile(std::string_view(name).substr(targetName.size() + 1));
 }
 
 USHORT BeginReplacement(const fs::path& target, int oldContent, Replacement* replacement) {
   struct stat old {};
   bool hadTarget = StatAsSeen(target, &old) == 0;
-  std::string stem = "." + target.filename().string() + std::string(kMarker) +
-                     std::to_string(::getpid()) + "-";
+  std::string stem = "." + target.filename().string() + std::string(kMarker) + std::to_string(::getpid()) + "-";
   int lastError = EEXIST;
   const fs::path directory = NewFileDirectory(target);
   const bool shortNames = OnShortNameDrive(directory);
   for (int attempt = 0; attempt < 100; ++attempt) {
-    fs::path file = directory / (shortNames ? ShortNewFileName(::getpid(), RandomSuffix("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ"))
-                                            : stem + RandomSuffix());
+    fs::path file =
+        directory / (shortNames ? ShortNewFileName(::getpid(), RandomSuffix("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ"))
+                                : stem + RandomSuffix());
     UniqueFd fd(OpenMachineFile(file, O_RDWR | O_CREAT | O_EXCL, 0666));
     if (!fd.valid()) {
       lastError = errno;

@@ -44,8 +44,9 @@ RunLockResult TakeRunLock(bool alone, UniqueFd* lock, std::string* reason) {
   }
   const std::string file = (machine->root / ".kade" / kLockFile).string();
   if (!fd.valid()) {
-    *reason = file + ": " + (errno == ELOOP ? std::string("a link (kade follows no link in its own folder)")
-                                            : std::string(std::strerror(errno)));
+    *reason = file + ": " +
+              (errno == ELOOP ? std::string("a link (kade follows no link in its own folder)")
+                              : std::string(std::strerror(errno)));
     return RunLockResult::Failed;
   }
   if (!Lock(fd.get(), alone)) {

@@ -16,9 +16,7 @@ namespace {
 
 using namespace kernel;
 
-bool EndsWithSeparator(const std::string& text) {
-  return !text.empty() && (text.back() == '\\' || text.back() == '/');
-}
+bool EndsWithSeparator(const std::string& text) { return !text.empty() && (text.back() == '\\' || text.back() == '/'); }
 
 // A directory of the list as a full machine path: the boot drive when it
 // names none, and from the drive's root (the current directory of every
@@ -28,24 +26,20 @@ std::string FullDirectory(std::string directory) {
     std::string drive(1, kernel::CurrentMachine().bootDrive);
     directory = drive + ":" + directory;
   }
-  if (directory.size() == 2 || (directory[2] != '\\' && directory[2] != '/'))
-    directory.insert(2, "\\");
+  if (directory.size() == 2 || (directory[2] != '\\' && directory[2] != '/')) directory.insert(2, "\\");
   return directory;
 }
 
 bool IsFile(const std::string& machinePath) {
   Resolution resolution = Resolve(machinePath);
   struct stat facts {};
-  return resolution.error == NO_ERROR && StatAsSeen(resolution.host, &facts) == 0 &&
-         S_ISREG(facts.st_mode);
+  return resolution.error == NO_ERROR && StatAsSeen(resolution.host, &facts) == 0 && S_ISREG(facts.st_mode);
 }
 
 }  // namespace
 
-USHORT DosSearchPath(USHORT control, PCSZ pathRef, PCSZ fileName, char* result,
-                     USHORT resultLength) {
-  if (USHORT injected =
-          kernel::faults::detail::EnterFileService("DosSearchPath", fileName ? fileName : ""))
+USHORT DosSearchPath(USHORT control, PCSZ pathRef, PCSZ fileName, char* result, USHORT resultLength) {
+  if (USHORT injected = kernel::faults::detail::EnterFileService("DosSearchPath", fileName ? fileName : ""))
     return injected;
   if (pathRef == nullptr || fileName == nullptr || result == nullptr || *fileName == '\0')
     return ERROR_INVALID_PARAMETER;

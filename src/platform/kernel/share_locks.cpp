@@ -86,9 +86,8 @@ ShareGuard::~ShareGuard() {
 namespace {
 
 bool TakeAll(int fd, const ShareRequest& request) {
-  return Take(fd, kOpen) && (!request.read || Take(fd, kRead)) &&
-         (!request.write || Take(fd, kWrite)) && (!request.denyRead || Take(fd, kDenyRead)) &&
-         (!request.denyWrite || Take(fd, kDenyWrite));
+  return Take(fd, kOpen) && (!request.read || Take(fd, kRead)) && (!request.write || Take(fd, kWrite)) &&
+         (!request.denyRead || Take(fd, kDenyRead)) && (!request.denyWrite || Take(fd, kDenyWrite));
 }
 
 }  // namespace
@@ -100,15 +99,12 @@ UniqueFd TakeShare(const fs::path& target, const ShareRequest& request, const fs
   return fd;
 }
 
-USHORT AcquireShare(const fs::path& target, const ShareRequest& request, UniqueFd* lock,
-                    const fs::path& canonical) {
+USHORT AcquireShare(const fs::path& target, const ShareRequest& request, UniqueFd* lock, const fs::path& canonical) {
   if (LockDirectory().empty()) return ERROR_PATH_NOT_FOUND;
   UniqueFd fd = OpenLockFile(LockFileOf(target, canonical));
   if (!fd.valid()) return ERROR_SHARING_VIOLATION;
-  bool conflict = (request.read && Held(fd.get(), kDenyRead)) ||
-                  (request.write && Held(fd.get(), kDenyWrite)) ||
-                  (request.denyRead && Held(fd.get(), kRead)) ||
-                  (request.denyWrite && Held(fd.get(), kWrite));
+  bool conflict = (request.read && Held(fd.get(), kDenyRead)) || (request.write && Held(fd.get(), kDenyWrite)) ||
+                  (request.denyRead && Held(fd.get(), kRead)) || (request.denyWrite && Held(fd.get(), kWrite));
   if (conflict) return ERROR_SHARING_VIOLATION;
   if (!TakeAll(fd.get(), request)) return ERROR_SHARING_VIOLATION;
   *lock = std::move(fd);

@@ -42,8 +42,8 @@ class ShareGuard {
 // when a handle open elsewhere conflicts. lock receives the handle's lock.
 // canonical, when given, is target with every link resolved (as Resolve
 // hands it out); otherwise it is looked up.
-USHORT AcquireShare(const std::filesystem::path& target, const ShareRequest& request,
-                    UniqueFd* lock, const std::filesystem::path& canonical = {});
+USHORT AcquireShare(const std::filesystem::path& target, const ShareRequest& request, UniqueFd* lock,
+                    const std::filesystem::path& canonical = {});
 
 // Under a ShareGuard: takes the rights of request on target without looking
 // for conflicts (taking again what a handle of this process had).

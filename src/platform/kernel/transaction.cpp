@@ -121,8 +121,7 @@ namespace {
 
 std::string Commit(Transaction* transaction) {
   const MountedMachine* machine = Mounted();
-  if (transaction == nullptr || transaction->pending.empty() || transaction->options.dryRun ||
-      machine == nullptr)
+  if (transaction == nullptr || transaction->pending.empty() || transaction->options.dryRun || machine == nullptr)
     return {};
   TransactionChanges changes;
   std::string unreadable;

@@ -30,7 +30,7 @@ namespace kernel {
 enum class ChangeAction { Created, Changed, Deleted };
 
 struct FileChange {
-  std::string dosPath;                 // "C:\VORN\BIN\QELCONFG.INI", as the machine spells it
+  std::string dosPath;  // "C:\VORN\BIN\QELCONFG.INI", as the machine spells it
   ChangeAction action = ChangeAction::Changed;
   std::optional<std::string> oldBytes;  // nothing when the file did not exist
   std::optional<std::string> newBytes;  // nothing when it is deleted

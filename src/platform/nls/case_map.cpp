@@ -72,8 +72,7 @@ const CaseTable& TableFor(USHORT country, USHORT codepage) {
 
 USHORT DosCaseMap(USHORT length, COUNTRYCODE* country, char* text) {
   if (text == nullptr) return length == 0 ? NO_ERROR : ERROR_INVALID_PARAMETER;
-  const auto resolved = nls::detail::Resolve(country ? country->country : 0,
-                                             country ? country->codepage : 0);
+  const auto resolved = nls::detail::Resolve(country ? country->country : 0, country ? country->codepage : 0);
   const CaseTable& table = TableFor(resolved.country, resolved.codepage);
   const auto ranges = nls::detail::LeadBytesOf(resolved.codepage);
   if (ranges[0].first == 0) {

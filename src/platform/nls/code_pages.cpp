@@ -6,14 +6,11 @@ namespace nls::detail {
 
 LeadByteRanges LeadBytesOf(USHORT codepage) {
   switch (codepage) {
-    case 932:
-      return {{{0x81, 0x9F}, {0xE0, 0xFC}}};
+    case 932: return {{{0x81, 0x9F}, {0xE0, 0xFC}}};
     case 936:
     case 949:
-    case 950:
-      return {{{0x81, 0xFE}, {0, 0}}};
-    default:
-      return {{{0, 0}, {0, 0}}};
+    case 950: return {{{0x81, 0xFE}, {0, 0}}};
+    default: return {{{0, 0}, {0, 0}}};
   }
 }
 

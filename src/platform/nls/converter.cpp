@@ -11,8 +11,7 @@ std::string ConverterName(USHORT codepage) {
   return name;
 }
 
-Converter::Converter(const std::string& to, const std::string& from)
-    : handle_(iconv_open(to.c_str(), from.c_str())) {}
+Converter::Converter(const std::string& to, const std::string& from) : handle_(iconv_open(to.c_str(), from.c_str())) {}
 
 Converter::~Converter() {
   if (ok()) iconv_close(handle_);

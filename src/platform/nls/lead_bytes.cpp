@@ -7,8 +7,7 @@
 
 USHORT DosGetDBCSEv(USHORT length, COUNTRYCODE* country, char* buffer) {
   if (buffer == nullptr) return ERROR_INVALID_PARAMETER;
-  const auto resolved = nls::detail::Resolve(country ? country->country : 0,
-                                             country ? country->codepage : 0);
+  const auto resolved = nls::detail::Resolve(country ? country->country : 0, country ? country->codepage : 0);
   const auto ranges = nls::detail::LeadBytesOf(resolved.codepage);
 
   // Pairs (first, last), ended by the pair 0, 0.

@@ -13,9 +13,7 @@ bool IsButton(const Window& w) {
   return w.control == ControlKind::PushButton || w.control == ControlKind::RadioButton ||
          w.control == ControlKind::CheckBox;
 }
-bool HasList(const Window& w) {
-  return w.control == ControlKind::ListBox || w.control == ControlKind::ComboBox;
-}
+bool HasList(const Window& w) { return w.control == ControlKind::ListBox || w.control == ControlKind::ComboBox; }
 bool HasEntry(const Window& w) {
   return w.control == ControlKind::EntryField || w.control == ControlKind::ComboBox ||
          w.control == ControlKind::SpinButton;
@@ -78,8 +76,7 @@ MRESULT Click(Window& button) {
       button.checked = !button.checked;
       Notify(button, BN_CLICKED);
       break;
-    default:
-      break;
+    default: break;
   }
   return 0;
 }
@@ -87,18 +84,15 @@ MRESULT Click(Window& button) {
 MRESULT ButtonMessage(Window& button, ULONG message, MPARAM mp1) {
   bool checkable = button.control != ControlKind::PushButton;
   switch (message) {
-    case BM_CLICK:
-      return Click(button);
-    case BM_QUERYCHECK:
-      return checkable && button.checked ? 1 : 0;
+    case BM_CLICK: return Click(button);
+    case BM_QUERYCHECK: return checkable && button.checked ? 1 : 0;
     case BM_SETCHECK: {
       if (!checkable) return 0;
       MRESULT previous = button.checked ? 1 : 0;
       button.checked = SHORT1FROMMP(mp1) != 0;
       return previous;
     }
-    default:
-      return 0;
+    default: return 0;
   }
 }
 
@@ -116,8 +110,7 @@ MRESULT ListMessage(Window& list, ULONG message, MPARAM mp1, MPARAM mp2) {
   const LONG count = static_cast<LONG>(list.items.size());
   auto valid = [&](LONG index) { return index >= 0 && index < count; };
   switch (message) {
-    case LM_QUERYITEMCOUNT:
-      return MRFROMLONG(count);
+    case LM_QUERYITEMCOUNT: return MRFROMLONG(count);
     case LM_INSERTITEM: {
       LONG index = IndexFrom(mp1);
       // LIT_END, and any index past the end, appends.
@@ -183,8 +176,7 @@ MRESULT ListMessage(Window& list, ULONG message, MPARAM mp1, MPARAM mp2) {
       const std::string& text = valid(index) ? list.items[static_cast<std::size_t>(index)] : empty;
       return MRFROMLONG(CopyOut(text, size, buffer));
     }
-    default:
-      return 0;
+    default: return 0;
   }
 }
 
@@ -218,16 +210,14 @@ MRESULT SpinMessage(Window& spin, ULONG message, MPARAM mp1, MPARAM mp2) {
       if (out) *out = spin.spinValue;
       return within ? TRUE : FALSE;
     }
-    default:
-      return 0;
+    default: return 0;
   }
 }
 
 }  // namespace
 
 void Notify(const Window& control, USHORT code) {
-  Dispatch(control.owner, WM_CONTROL, MPFROM2SHORT(static_cast<USHORT>(control.id), code),
-           MPFROMHWND(control.handle));
+  Dispatch(control.owner, WM_CONTROL, MPFROM2SHORT(static_cast<USHORT>(control.id), code), MPFROMHWND(control.handle));
 }
 
 void SetControlText(Window& control, std::string_view text) {

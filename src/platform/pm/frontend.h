@@ -87,8 +87,7 @@ class FrontEnd {
   // The window system refused `event` (hidden, disabled or unknown control,
   // wrong kind, item out of range). Throw RunAborted to end the run, or
   // return to ask for the next event.
-  virtual void EventRefused(const UserEvent& event, HWND dialog, ULONG dialogId,
-                            const std::string& reason) = 0;
+  virtual void EventRefused(const UserEvent& event, HWND dialog, ULONG dialogId, const std::string& reason) = 0;
 
   // Shows a message box and returns the MBID_* of the button chosen; it must
   // be one of MessageBoxAnswers(request.style).

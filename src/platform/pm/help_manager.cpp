@@ -73,9 +73,7 @@ HWND WinCreateHelpInstance(HAB /*anchor*/, HELPINIT* init) {
   return handle;
 }
 
-BOOL WinDestroyHelpInstance(HWND helpInstance) {
-  return Windows().helpInstances.erase(helpInstance) ? TRUE : FALSE;
-}
+BOOL WinDestroyHelpInstance(HWND helpInstance) { return Windows().helpInstances.erase(helpInstance) ? TRUE : FALSE; }
 
 BOOL WinAssociateHelpInstance(HWND helpInstance, HWND window) {
   auto& instances = Windows().helpInstances;

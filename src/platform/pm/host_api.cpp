@@ -68,8 +68,7 @@ std::string UpperAscii(std::string text) {
 HMODULE RegisterResourceModule(ResourceModule module) {
   detail::State& state = Windows();
   HMODULE handle = state.nextRegisteredModule--;
-  state.registeredModules[handle] =
-      OpenResourceModule(kernel::MappedFile::Hold(EncodeResourceModule(module)));
+  state.registeredModules[handle] = OpenResourceModule(kernel::MappedFile::Hold(EncodeResourceModule(module)));
   return handle;
 }
 
@@ -153,12 +152,9 @@ std::vector<HWND> ModalDialogs() { return Windows().modal; }
 
 std::vector<ULONG> MessageBoxAnswers(ULONG style) {
   switch (style & 0x000F) {
-    case MB_OKCANCEL:
-      return {MBID_OK, MBID_CANCEL};
-    case MB_YESNO:
-      return {MBID_YES, MBID_NO};
-    default:
-      return {MBID_OK};
+    case MB_OKCANCEL: return {MBID_OK, MBID_CANCEL};
+    case MB_YESNO: return {MBID_YES, MBID_NO};
+    default: return {MBID_OK};
   }
 }
 

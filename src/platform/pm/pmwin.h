@@ -34,11 +34,11 @@ constexpr HWND HWND_BOTTOM = 4;
 
 // ---- Messages -------------------------------------------------------------------
 constexpr ULONG WM_NULL = 0x0000;
-constexpr ULONG WM_COMMAND = 0x0020;   // mp1: command id; mp2: MPFROM2SHORT(CMDSRC_*, pointer)
+constexpr ULONG WM_COMMAND = 0x0020;  // mp1: command id; mp2: MPFROM2SHORT(CMDSRC_*, pointer)
 constexpr ULONG WM_HELP = 0x0022;
 constexpr ULONG WM_CLOSE = 0x0029;
-constexpr ULONG WM_CONTROL = 0x0030;   // mp1: MPFROM2SHORT(id, notification); mp2: control window
-constexpr ULONG WM_INITDLG = 0x003B;   // mp1: focus window; mp2: creation parameter
+constexpr ULONG WM_CONTROL = 0x0030;  // mp1: MPFROM2SHORT(id, notification); mp2: control window
+constexpr ULONG WM_INITDLG = 0x003B;  // mp1: focus window; mp2: creation parameter
 constexpr ULONG WM_USER = 0x1000;
 
 constexpr USHORT CMDSRC_PUSHBUTTON = 1;
@@ -61,14 +61,14 @@ constexpr USHORT EN_CHANGE = 4;
 constexpr LONG LIT_END = -1;
 constexpr LONG LIT_NONE = -1;
 constexpr LONG LIT_FIRST = -1;
-constexpr ULONG LM_QUERYITEMCOUNT = 0x0160;  // result: count
-constexpr ULONG LM_INSERTITEM = 0x0161;      // mp1: index or LIT_END; mp2: text; result: index
-constexpr ULONG LM_DELETEITEM = 0x0163;      // mp1: index; result: items left
-constexpr ULONG LM_SELECTITEM = 0x0164;      // mp1: index (LIT_NONE clears); mp2: TRUE to select
-constexpr ULONG LM_QUERYSELECTION = 0x0165;  // mp1: LIT_FIRST; result: index or LIT_NONE
-constexpr ULONG LM_SETITEMTEXT = 0x0166;     // mp1: index; mp2: text
+constexpr ULONG LM_QUERYITEMCOUNT = 0x0160;       // result: count
+constexpr ULONG LM_INSERTITEM = 0x0161;           // mp1: index or LIT_END; mp2: text; result: index
+constexpr ULONG LM_DELETEITEM = 0x0163;           // mp1: index; result: items left
+constexpr ULONG LM_SELECTITEM = 0x0164;           // mp1: index (LIT_NONE clears); mp2: TRUE to select
+constexpr ULONG LM_QUERYSELECTION = 0x0165;       // mp1: LIT_FIRST; result: index or LIT_NONE
+constexpr ULONG LM_SETITEMTEXT = 0x0166;          // mp1: index; mp2: text
 constexpr ULONG LM_QUERYITEMTEXTLENGTH = 0x0167;  // mp1: index
-constexpr ULONG LM_QUERYITEMTEXT = 0x0168;   // mp1: MPFROM2SHORT(index, buffer size); mp2: buffer; result: length
+constexpr ULONG LM_QUERYITEMTEXT = 0x0168;        // mp1: MPFROM2SHORT(index, buffer size); mp2: buffer; result: length
 constexpr ULONG LM_DELETEALL = 0x016E;
 constexpr USHORT LN_SELECT = 1;
 constexpr USHORT LN_ENTER = 5;
@@ -80,7 +80,8 @@ constexpr USHORT CBN_LBSELECT = 3;
 // Spin buttons.
 constexpr ULONG SPBM_SETLIMITS = 0x0201;        // mp1: upper; mp2: lower
 constexpr ULONG SPBM_SETCURRENTVALUE = 0x0202;  // mp1: value
-constexpr ULONG SPBM_QUERYVALUE = 0x0203;       // mp1: LONG* value; mp2: MPFROM2SHORT(0, SPBQ_*); result: TRUE when within limits
+constexpr ULONG SPBM_QUERYVALUE =
+    0x0203;  // mp1: LONG* value; mp2: MPFROM2SHORT(0, SPBQ_*); result: TRUE when within limits
 constexpr USHORT SPBQ_UPDATEIFVALID = 0;
 constexpr USHORT SPBQ_ALWAYSUPDATE = 1;
 constexpr USHORT SPBQ_DONOTUPDATE = 3;
@@ -126,8 +127,7 @@ constexpr ULONG PP_FONTNAMESIZE = 1;
 HWND WinWindowFromID(HWND parent, ULONG id);
 HWND WinQueryWindow(HWND window, LONG command);
 BOOL WinQueryWindowPos(HWND window, SWP* position);
-BOOL WinSetWindowPos(HWND window, HWND insertBehind, LONG x, LONG y, LONG cx,
-                     LONG cy, ULONG flags);
+BOOL WinSetWindowPos(HWND window, HWND insertBehind, LONG x, LONG y, LONG cx, LONG cy, ULONG flags);
 BOOL WinShowWindow(HWND window, BOOL show);
 BOOL WinIsWindowVisible(HWND window);
 BOOL WinEnableWindow(HWND window, BOOL enable);
@@ -158,8 +158,7 @@ constexpr ULONG DID_OK = 1;
 constexpr ULONG DID_CANCEL = 2;
 constexpr ULONG DID_ERROR = 0xFFFF;
 
-ULONG WinDlgBox(HWND parent, HWND owner, PFNWP dialogProc, HMODULE module,
-                ULONG dialogId, void* createParams);
+ULONG WinDlgBox(HWND parent, HWND owner, PFNWP dialogProc, HMODULE module, ULONG dialogId, void* createParams);
 BOOL WinDismissDlg(HWND dialog, ULONG result);
 MRESULT WinDefDlgProc(HWND dialog, ULONG message, MPARAM mp1, MPARAM mp2);
 
@@ -179,8 +178,7 @@ constexpr ULONG MBID_YES = 6;
 constexpr ULONG MBID_NO = 7;
 constexpr ULONG MBID_ERROR = 0xFFFF;
 
-ULONG WinMessageBox(HWND parent, HWND owner, PCSZ text, PCSZ caption,
-                    ULONG windowId, ULONG style);
+ULONG WinMessageBox(HWND parent, HWND owner, PCSZ text, PCSZ caption, ULONG windowId, ULONG style);
 // Copies string id of the resource module into buffer (cut to bufferLength - 1
 // bytes, double-byte safe); returns the length copied, 0 when missing.
 LONG WinLoadString(HAB anchor, HMODULE module, ULONG id, LONG bufferLength, PSZ buffer);
@@ -190,7 +188,7 @@ struct HELPINIT {
   ULONG cb;
   ULONG ulReturnCode;
   PCSZ pszTutorialName;
-  ULONG phtHelpTable;       // 0xFFFF0000 | table id: the table is a resource
+  ULONG phtHelpTable;  // 0xFFFF0000 | table id: the table is a resource
   HMODULE hmodHelpTableModule;
   HMODULE hmodAccelActionBarModule;
   ULONG idAccelTable;

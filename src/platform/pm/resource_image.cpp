@@ -18,9 +18,7 @@ bool Inside(Bytes bytes, std::uint64_t offset, std::uint64_t length) {
 }
 
 // Readers of a field at an offset the caller has checked.
-std::uint16_t U16(Bytes b, std::size_t at) {
-  return static_cast<std::uint16_t>(b[at] | (b[at + 1] << 8));
-}
+std::uint16_t U16(Bytes b, std::size_t at) { return static_cast<std::uint16_t>(b[at] | (b[at + 1] << 8)); }
 std::uint32_t U32(Bytes b, std::size_t at) {
   return static_cast<std::uint32_t>(b[at]) | (static_cast<std::uint32_t>(b[at + 1]) << 8) |
          (static_cast<std::uint32_t>(b[at + 2]) << 16) | (static_cast<std::uint32_t>(b[at + 3]) << 24);
@@ -35,8 +33,8 @@ std::optional<std::string_view> Text(Bytes b, std::uint32_t offset, std::uint32_
 
 // An index is count entries of entrySize bytes from offset, sorted by the
 // 16-bit id that starts each entry. Returns the offset of the entry for id.
-std::optional<std::size_t> FindEntry(Bytes b, std::uint32_t index, std::uint32_t count,
-                                     std::size_t entrySize, ULONG id) {
+std::optional<std::size_t> FindEntry(Bytes b, std::uint32_t index, std::uint32_t count, std::size_t entrySize,
+                                     ULONG id) {
   if (id > 0xFFFF) return std::nullopt;
   std::uint32_t low = 0, high = count;
   while (low < high) {
@@ -45,7 +43,8 @@ std::optional<std::size_t> FindEntry(Bytes b, std::uint32_t index, std::uint32_t
     std::uint16_t found = U16(b, at);
     if (found == id) return at;
     if (found < id) low = middle + 1;
-    else high = middle;
+    else
+      high = middle;
   }
   return std::nullopt;
 }

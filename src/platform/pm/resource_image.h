@@ -40,12 +40,16 @@ constexpr std::size_t kPanelEntrySize = 20;
 
 // Control flags, one bit each.
 enum ControlFlag : std::uint8_t {
-  kGroup = 1, kTabstop = 2, kDisabled = 4, kHidden = 8, kDefault = 16, kChecked = 32,
+  kGroup = 1,
+  kTabstop = 2,
+  kDisabled = 4,
+  kHidden = 8,
+  kDefault = 16,
+  kChecked = 32,
 };
 
 // Why a file does not open (empty when it does).
-std::string HeaderFault(std::span<const unsigned char> bytes, const char (&magic)[8],
-                        std::size_t headerSize);
+std::string HeaderFault(std::span<const unsigned char> bytes, const char (&magic)[8], std::size_t headerSize);
 
 }  // namespace image
 
@@ -55,8 +59,7 @@ class ResourceImage {
  public:
   // Nothing when the header is not one of this format or an index lies
   // outside the bytes; fault then says why.
-  static std::optional<ResourceImage> Open(std::span<const unsigned char> bytes,
-                                           std::string* fault = nullptr);
+  static std::optional<ResourceImage> Open(std::span<const unsigned char> bytes, std::string* fault = nullptr);
 
   std::optional<std::string_view> String(ULONG id) const;
   std::optional<DialogTemplate> Dialog(ULONG id) const;
@@ -83,8 +86,7 @@ struct HelpPanelText {
 // A compiled help library: its title and its panels by id.
 class HelpImage {
  public:
-  static std::optional<HelpImage> Open(std::span<const unsigned char> bytes,
-                                       std::string* fault = nullptr);
+  static std::optional<HelpImage> Open(std::span<const unsigned char> bytes, std::string* fault = nullptr);
 
   std::string_view Title() const;
   std::optional<HelpPanelText> Panel(ULONG id) const;
@@ -108,10 +110,8 @@ struct HelpLibraryFile {
   HelpImage image;
 };
 // Nothing when the bytes do not open; fault then says why.
-std::shared_ptr<const ResourceModuleFile> OpenResourceModule(kernel::MappedFile bytes,
-                                                             std::string* fault = nullptr);
-std::shared_ptr<const HelpLibraryFile> OpenHelpLibrary(kernel::MappedFile bytes,
-                                                       std::string* fault = nullptr);
+std::shared_ptr<const ResourceModuleFile> OpenResourceModule(kernel::MappedFile bytes, std::string* fault = nullptr);
+std::shared_ptr<const HelpLibraryFile> OpenHelpLibrary(kernel::MappedFile bytes, std::string* fault = nullptr);
 
 // The compiled bytes of a module or library (the compilers' last step, and
 // the form in which modules registered by a host are kept). Entries are laid

@@ -16,9 +16,7 @@
 namespace pm {
 namespace {
 
-std::string Damaged(const std::filesystem::path& file, const std::string& what) {
-  return file.string() + ": " + what;
-}
+std::string Damaged(const std::filesystem::path& file, const std::string& what) { return file.string() + ": " + what; }
 
 }  // namespace
 

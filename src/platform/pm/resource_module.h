@@ -16,15 +16,15 @@
 namespace pm {
 
 enum class ControlKind {
-  Static,      // static text
-  Frame,       // group box around other controls; takes no input
+  Static,  // static text
+  Frame,   // group box around other controls; takes no input
   PushButton,
-  RadioButton, // auto radio button; a group runs from a control marked group to the next
-  CheckBox,    // auto check box
+  RadioButton,  // auto radio button; a group runs from a control marked group to the next
+  CheckBox,     // auto check box
   EntryField,
   ListBox,
   SpinButton,
-  ComboBox,    // drop-down list with entry field
+  ComboBox,  // drop-down list with entry field
 };
 
 // Positions and sizes are in character cells, x to the right and y down,
@@ -32,15 +32,15 @@ enum class ControlKind {
 struct ControlTemplate {
   ULONG id = 0;
   ControlKind kind = ControlKind::Static;
-  std::string text;      // "~" marks the mnemonic letter
+  std::string text;  // "~" marks the mnemonic letter
   int x = 0, y = 0, width = 0, height = 1;
-  bool group = false;    // starts a group (radio buttons, arrow-key movement)
+  bool group = false;  // starts a group (radio buttons, arrow-key movement)
   bool tabstop = false;
   bool disabled = false;
   bool hidden = false;
-  bool isDefault = false;  // the default push button (Enter)
-  bool checked = false;    // initial state of a radio button or check box
-  int textLimit = 0;       // entry field / combination box; 0 = the system default (32)
+  bool isDefault = false;         // the default push button (Enter)
+  bool checked = false;           // initial state of a radio button or check box
+  int textLimit = 0;              // entry field / combination box; 0 = the system default (32)
   long spinMin = 0, spinMax = 0;  // spin button limits
 };
 

@@ -17,18 +17,12 @@ std::string Named(const Window& control) {
 
 bool Accepts(Kind kind, ControlKind control) {
   switch (kind) {
-    case Kind::Press:
-      return control == ControlKind::PushButton;
-    case Kind::Click:
-      return control == ControlKind::RadioButton || control == ControlKind::CheckBox;
-    case Kind::Type:
-      return control == ControlKind::EntryField || control == ControlKind::ComboBox;
-    case Kind::Select:
-      return control == ControlKind::ListBox || control == ControlKind::ComboBox;
-    case Kind::Spin:
-      return control == ControlKind::SpinButton;
-    default:
-      return false;
+    case Kind::Press: return control == ControlKind::PushButton;
+    case Kind::Click: return control == ControlKind::RadioButton || control == ControlKind::CheckBox;
+    case Kind::Type: return control == ControlKind::EntryField || control == ControlKind::ComboBox;
+    case Kind::Select: return control == ControlKind::ListBox || control == ControlKind::ComboBox;
+    case Kind::Spin: return control == ControlKind::SpinButton;
+    default: return false;
   }
 }
 
@@ -105,26 +99,19 @@ std::string ApplyUserEvent(Window& dialog, const UserEvent& event) {
   Windows().focus = handle;
   switch (event.kind) {
     case Kind::Press:
-    case Kind::Click:
-      Dispatch(handle, BM_CLICK, 0, 0);
-      break;
-    case Kind::Type:
-      Type(*control, event.text);
-      break;
+    case Kind::Click: Dispatch(handle, BM_CLICK, 0, 0); break;
+    case Kind::Type: Type(*control, event.text); break;
     case Kind::Select: {
       LONG count = static_cast<LONG>(control->items.size());
       if (event.number < 0 || event.number >= count) {
-        return where + ": " + Named(*control) + " has " + std::to_string(count) +
-               " items, no item " + std::to_string(event.number);
+        return where + ": " + Named(*control) + " has " + std::to_string(count) + " items, no item " +
+               std::to_string(event.number);
       }
       Dispatch(handle, LM_SELECTITEM, MPFROMSHORT(static_cast<USHORT>(event.number)), TRUE);
       break;
     }
-    case Kind::Spin:
-      Spin(*control, event.number);
-      break;
-    default:
-      break;
+    case Kind::Spin: Spin(*control, event.number); break;
+    default: break;
   }
   return {};
 }

@@ -31,8 +31,8 @@ Window& CreateDialog(const DialogTemplate& dialogTemplate, HWND parent, HWND own
     c.y = t.y;
     c.cx = t.width;
     c.cy = t.height;
-    c.style = (t.hidden ? 0 : WS_VISIBLE) | (t.disabled ? WS_DISABLED : 0) |
-              (t.group ? WS_GROUP : 0) | (t.tabstop ? WS_TABSTOP : 0);
+    c.style = (t.hidden ? 0 : WS_VISIBLE) | (t.disabled ? WS_DISABLED : 0) | (t.group ? WS_GROUP : 0) |
+              (t.tabstop ? WS_TABSTOP : 0);
     c.isDefault = t.isDefault;
     c.checked = t.checked && (t.kind == ControlKind::RadioButton || t.kind == ControlKind::CheckBox);
     if (t.kind == ControlKind::SpinButton) {
@@ -76,8 +76,7 @@ std::string DialogName(const Window& dialog) { return "dialog " + std::to_string
 
 using namespace pm::detail;
 
-ULONG WinDlgBox(HWND parent, HWND owner, PFNWP dialogProc, HMODULE module, ULONG dialogId,
-                void* createParams) {
+ULONG WinDlgBox(HWND parent, HWND owner, PFNWP dialogProc, HMODULE module, ULONG dialogId, void* createParams) {
   const pm::ResourceImage* resources = ModuleFor(module);
   if (!resources) return DID_ERROR;
   std::optional<pm::DialogTemplate> found = resources->Dialog(dialogId);
@@ -133,10 +132,7 @@ MRESULT WinDefDlgProc(HWND dialog, ULONG message, MPARAM mp1, MPARAM /*mp2*/) {
       if (command == DID_OK || command == DID_CANCEL) WinDismissDlg(dialog, command);
       return 0;
     }
-    case WM_CLOSE:
-      WinDismissDlg(dialog, DID_CANCEL);
-      return 0;
-    default:
-      return 0;
+    case WM_CLOSE: WinDismissDlg(dialog, DID_CANCEL); return 0;
+    default: return 0;
   }
 }

@@ -39,8 +39,7 @@ std::optional<ULONG> StringIdOf(const std::string& text) {
 
 }  // namespace
 
-ULONG WinMessageBox(HWND /*parent*/, HWND owner, PCSZ text, PCSZ caption, ULONG /*windowId*/,
-                    ULONG style) {
+ULONG WinMessageBox(HWND /*parent*/, HWND owner, PCSZ text, PCSZ caption, ULONG /*windowId*/, ULONG style) {
   pm::MessageBoxRequest request;
   request.owner = owner;
   if (Window* dialog = FindDialogOf(owner)) request.ownerDialogId = dialog->id;

@@ -7,11 +7,11 @@
 #include "platform/pm/pmwin.h"
 #include "platform/pm/window_store.h"
 
+using pm::ControlKind;
 using pm::detail::Find;
 using pm::detail::Window;
 using pm::detail::WindowKind;
 using pm::detail::Windows;
-using pm::ControlKind;
 
 HWND WinWindowFromID(HWND parent, ULONG id) {
   Window* child = pm::detail::ChildById(parent, id);
@@ -22,14 +22,10 @@ HWND WinQueryWindow(HWND window, LONG command) {
   Window* w = Find(window);
   if (!w) return NULLHANDLE;
   switch (command) {
-    case QW_TOP:
-      return w->children.empty() ? NULLHANDLE : w->children.front();
-    case QW_BOTTOM:
-      return w->children.empty() ? NULLHANDLE : w->children.back();
-    case QW_OWNER:
-      return w->owner;
-    case QW_PARENT:
-      return w->parent;
+    case QW_TOP: return w->children.empty() ? NULLHANDLE : w->children.front();
+    case QW_BOTTOM: return w->children.empty() ? NULLHANDLE : w->children.back();
+    case QW_OWNER: return w->owner;
+    case QW_PARENT: return w->parent;
     case QW_NEXT:
     case QW_PREV: {
       Window* p = Find(w->parent);
@@ -39,8 +35,7 @@ HWND WinQueryWindow(HWND window, LONG command) {
       if (command == QW_NEXT) return std::next(it) == p->children.end() ? NULLHANDLE : *std::next(it);
       return it == p->children.begin() ? NULLHANDLE : *std::prev(it);
     }
-    default:
-      return NULLHANDLE;
+    default: return NULLHANDLE;
   }
 }
 
@@ -57,8 +52,7 @@ BOOL WinQueryWindowPos(HWND window, SWP* position) {
   return TRUE;
 }
 
-BOOL WinSetWindowPos(HWND window, HWND insertBehind, LONG x, LONG y, LONG cx, LONG cy,
-                     ULONG flags) {
+BOOL WinSetWindowPos(HWND window, HWND insertBehind, LONG x, LONG y, LONG cx, LONG cy, ULONG flags) {
   Window* w = Find(window);
   if (!w || w->kind == WindowKind::Desktop) return FALSE;
   if (flags & SWP_MOVE) {
@@ -207,9 +201,7 @@ LONG WinQueryWindowTextLength(HWND window) {
   return w ? static_cast<LONG>(pm::detail::ControlText(*w).size()) : 0;
 }
 
-BOOL WinSetDlgItemText(HWND dialog, ULONG id, PCSZ text) {
-  return WinSetWindowText(WinWindowFromID(dialog, id), text);
-}
+BOOL WinSetDlgItemText(HWND dialog, ULONG id, PCSZ text) { return WinSetWindowText(WinWindowFromID(dialog, id), text); }
 
 ULONG WinQueryDlgItemText(HWND dialog, ULONG id, LONG bufferLength, PSZ buffer) {
   HWND item = WinWindowFromID(dialog, id);

@@ -59,8 +59,8 @@ struct HostFrame {
   HWND frame = NULLHANDLE;
   std::vector<HWND> children;
 };
-HostFrame CreateHostFrame(const std::string& title, int childCount = 1,
-                          LONG width = kDesktopWidth, LONG height = kDesktopHeight);
+HostFrame CreateHostFrame(const std::string& title, int childCount = 1, LONG width = kDesktopWidth,
+                          LONG height = kDesktopHeight);
 
 // The front end that dialogs and message boxes ask; not owned. nullptr
 // removes it: a dialog, message box or help panel then throws RunAborted.

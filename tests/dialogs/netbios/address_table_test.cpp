@@ -201,21 +201,24 @@ TEST(AddressTable, ChangedProtocolAddressReachesTheListAndCancelSetsItBack) {
   )";
   const Case cases[] = {
       {"RenameKept", renameBToC, "press 1517", {"0.A", "5.C", "2.Z"}, {"5.C", "2.Z"}, {"5.C"}},
-      {"RenameCancelled", renameBToC, "press 1518\nanswer yes 4923", {"0.A", "1.B", "2.Z"},
-       {"1.B", "2.Z"}, {"1.B"}},
+      {"RenameCancelled", renameBToC, "press 1518\nanswer yes 4923", {"0.A", "1.B", "2.Z"}, {"1.B", "2.Z"}, {"1.B"}},
       // 1.B becomes 5.C, then 2.Z takes the name 1.B: the references part again.
       {"SwapKept", renameThenSwap, "press 1517", {"0.A", "5.C", "1.B"}, {"5.C", "1.B"}, {"5.C"}},
-      {"SwapCancelled", renameThenSwap, "press 1518\nanswer yes", {"0.A", "1.B", "2.Z"},
-       {"1.B", "2.Z"}, {"1.B"}},
+      {"SwapCancelled", renameThenSwap, "press 1518\nanswer yes", {"0.A", "1.B", "2.Z"}, {"1.B", "2.Z"}, {"1.B"}},
       // After a delete the entries sit one slot higher than in the edit copy.
-      {"DeleteThenRenameCancelled", (std::string(deleteUnused) + R"(
+      {"DeleteThenRenameCancelled",
+       (std::string(deleteUnused) + R"(
     select 1502 0
     press 1507
     dialog 800
     type 406 Q
     press 1
     dialog 1500
-  )"), "press 1518\nanswer yes", {"0.A", "1.B", "2.Z"}, {"1.B", "2.Z"}, {"1.B"}},
+  )"),
+       "press 1518\nanswer yes",
+       {"0.A", "1.B", "2.Z"},
+       {"1.B", "2.Z"},
+       {"1.B"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -439,8 +442,7 @@ TEST(AddressEntry, CancelAfterARefusalLeavesEntryLineAndListAlone) {
   EXPECT_THAT(Paddrs(Addresses()), ElementsAre("0.OLD"));
   EXPECT_EQ(Addresses().Entries[0].Uaddr.str(), "10.1.1.1");
   EXPECT_THAT(PlistAddrs(List().Entries[0]), ElementsAre("0.OLD"));
-  EXPECT_THAT(harness.ControlAtEnd(kTable, 1502)->items,
-              ElementsAre(" 0.OLD" + Blanks(16) + "old entry" + Blanks(52)));
+  EXPECT_THAT(harness.ControlAtEnd(kTable, 1502)->items, ElementsAre(" 0.OLD" + Blanks(16) + "old entry" + Blanks(52)));
 }
 
 }  // namespace

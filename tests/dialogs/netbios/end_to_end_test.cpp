@@ -102,8 +102,7 @@ TEST(NetbiosEndToEnd, SavedTablesAreWrittenExactlyAndReadBack) {
   EXPECT_EQ(RunModule(harness, &touched), 2);
   EXPECT_FALSE(harness.StepsRemain());
   EXPECT_EQ(std::memcmp(&Model().Netbios.Addresses, &saved.Addresses, sizeof saved.Addresses), 0);
-  EXPECT_EQ(std::memcmp(&Model().Netbios.ProtocolList, &saved.ProtocolList,
-                        sizeof saved.ProtocolList), 0);
+  EXPECT_EQ(std::memcmp(&Model().Netbios.ProtocolList, &saved.ProtocolList, sizeof saved.ProtocolList), 0);
 }
 
 }  // namespace

@@ -268,10 +268,14 @@ TEST(NetbiosDialogs, HelpShowsEachDialogsPanel) {
     bool asksOnClose;  // the table dialogs and the hub confirm their Cancel
   };
   const Case cases[] = {
-      {AddressHubProc, 1100, 10002, true},        {AddressTableProc, 1500, 10003, true},
-      {AddressEntryAddProc, 800, 10004, false},   {AddressEntryChangeProc, 800, 10004, false},
-      {ProtocolListProc, 1600, 10005, true},      {ListEntryAddProc, 600, 10006, false},
-      {ListEntryChangeProc, 600, 10006, false},   {ProtocolAddressAddProc, 1000, 10055, false},
+      {AddressHubProc, 1100, 10002, true},
+      {AddressTableProc, 1500, 10003, true},
+      {AddressEntryAddProc, 800, 10004, false},
+      {AddressEntryChangeProc, 800, 10004, false},
+      {ProtocolListProc, 1600, 10005, true},
+      {ListEntryAddProc, 600, 10006, false},
+      {ListEntryChangeProc, 600, 10006, false},
+      {ProtocolAddressAddProc, 1000, 10055, false},
       {ProtocolAddressChangeProc, 1000, 10071, false},
   };
   for (const Case& c : cases) {

@@ -104,12 +104,9 @@ TEST(ProtocolAddress, FormsAndSplitsNameNumberAndName) {
     const char* name;
   };
   const Case cases[] = {
-      {"3.SERVER1", "3", "SERVER1"},
-      {"15.A.B", "15", "A.B"},  // names may hold single dots
-      {"..3.X", "3", "X"},      // leading dots are skipped
-      {"3.NAME rest", "3", "NAME"},
-      {"7", "7", ""},
-      {"", "", ""},
+      {"3.SERVER1", "3", "SERVER1"}, {"15.A.B", "15", "A.B"},  // names may hold single dots
+      {"..3.X", "3", "X"},                                     // leading dots are skipped
+      {"3.NAME rest", "3", "NAME"},  {"7", "7", ""},          {"", "", ""},
   };
   for (const Case& c : cases) {
     ProtocolAddressParts parts = SplitProtocolAddress(c.paddr);

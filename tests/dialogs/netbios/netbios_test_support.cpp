@@ -13,8 +13,7 @@ AddressEntry& PutAddress(int slot, const char* paddr, const char* uaddr, const c
   return entry;
 }
 
-ProtocolListEntry& PutListEntry(int slot, char type, const char* uaddr,
-                                std::initializer_list<const char*> names) {
+ProtocolListEntry& PutListEntry(int slot, char type, const char* uaddr, std::initializer_list<const char*> names) {
   ProtocolListEntry& entry = AddList(Model(), slot, type, uaddr);
   int k = 0;
   for (const char* name : names) AddElement(entry, k++, "nb", name);

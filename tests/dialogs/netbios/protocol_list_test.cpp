@@ -34,8 +34,7 @@ const ProtocolListTable& List() { return Model().Netbios.ProtocolList; }
 
 // Adds an "nb" protocol address by picking name N of the address list.
 std::string AddNbAddress(int name) {
-  return "press 4509\ndialog 1000\nselect 1010 " + std::to_string(name) +
-         "\npress 1\ndialog 600\n";
+  return "press 4509\ndialog 1000\nselect 1010 " + std::to_string(name) + "\npress 1\ndialog 600\n";
 }
 
 TEST(ProtocolList, DefaultTypeIsOfferedOnlyWhileNoDefaultEntryExists) {
@@ -289,8 +288,7 @@ TEST(ListEntry, ChangingADefaultEntryKeepsItsTypeAndNoAddress) {
   EXPECT_EQ(List().Entries[0].Uaddr.str(), "");
   EXPECT_EQ(Model().DefaultListPresent, 1);
   EXPECT_EQ(TheRunContext().netbios.summary.TypeWord.str(), "default");
-  EXPECT_THAT(harness.ControlAtEnd(kEntry, 613)->items,
-              ElementsAre(" nb" + Blanks(8) + "1.B" + Blanks(66)));
+  EXPECT_THAT(harness.ControlAtEnd(kEntry, 613)->items, ElementsAre(" nb" + Blanks(8) + "1.B" + Blanks(66)));
 }
 
 // Sixteen lines: the first fifteen are stored in list order, the sixteenth
@@ -298,8 +296,8 @@ TEST(ListEntry, ChangingADefaultEntryKeepsItsTypeAndNoAddress) {
 TEST(ListEntry, SixteenLinesStoreFifteenElements) {
   std::string script = "dialog 600\nclick 605\ntype 608 10.1.1.1\n";
   for (int k = 0; k < 16; ++k) {
-    script += "press 4509\ndialog 1000\nselect 1009 1\ntype 1010 10.0.0." + std::to_string(k) +
-              "\npress 1\ndialog 600\n";
+    script +=
+        "press 4509\ndialog 1000\nselect 1009 1\ntype 1010 10.0.0." + std::to_string(k) + "\npress 1\ndialog 600\n";
   }
   script += "expect 613 items 16\npress 1\n";
   kadetest::DialogHarness harness(script);
@@ -343,7 +341,8 @@ TEST(ProtocolAddress, FamilySwitchesFillAndEmptyTheNameList) {
         expect 1010 items 2
         expect 1010 text 10.1.1.1
         select 1010 1
-      )", "nb", "1.B"},
+      )",
+       "nb", "1.B"},
       {"ChangeOfInetElement", ProtocolAddressChangeProc, "inet", "10.5.5.5", R"(
         expect 1009 text inet
         expect 1009 items 2
@@ -357,7 +356,8 @@ TEST(ProtocolAddress, FamilySwitchesFillAndEmptyTheNameList) {
         select 1009 0
         expect 1010 items 0
         expect 1010 text 10.6.6.6
-      )", "inet", "10.6.6.6"},
+      )",
+       "inet", "10.6.6.6"},
       {"ChangeOfNbElement", ProtocolAddressChangeProc, "nb", "1.B", R"(
         expect 1009 text nb
         expect 1010 items 2
@@ -366,7 +366,8 @@ TEST(ProtocolAddress, FamilySwitchesFillAndEmptyTheNameList) {
         expect 1010 items 0
         expect 1010 text ""
         type 1010 10.7.7.7
-      )", "inet", "10.7.7.7"},
+      )",
+       "inet", "10.7.7.7"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -396,7 +397,7 @@ TEST(ProtocolAddress, OkRefusesUnknownFamiliesAndNames) {
       {"type 1009 NB\ntype 1010 0.A", "4010/4891"},
       {"type 1009 Inet\ntype 1010 10.1.1.1", "4010/4891"},
       {"type 1010 \"\"", "4010/4897"},
-      {"type 1010 0.a", "4010/4939"},   // letter case counts
+      {"type 1010 0.a", "4010/4939"},  // letter case counts
       {"type 1010 2.C", "4010/4939"},
       {"select 1009 1\ntype 1010 10.1.1", "4010/4895"},
   };

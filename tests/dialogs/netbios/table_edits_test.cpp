@@ -25,8 +25,7 @@ AddressEntry Address(const std::string& paddr, const std::string& comment) {
   return entry;
 }
 
-ProtocolListEntry ListEntry(char type, const std::string& uaddr,
-                            std::initializer_list<const char*> names) {
+ProtocolListEntry ListEntry(char type, const std::string& uaddr, std::initializer_list<const char*> names) {
   ProtocolListEntry entry{};
   entry.InUse = 1;
   entry.TypeD = type == 'D';
@@ -105,8 +104,8 @@ TEST(AddressTableOps, DuplicateAndKnownNamesCompareExactlyOverTheEntriesInUse) {
     const char* paddr;
     bool found;
   };
-  const Case cases[] = {{"3.SERVER1", true}, {"3.server1", false}, {"4.SERVER1", false},
-                        {"4.BEHIND", false}, {"", false}};
+  const Case cases[] = {
+      {"3.SERVER1", true}, {"3.server1", false}, {"4.SERVER1", false}, {"4.BEHIND", false}, {"", false}};
   for (const Case& c : cases) {
     EXPECT_EQ(PaddrInUse(table, c.paddr), c.found) << c.paddr;
     EXPECT_EQ(KnownNameCheck(table, c.paddr), c.found ? kKnownName : kUnknownName) << c.paddr;

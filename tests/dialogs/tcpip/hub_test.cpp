@@ -96,12 +96,11 @@ TEST_P(HubStatus, TextsAndFlagsFollowSlotZeroAndTheFile) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, HubStatus,
-    testing::Values(
-        StatusCase{"AllConfigured", 1, "0", 1, "net", true, 0, true, true, true, 1, 1, 1},
-        // Slot 0 in use but empty: shown as not configured, flags keep their value.
-        StatusCase{"EmptyKeysKeepFlagsSet", 1, "", 1, "", false, 1, false, false, false, 1, 1, 0},
-        StatusCase{"EmptyKeysKeepFlagsClear", 1, "", 1, "", false, 0, false, false, false, 0, 0, 0},
-        StatusCase{"SlotsNotInUse", 0, "0", 0, "net", false, 0, false, false, false, 0, 0, 0}),
+    testing::Values(StatusCase{"AllConfigured", 1, "0", 1, "net", true, 0, true, true, true, 1, 1, 1},
+                    // Slot 0 in use but empty: shown as not configured, flags keep their value.
+                    StatusCase{"EmptyKeysKeepFlagsSet", 1, "", 1, "", false, 1, false, false, false, 1, 1, 0},
+                    StatusCase{"EmptyKeysKeepFlagsClear", 1, "", 1, "", false, 0, false, false, false, 0, 0, 0},
+                    StatusCase{"SlotsNotInUse", 0, "0", 0, "net", false, 0, false, false, false, 0, 0, 0}),
     [](const testing::TestParamInfo<StatusCase>& info) { return info.param.name; });
 
 TEST(TcpipHub, RoutesStayChosenAndStatusIsBroughtUpToDate) {

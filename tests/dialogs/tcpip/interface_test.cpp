@@ -19,13 +19,9 @@ constexpr ULONG kDialog = kInterfaceDialogId;
 constexpr const char* kActive = "ACTIVE      ";
 constexpr const char* kNonActive = "NON-ACTIVE  ";
 
-std::string Line(int adapter, const char* state) {
-  return "LAN Adapter " + std::to_string(adapter) + " - " + state;
-}
+std::string Line(int adapter, const char* state) { return "LAN Adapter " + std::to_string(adapter) + " - " + state; }
 
-bool SameInterfaces(const InterfaceTable& a, const InterfaceTable& b) {
-  return std::memcmp(&a, &b, sizeof a) == 0;
-}
+bool SameInterfaces(const InterfaceTable& a, const InterfaceTable& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 TEST(InterfaceDialog, EmptyModelShowsFourInactiveAdapters) {
   kadetest::DialogHarness harness(R"(
@@ -42,8 +38,8 @@ TEST(InterfaceDialog, EmptyModelShowsFourInactiveAdapters) {
   EXPECT_EQ(harness.RunDialog(InterfaceDialogProc, kDialog), DID_CANCEL);
   auto list = harness.ControlAtEnd(kDialog, 128);
   ASSERT_TRUE(list);
-  EXPECT_THAT(list->items, ElementsAre(Line(0, kNonActive), Line(1, kNonActive), Line(2, kNonActive),
-                                       Line(3, kNonActive)));
+  EXPECT_THAT(list->items,
+              ElementsAre(Line(0, kNonActive), Line(1, kNonActive), Line(2, kNonActive), Line(3, kNonActive)));
   EXPECT_EQ(list->selection, 0);
   EXPECT_EQ(list->font, "10.System Monospaced");
   EXPECT_EQ(Model().InterfaceCount, 0);
@@ -82,8 +78,7 @@ INSTANTIATE_TEST_SUITE_P(
         CountCase{"TwoAdapters", {{"3", 1}, {"0", 1}}, 2, {kActive, kNonActive, kNonActive, kActive}},
         CountCase{"UnknownAdapter", {{"5", 1}, {"1", 1}}, 1, {kNonActive, kActive, kNonActive, kNonActive}},
         // The first entry of an adapter decides; a second one is not counted.
-        CountCase{"SecondEntryForAdapter", {{"0", 0}, {"0", 1}}, 1,
-                  {kNonActive, kNonActive, kNonActive, kNonActive}},
+        CountCase{"SecondEntryForAdapter", {{"0", 0}, {"0", 1}}, 1, {kNonActive, kNonActive, kNonActive, kNonActive}},
         CountCase{"NumberReadAsDecimal", {{" +1x", 1}}, 1, {kNonActive, kActive, kNonActive, kNonActive}}),
     [](const testing::TestParamInfo<CountCase>& info) { return info.param.name; });
 
@@ -290,21 +285,20 @@ TEST_P(InterfaceFields, RefusedSetStoresNothing) {
   EXPECT_EQ(Model().InterfaceCount, 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Checks, InterfaceFields,
-    testing::Values(FieldCase{"AddressForm", "type 101 1234", "4010/4922"},
-                    FieldCase{"AddressParts", "type 101 1.2.3", "4010/4895"},
-                    FieldCase{"NetmaskEmpty", "type 103 \"\"", "4010/4914"},
-                    FieldCase{"NetmaskLeadingDot", "type 103 .255.0.0", "4010/4917"},
-                    FieldCase{"BroadcastDoubleDot", "type 104 10..1.255", "4010/4915"},
-                    FieldCase{"BroadcastTrailingDot", "type 104 10.1.1.255.", "4010/4918"},
-                    FieldCase{"DestinationTooLarge", "type 105 10.1.1.256", "4010/4894"},
-                    FieldCase{"DestinationLetter", "type 105 10.1.1.x", "4010/4908"},
-                    FieldCase{"MetricAbove15", "spin 132 16", "4010/4902"},
-                    FieldCase{"MtuNegative", "type 133 -1", "4010/4907"},
-                    // The first failing field decides; later ones are not looked at.
-                    FieldCase{"FirstFailureOnly", "type 101 1.2.3\ntype 103 \"\"", "4010/4895"}),
-    [](const testing::TestParamInfo<FieldCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Checks, InterfaceFields,
+                         testing::Values(FieldCase{"AddressForm", "type 101 1234", "4010/4922"},
+                                         FieldCase{"AddressParts", "type 101 1.2.3", "4010/4895"},
+                                         FieldCase{"NetmaskEmpty", "type 103 \"\"", "4010/4914"},
+                                         FieldCase{"NetmaskLeadingDot", "type 103 .255.0.0", "4010/4917"},
+                                         FieldCase{"BroadcastDoubleDot", "type 104 10..1.255", "4010/4915"},
+                                         FieldCase{"BroadcastTrailingDot", "type 104 10.1.1.255.", "4010/4918"},
+                                         FieldCase{"DestinationTooLarge", "type 105 10.1.1.256", "4010/4894"},
+                                         FieldCase{"DestinationLetter", "type 105 10.1.1.x", "4010/4908"},
+                                         FieldCase{"MetricAbove15", "spin 132 16", "4010/4902"},
+                                         FieldCase{"MtuNegative", "type 133 -1", "4010/4907"},
+                                         // The first failing field decides; later ones are not looked at.
+                                         FieldCase{"FirstFailureOnly", "type 101 1.2.3\ntype 103 \"\"", "4010/4895"}),
+                         [](const testing::TestParamInfo<FieldCase>& info) { return info.param.name; });
 
 // The largest values the checks let through are stored: an MTU of 9999 (the
 // field holds four characters) and a metric of 15.

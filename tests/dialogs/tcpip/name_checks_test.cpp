@@ -23,22 +23,15 @@ TEST_P(NameChecks, AcceptOrRefuse) {
   EXPECT_EQ(DomainAccepted(GetParam().text), GetParam().domainAccepted);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rules, NameChecks,
-    testing::Values(NameCase{"", true, true},
-                    NameCase{"myhost", true, true},
-                    NameCase{"a.b.c.d", true, true},
-                    NameCase{"host-1_x!", true, true},  // any other characters
-                    NameCase{"example.com", false, true},
-                    NameCase{"a.b.c", false, true},
-                    NameCase{"a.b.c.d.e", false, true},
-                    NameCase{"my host", false, false},
-                    NameCase{"myhost ", false, false},
-                    NameCase{".a.b.c", false, false},
-                    NameCase{"a.b.c.", false, false},
-                    NameCase{"a..b.c", false, false},
-                    NameCase{"a.b..c.d", false, false},
-                    NameCase{".", false, false}));
+INSTANTIATE_TEST_SUITE_P(Rules, NameChecks,
+                         testing::Values(NameCase{"", true, true}, NameCase{"myhost", true, true},
+                                         NameCase{"a.b.c.d", true, true},
+                                         NameCase{"host-1_x!", true, true},  // any other characters
+                                         NameCase{"example.com", false, true}, NameCase{"a.b.c", false, true},
+                                         NameCase{"a.b.c.d.e", false, true}, NameCase{"my host", false, false},
+                                         NameCase{"myhost ", false, false}, NameCase{".a.b.c", false, false},
+                                         NameCase{"a.b.c.", false, false}, NameCase{"a..b.c", false, false},
+                                         NameCase{"a.b..c.d", false, false}, NameCase{".", false, false}));
 
 // On a double-byte code page a trail byte that has the value of a blank or
 // a dot is part of its character, not a blank or a dot.

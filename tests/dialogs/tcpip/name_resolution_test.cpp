@@ -37,9 +37,7 @@ class NameResolution : public testing::Test {
  protected:
   kadetest::DialogHarness harness;
 
-  void WithFiles() {
-    harness.machine().File(kConfigSys, kConfigText).File(kResolver, kResolverText);
-  }
+  void WithFiles() { harness.machine().File(kConfigSys, kConfigText).File(kResolver, kResolverText); }
 };
 
 TEST_F(NameResolution, ShowsWhatTheFilesHold) {
@@ -91,24 +89,23 @@ TEST_P(NamesThroughDialog, AcceptedNamesAreWrittenRefusedOnesShowTheirMessage) {
   EXPECT_EQ(harness.machine().Read(kResolver), resolver + "nameserver 10.0.0.1\r\n\x1a");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rules, NamesThroughDialog,
-    testing::Values(NamesCase{"Plain", "myhost", "example.com", ""},
-                    NamesCase{"FourParts", "a.b.c.d", "a.b.c.d.e", ""},
-                    NamesCase{"BothEmpty", "", "", ""},
-                    NamesCase{"HostOneDot", "a.b", "example.com", "4077/4941"},
-                    NamesCase{"HostTwoDots", "a.b.c", "example.com", "4077/4941"},
-                    NamesCase{"HostBlank", "my host", "example.com", "4077/4941"},
-                    NamesCase{"HostLeadingDot", ".a.b.c", "example.com", "4077/4941"},
-                    NamesCase{"HostTrailingDot", "a.b.c.", "example.com", "4077/4941"},
-                    NamesCase{"HostDoubleDot", "a..b.c", "example.com", "4077/4941"},
-                    NamesCase{"DomainBlank", "myhost", "example .com", "4078/4942"},
-                    NamesCase{"DomainLeadingDot", "myhost", ".example.com", "4078/4942"},
-                    NamesCase{"DomainTrailingDot", "myhost", "example.com.", "4078/4942"},
-                    NamesCase{"DomainDoubleDot", "myhost", "example..com", "4078/4942"},
-                    // The host name is checked first.
-                    NamesCase{"BothBad", "a.b", "x..y", "4077/4941"}),
-    [](const testing::TestParamInfo<NamesCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Rules, NamesThroughDialog,
+                         testing::Values(NamesCase{"Plain", "myhost", "example.com", ""},
+                                         NamesCase{"FourParts", "a.b.c.d", "a.b.c.d.e", ""},
+                                         NamesCase{"BothEmpty", "", "", ""},
+                                         NamesCase{"HostOneDot", "a.b", "example.com", "4077/4941"},
+                                         NamesCase{"HostTwoDots", "a.b.c", "example.com", "4077/4941"},
+                                         NamesCase{"HostBlank", "my host", "example.com", "4077/4941"},
+                                         NamesCase{"HostLeadingDot", ".a.b.c", "example.com", "4077/4941"},
+                                         NamesCase{"HostTrailingDot", "a.b.c.", "example.com", "4077/4941"},
+                                         NamesCase{"HostDoubleDot", "a..b.c", "example.com", "4077/4941"},
+                                         NamesCase{"DomainBlank", "myhost", "example .com", "4078/4942"},
+                                         NamesCase{"DomainLeadingDot", "myhost", ".example.com", "4078/4942"},
+                                         NamesCase{"DomainTrailingDot", "myhost", "example.com.", "4078/4942"},
+                                         NamesCase{"DomainDoubleDot", "myhost", "example..com", "4078/4942"},
+                                         // The host name is checked first.
+                                         NamesCase{"BothBad", "a.b", "x..y", "4077/4941"}),
+                         [](const testing::TestParamInfo<NamesCase>& info) { return info.param.name; });
 
 TEST_F(NameResolution, ThreeNameServersAreTheLimit) {
   harness.machine().File(kResolver, "nameserver 10.0.0.1\r\nnameserver 10.0.0.2\r\nnameserver 10.0.0.3\r\n\x1a");
@@ -164,8 +161,7 @@ TEST_F(NameResolution, DeletingTheOnlyServerDisablesLineCommands) {
     press 1
   )");
   EXPECT_EQ(Edit(), 0);
-  EXPECT_EQ(harness.machine().Read(kResolver),
-            "domain old.org\r\nnameserver 10.0.0.7\r\nnameserver 10.0.0.8\r\n\x1a");
+  EXPECT_EQ(harness.machine().Read(kResolver), "domain old.org\r\nnameserver 10.0.0.7\r\nnameserver 10.0.0.8\r\n\x1a");
 }
 
 // A rejected host name leaves the dialog open; Cancel then writes both
@@ -214,15 +210,15 @@ TEST_P(NewResolverFile, IsKeptOnlyWithSomethingInIt) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, NewResolverFile,
-    testing::Values(NewFileCase{"Cancel", "type 6104 a.org\npress 2\n", 1, nullptr},
-                    NewFileCase{"OkEmpty", "press 1\n", 0, nullptr},
-                    NewFileCase{"OkWithValues",
-                                "type 6104 example.com\npress 6108\ndialog 7200\ntype 7201 10.0.0.1\n"
-                                "press 1\ndialog 6100\npress 1\n",
-                                0, "domain example.com\r\nnameserver 10.0.0.1\r\n\x1a"}),
-    [](const testing::TestParamInfo<NewFileCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Cases, NewResolverFile,
+                         testing::Values(NewFileCase{"Cancel", "type 6104 a.org\npress 2\n", 1, nullptr},
+                                         NewFileCase{"OkEmpty", "press 1\n", 0, nullptr},
+                                         NewFileCase{
+                                             "OkWithValues",
+                                             "type 6104 example.com\npress 6108\ndialog 7200\ntype 7201 10.0.0.1\n"
+                                             "press 1\ndialog 6100\npress 1\n",
+                                             0, "domain example.com\r\nnameserver 10.0.0.1\r\n\x1a"}),
+                         [](const testing::TestParamInfo<NewFileCase>& info) { return info.param.name; });
 
 // Without the resolver file's folder nothing can be written there: OK with
 // a domain or a name server says so (the host name is still written), OK
@@ -307,12 +303,11 @@ TEST_P(NameServerDialog, TitleByModeAndAddressChecked) {
   EXPECT_THAT(tcpiptest::HelpPanels(harness.transcript()), ElementsAre(10041u));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Modes, NameServerDialog,
-    testing::Values(ServerCase{"Add", "6108", 6000, "10.0.0.2", ""},
-                    ServerCase{"AddAfter", "6109", 6010, "", "4010/4897"},
-                    ServerCase{"Change", "6110", 6020, "10.0.0", "4010/4895"},
-                    ServerCase{"AddNoDot", "6108", 6000, "10000", "4010/4922"}),
-    [](const testing::TestParamInfo<ServerCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Modes, NameServerDialog,
+                         testing::Values(ServerCase{"Add", "6108", 6000, "10.0.0.2", ""},
+                                         ServerCase{"AddAfter", "6109", 6010, "", "4010/4897"},
+                                         ServerCase{"Change", "6110", 6020, "10.0.0", "4010/4895"},
+                                         ServerCase{"AddNoDot", "6108", 6000, "10000", "4010/4922"}),
+                         [](const testing::TestParamInfo<ServerCase>& info) { return info.param.name; });
 
 }  // namespace

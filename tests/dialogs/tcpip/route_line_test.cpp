@@ -42,24 +42,22 @@ TEST_P(RouteLineLayout, PutsEachFieldAtItsColumn) {
 
 //                                   1         2         3         4         5
 //                         0123456789012345678901234567890123456789012345678901
-INSTANTIATE_TEST_SUITE_P(
-    Columns, RouteLineLayout,
-    testing::Values(
-        LineCase{Route("net", "10.0.0.0", "10.1.1.1", "3"),
-                 " net          10.0.0.0         10.1.1.1          3"},
-        LineCase{Route("subnet", "123.123.123.123", "200.200.200.200", "15"),
-                 " subnet       123.123.123.123  200.200.200.200   15"},
-        // A default route keeps its destination columns blank.
-        LineCase{Route("default", "", "9.8.7.6", "1"),
-                 " default                       9.8.7.6           1"},
-        LineCase{Route("default", "1.2.3.4", "9.8.7.6", "1"),
-                 " default                       9.8.7.6           1"},
-        // Texts that fill their columns exactly.
-        LineCase{Route("host", "0001.002.003.004", "00001.002.003.004", "0"),
-                 " host         0001.002.003.004 00001.002.003.004 0"},
-        // Longer texts push the next field on instead of being overwritten.
-        LineCase{Route("host", "00001.002.003.004", "000001.002.003.004", "2"),
-                 " host         00001.002.003.004 000001.002.003.004 2"}));
+INSTANTIATE_TEST_SUITE_P(Columns, RouteLineLayout,
+                         testing::Values(LineCase{Route("net", "10.0.0.0", "10.1.1.1", "3"),
+                                                  " net          10.0.0.0         10.1.1.1          3"},
+                                         LineCase{Route("subnet", "123.123.123.123", "200.200.200.200", "15"),
+                                                  " subnet       123.123.123.123  200.200.200.200   15"},
+                                         // A default route keeps its destination columns blank.
+                                         LineCase{Route("default", "", "9.8.7.6", "1"),
+                                                  " default                       9.8.7.6           1"},
+                                         LineCase{Route("default", "1.2.3.4", "9.8.7.6", "1"),
+                                                  " default                       9.8.7.6           1"},
+                                         // Texts that fill their columns exactly.
+                                         LineCase{Route("host", "0001.002.003.004", "00001.002.003.004", "0"),
+                                                  " host         0001.002.003.004 00001.002.003.004 0"},
+                                         // Longer texts push the next field on instead of being overwritten.
+                                         LineCase{Route("host", "00001.002.003.004", "000001.002.003.004", "2"),
+                                                  " host         00001.002.003.004 000001.002.003.004 2"}));
 
 class RouteLineRoundTrip : public testing::TestWithParam<RouteRecord> {};
 
@@ -72,11 +70,10 @@ TEST_P(RouteLineRoundTrip, ReadsBackTheSameRoute) {
   EXPECT_EQ(out.Metric, in.Metric);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Routes, RouteLineRoundTrip,
-    testing::Values(Route("net", "10.0.0.0", "10.1.1.1", "3"),
-                    Route("default", "", "9.8.7.6", "0"),
-                    Route("host", "0001.0002.0003.0004", "0001.0002.0003.0004", "15")));
+INSTANTIATE_TEST_SUITE_P(Routes, RouteLineRoundTrip,
+                         testing::Values(Route("net", "10.0.0.0", "10.1.1.1", "3"),
+                                         Route("default", "", "9.8.7.6", "0"),
+                                         Route("host", "0001.0002.0003.0004", "0001.0002.0003.0004", "15")));
 
 struct ReadCase {
   const char* line;
@@ -97,11 +94,9 @@ TEST_P(RouteLineWords, SplitsAtRunsOfBlanks) {
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, RouteLineWords,
-    testing::Values(
-        ReadCase{"net 1.0.0.0 2.2.2.2 4 extra words", Route("net", "1.0.0.0", "2.2.2.2", "4")},
-        ReadCase{"   default     5.5.5.5    7   ", Route("default", "", "5.5.5.5", "7")},
-        ReadCase{" host 1.1.1.1", Route("host", "1.1.1.1", "", "")},
-        ReadCase{"", Route("", "", "", "")}));
+    testing::Values(ReadCase{"net 1.0.0.0 2.2.2.2 4 extra words", Route("net", "1.0.0.0", "2.2.2.2", "4")},
+                    ReadCase{"   default     5.5.5.5    7   ", Route("default", "", "5.5.5.5", "7")},
+                    ReadCase{" host 1.1.1.1", Route("host", "1.1.1.1", "", "")}, ReadCase{"", Route("", "", "", "")}));
 
 TEST(RouteRecordTest, ClearEmptiesEveryField) {
   RouteRecord r = Route("net", "1.0.0.0", "2.2.2.2", "4");

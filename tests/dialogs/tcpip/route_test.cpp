@@ -38,9 +38,7 @@ struct Route {
   bool operator==(const Route&) const = default;
 };
 
-void PrintTo(const Route& r, std::ostream* os) {
-  *os << r.type << " " << r.dest << " " << r.router << " " << r.metric;
-}
+void PrintTo(const Route& r, std::ostream* os) { *os << r.type << " " << r.dest << " " << r.router << " " << r.metric; }
 
 std::vector<Route> Table() {
   std::vector<Route> routes;
@@ -128,12 +126,12 @@ TEST_F(RouteDialog, AddBeforeAddAfterAndChangeEditTheList) {
   )");
   tcpiptest::PutRoute(0, "subnet", "10.2.0.0", "10.1.1.2", "2");
   EXPECT_EQ(harness.RunDialog(RouteDialogProc, kDialog), DID_OK);
-  EXPECT_THAT(Table(), ElementsAre(Route{"net", "10.0.0.0", "10.1.1.1", "1"},
-                                   Route{"subnet", "10.2.0.0", "10.1.1.2", "2"},
-                                   Route{"host", "10.0.0.9", "10.1.1.9", "3"}));
-  EXPECT_THAT(Items(harness), ElementsAre(Line("net", "10.0.0.0", "10.1.1.1", "1"),
-                                          Line("subnet", "10.2.0.0", "10.1.1.2", "2"),
-                                          Line("host", "10.0.0.9", "10.1.1.9", "3")));
+  EXPECT_THAT(Table(),
+              ElementsAre(Route{"net", "10.0.0.0", "10.1.1.1", "1"}, Route{"subnet", "10.2.0.0", "10.1.1.2", "2"},
+                          Route{"host", "10.0.0.9", "10.1.1.9", "3"}));
+  EXPECT_THAT(Items(harness),
+              ElementsAre(Line("net", "10.0.0.0", "10.1.1.1", "1"), Line("subnet", "10.2.0.0", "10.1.1.2", "2"),
+                          Line("host", "10.0.0.9", "10.1.1.9", "3")));
   EXPECT_THAT(tcpiptest::HelpPanels(harness.transcript()), ElementsAre(10024u));
 }
 
@@ -276,9 +274,9 @@ class RouteEntryChecks : public testing::TestWithParam<EntryCase> {};
 TEST_P(RouteEntryChecks, RefuseTheFirstBadField) {
   const EntryCase& c = GetParam();
   auto quoted = [](const char* text) { return std::string("\"") + text + "\""; };
-  kadetest::DialogHarness harness("dialog 700\npress 707\ndialog 1300\ntype 712 " + quoted(c.type) +
-                                  "\ntype 714 " + quoted(c.dest) + "\ntype 1302 " + quoted(c.router) +
-                                  "\nspin 1311 " + std::to_string(c.metric) +
+  kadetest::DialogHarness harness("dialog 700\npress 707\ndialog 1300\ntype 712 " + quoted(c.type) + "\ntype 714 " +
+                                  quoted(c.dest) + "\ntype 1302 " + quoted(c.router) + "\nspin 1311 " +
+                                  std::to_string(c.metric) +
                                   "\npress 1\nanswer ok\ndialog 1300\npress 2\ndialog 700\npress 1\n");
   EXPECT_EQ(harness.RunDialog(RouteDialogProc, kDialog), DID_OK);
   EXPECT_THAT(tcpiptest::Messages(harness.transcript()), ElementsAre(c.message));
@@ -287,20 +285,19 @@ TEST_P(RouteEntryChecks, RefuseTheFirstBadField) {
 
 INSTANTIATE_TEST_SUITE_P(
     Fields, RouteEntryChecks,
-    testing::Values(
-        EntryCase{"TypeEmpty", "", "", "", 1, "4010/4898"},
-        EntryCase{"TypeCapitals", "Net", "10.0.0.0", "10.1.1.1", 1, "4010/4899"},
-        EntryCase{"TypeUnknown", "gateway", "10.0.0.0", "10.1.1.1", 1, "4010/4899"},
-        EntryCase{"DestinationEmpty", "net", "", "10.1.1.1", 1, "4010/4900"},
-        EntryCase{"DestinationForm", "subnet", "10..0.0", "10.1.1.1", 1, "4010/4915"},
-        EntryCase{"DestinationParts", "host", "10.0.0", "10.1.1.1", 1, "4010/4895"},
-        EntryCase{"DestinationTooLong", "net", "00010.000.000.000", "10.1.1.1", 1, "4010/4970"},
-        EntryCase{"RouterEmpty", "net", "10.0.0.0", "", 1, "4010/4901"},
-        EntryCase{"RouterPart", "default", "", "10.1.1.300", 1, "4010/4894"},
-        EntryCase{"RouterTooLong", "net", "10.0.0.0", "000010.001.001.001", 1, "4010/4971"},
-        EntryCase{"MetricAbove15", "net", "10.0.0.0", "10.1.1.1", 16, "4010/4902"},
-        // A default route's destination is not looked at.
-        EntryCase{"DefaultIgnoresDestination", "default", "x.y", "", 1, "4010/4901"}),
+    testing::Values(EntryCase{"TypeEmpty", "", "", "", 1, "4010/4898"},
+                    EntryCase{"TypeCapitals", "Net", "10.0.0.0", "10.1.1.1", 1, "4010/4899"},
+                    EntryCase{"TypeUnknown", "gateway", "10.0.0.0", "10.1.1.1", 1, "4010/4899"},
+                    EntryCase{"DestinationEmpty", "net", "", "10.1.1.1", 1, "4010/4900"},
+                    EntryCase{"DestinationForm", "subnet", "10..0.0", "10.1.1.1", 1, "4010/4915"},
+                    EntryCase{"DestinationParts", "host", "10.0.0", "10.1.1.1", 1, "4010/4895"},
+                    EntryCase{"DestinationTooLong", "net", "00010.000.000.000", "10.1.1.1", 1, "4010/4970"},
+                    EntryCase{"RouterEmpty", "net", "10.0.0.0", "", 1, "4010/4901"},
+                    EntryCase{"RouterPart", "default", "", "10.1.1.300", 1, "4010/4894"},
+                    EntryCase{"RouterTooLong", "net", "10.0.0.0", "000010.001.001.001", 1, "4010/4971"},
+                    EntryCase{"MetricAbove15", "net", "10.0.0.0", "10.1.1.1", 16, "4010/4902"},
+                    // A default route's destination is not looked at.
+                    EntryCase{"DefaultIgnoresDestination", "default", "x.y", "", 1, "4010/4901"}),
     [](const testing::TestParamInfo<EntryCase>& info) { return info.param.name; });
 
 TEST_F(RouteDialog, LongestAddressesThatFitAreAccepted) {

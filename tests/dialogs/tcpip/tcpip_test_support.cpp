@@ -9,8 +9,7 @@
 
 namespace tcpiptest {
 
-InterfaceEntry& PutInterface(int slot, const char* adapter, Flag enable, const char* address,
-                             const char* netmask) {
+InterfaceEntry& PutInterface(int slot, const char* adapter, Flag enable, const char* address, const char* netmask) {
   InterfaceEntry& entry = Model().Interfaces.Entries[slot];
   entry.InUse = 1;
   entry.Interface = adapter;
@@ -22,8 +21,8 @@ InterfaceEntry& PutInterface(int slot, const char* adapter, Flag enable, const c
   return entry;
 }
 
-RouteEntry& PutRoute(int slot, const char* type, const char* dest, const char* router,
-                     const char* metric, Flag action) {
+RouteEntry& PutRoute(int slot, const char* type, const char* dest, const char* router, const char* metric,
+                     Flag action) {
   RouteEntry& entry = Model().Routes.Entries[slot];
   entry.InUse = 1;
   entry.Action = action;
@@ -52,9 +51,9 @@ int OpenFromOtherProcess(const char* machinePath) {
   if (child == 0) {
     HFILE handle = 0;
     USHORT action = 0;
-    USHORT rc = DosOpen(machinePath, &handle, &action, 0, FILE_NORMAL,
-                        OPEN_ACTION_OPEN_IF_EXISTS | OPEN_ACTION_FAIL_IF_NEW,
-                        OPEN_ACCESS_READONLY | OPEN_SHARE_DENYNONE, 0);
+    USHORT rc =
+        DosOpen(machinePath, &handle, &action, 0, FILE_NORMAL, OPEN_ACTION_OPEN_IF_EXISTS | OPEN_ACTION_FAIL_IF_NEW,
+                OPEN_ACCESS_READONLY | OPEN_SHARE_DENYNONE, 0);
     _exit(rc);
   }
   int status = 0;

@@ -21,8 +21,8 @@ using kadetest::Opened;
 
 InterfaceEntry& PutInterface(int slot, const char* adapter, Flag enable, const char* address = "10.1.1.1",
                              const char* netmask = "255.0.0.0");
-RouteEntry& PutRoute(int slot, const char* type, const char* dest, const char* router,
-                     const char* metric, Flag action = 1);
+RouteEntry& PutRoute(int slot, const char* type, const char* dest, const char* router, const char* metric,
+                     Flag action = 1);
 
 // Passes everything to the installed front end; before a message box is
 // shown, runs the action given for it.

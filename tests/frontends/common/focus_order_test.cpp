@@ -46,16 +46,16 @@ pm::DialogState Dialog(const std::vector<C>& controls) {
 // it, an entry field with its label, and a row of push buttons.
 std::vector<C> MainShape() {
   return {
-      {ControlKind::Static, "Pick one."},                                      // 0
-      {ControlKind::RadioButton, "~Alpha", true, true},                        // 1
-      {ControlKind::RadioButton, "~Beta"},                                     // 2
-      {ControlKind::RadioButton, "~Gamma"},                                    // 3
-      {ControlKind::Static, "Not configured"},                                 // 4
-      {ControlKind::Static, "~Name:", true},                                   // 5
-      {ControlKind::EntryField, "", false, true},                              // 6
-      {ControlKind::PushButton, "~Continue", true, true},                      // 7
-      {ControlKind::PushButton, "~Remove", false, true},                       // 8
-      {ControlKind::PushButton, "OK", false, true},                            // 9
+      {ControlKind::Static, "Pick one."},                  // 0
+      {ControlKind::RadioButton, "~Alpha", true, true},    // 1
+      {ControlKind::RadioButton, "~Beta"},                 // 2
+      {ControlKind::RadioButton, "~Gamma"},                // 3
+      {ControlKind::Static, "Not configured"},             // 4
+      {ControlKind::Static, "~Name:", true},               // 5
+      {ControlKind::EntryField, "", false, true},          // 6
+      {ControlKind::PushButton, "~Continue", true, true},  // 7
+      {ControlKind::PushButton, "~Remove", false, true},   // 8
+      {ControlKind::PushButton, "OK", false, true},        // 9
   };
 }
 
@@ -102,7 +102,8 @@ TEST(FocusOrder, TabVisitsTheStopsOfTheTemplateInOrderAndWraps) {
 }
 
 TEST(FocusOrder, NothingToStopAtLeavesTheFocusAlone) {
-  pm::DialogState dialog = Dialog({{ControlKind::Static, "Only text"}, {ControlKind::PushButton, "OK", true, true, false}});
+  pm::DialogState dialog =
+      Dialog({{ControlKind::Static, "Only text"}, {ControlKind::PushButton, "OK", true, true, false}});
   EXPECT_EQ(NextTabStop(dialog, std::nullopt, false), std::nullopt);
   EXPECT_EQ(FirstTabStop(dialog), std::nullopt);
 }
@@ -121,10 +122,9 @@ TEST(FocusOrder, ArrowsMoveWithinTheGroupAndWrap) {
   };
   const Case cases[] = {
       {1, false, 2}, {2, false, 3},
-      {3, false, 1},              // past the status text, back to the first button
-      {1, true, 3},
-      {7, false, 8}, {9, false, 7},
-      {6, false, std::nullopt},   // the field is alone in its group (its label takes no input)
+      {3, false, 1},  // past the status text, back to the first button
+      {1, true, 3},  {7, false, 8},
+      {9, false, 7}, {6, false, std::nullopt},  // the field is alone in its group (its label takes no input)
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.from);
@@ -145,10 +145,10 @@ TEST(FocusOrder, MnemonicsFocusOrActAsTheirControlDoes) {
     bool activate;
   };
   const Case cases[] = {
-      {'b', 2, true},             // radio button: clicked
-      {'c', 7, true},             // push button: pressed
-      {'n', 6, false},            // label: the field after it
-      {'r', std::nullopt, false}, // disabled button
+      {'b', 2, true},              // radio button: clicked
+      {'c', 7, true},              // push button: pressed
+      {'n', 6, false},             // label: the field after it
+      {'r', std::nullopt, false},  // disabled button
       {'z', std::nullopt, false},
   };
   for (const Case& c : cases) {

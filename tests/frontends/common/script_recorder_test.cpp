@@ -122,10 +122,20 @@ TEST(ScriptText, TypedTextsReadBackAsTyped) {
     std::string utf8;  // as the script holds it, when not the text itself
   };
   const Case cases[] = {
-      {850, "10.1.1.5", ""},    {850, "", ""},          {850, " leading", ""},     {850, "trailing ", ""},
-      {850, "a # b", ""},       {850, "#first", ""},    {850, "say \"hi\"", ""},    {850, "C:\\VORN\\BIN", ""},
-      {850, "\"", ""},          {850, "\\", ""},        {850, "two  blanks", ""},  {850, "tab\tinside", ""},
-      {850, "caf\x82", "caf\u00E9"}, {932, "\x83\x5C", "\u30BD"},
+      {850, "10.1.1.5", ""},
+      {850, "", ""},
+      {850, " leading", ""},
+      {850, "trailing ", ""},
+      {850, "a # b", ""},
+      {850, "#first", ""},
+      {850, "say \"hi\"", ""},
+      {850, "C:\\VORN\\BIN", ""},
+      {850, "\"", ""},
+      {850, "\\", ""},
+      {850, "two  blanks", ""},
+      {850, "tab\tinside", ""},
+      {850, "caf\x82", "caf\u00E9"},
+      {932, "\x83\x5C", "\u30BD"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);

@@ -24,19 +24,18 @@ TEST(Transcript, EventShapes) {
   t.Help(200, 10000);
   t.End(200, 0);
   t.Post(4102, 0, 2);
-  EXPECT_THAT(t.lines(),
-              ElementsAre(R"({"event":"open","dialog":200})",
-                          R"({"event":"step","line":7,"dialog":200,"step":"press 208"})",
-                          R"({"event":"message","owner":200,"caption":4010,"text":4913,"answer":"ok"})",
-                          R"({"event":"message","owner":0,"caption":"Note","text":"Line \"one\"\nback\\slash\u0001","answer":"yes"})",
-                          R"({"event":"help","dialog":200,"panel":10000})",
-                          R"({"event":"end","dialog":200,"result":0})",
-                          R"({"event":"post","message":4102,"mp1":0,"mp2":2})"));
+  EXPECT_THAT(
+      t.lines(),
+      ElementsAre(
+          R"({"event":"open","dialog":200})", R"({"event":"step","line":7,"dialog":200,"step":"press 208"})",
+          R"({"event":"message","owner":200,"caption":4010,"text":4913,"answer":"ok"})",
+          R"({"event":"message","owner":0,"caption":"Note","text":"Line \"one\"\nback\\slash\u0001","answer":"yes"})",
+          R"({"event":"help","dialog":200,"panel":10000})", R"({"event":"end","dialog":200,"result":0})",
+          R"({"event":"post","message":4102,"mp1":0,"mp2":2})"));
 }
 
 TEST(Transcript, FileGetsEveryLineAsItHappens) {
-  auto file = std::filesystem::temp_directory_path() /
-              ("kade-transcript-" + std::to_string(::getpid()) + ".jsonl");
+  auto file = std::filesystem::temp_directory_path() / ("kade-transcript-" + std::to_string(::getpid()) + ".jsonl");
   {
     Transcript t(file);
     t.Open(300);

@@ -52,8 +52,8 @@ RunResult RunModule(const fs::path& machine, pm::FrontEnd& frontEnd, const Tcpip
   pm::InstallFrontEnd(&frontEnd);
   run.touched = 0xFFFF;
   try {
-    run.result = CNFGVORN(1, frame.frame, "C:\\KADE", "C:\\VORN", 1, tcpip.available, tcpip.expected, 1,
-                          &run.touched, 0);
+    run.result =
+        CNFGVORN(1, frame.frame, "C:\\KADE", "C:\\VORN", 1, tcpip.available, tcpip.expected, 1, &run.touched, 0);
   } catch (const pm::RunAborted& aborted) {
     run.aborted = aborted.what();
   }
@@ -129,9 +129,9 @@ void UiDriver::Tick(desktop::DesktopFrontEnd& frontEnd) {
 // ends, with what it saw.
 void UiDriver::GiveUp(const Step& step) {
   std::cerr << TestName() << ": waited 10 s for "
-            << (step.kind == Step::Kind::Dialog ? "dialog " + std::to_string(step.dialogId)
+            << (step.kind == Step::Kind::Dialog       ? "dialog " + std::to_string(step.dialogId)
                 : step.kind == Step::Kind::MessageBox ? std::string("a message box")
-                                                       : std::string("a help window"))
+                                                      : std::string("a help window"))
             << "; the windows:\n";
   int n = 0;
   for (QWidget* window : QApplication::topLevelWidgets()) {

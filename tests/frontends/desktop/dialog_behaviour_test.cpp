@@ -29,7 +29,8 @@ void OpenInterfaces(UiDriver& driver) {
 
 TEST_F(DesktopTest, AFieldErrorIsAMessageBoxOverItsDialogAndAnsweredThere) {
   OpenInterfaces(driver);
-  driver.In(100, Click(111))  // Activate adapter 0
+  driver
+      .In(100, Click(111))  // Activate adapter 0
       .In(100, Click(130))  // Set, with the IP address missing
       .OnMessageBox([this](QMessageBox& box) {
         EXPECT_EQ(box.windowTitle(), "Socket/KADE Configuration - Error");
@@ -184,11 +185,12 @@ TEST_F(DesktopTest, KeysMoveAsTheTemplateSays) {
   auto focused = [](desktop::DialogWindow& window, ULONG id) {
     return QApplication::focusWidget() == window.ControlWidget(id);
   };
-  driver.In(200,
-            [&](desktop::DialogWindow& window) {
-              EXPECT_TRUE(focused(window, 210)) << "the radio group comes first in the Tab order";
-              Key(Qt::Key_Down)(window);
-            })
+  driver
+      .In(200,
+          [&](desktop::DialogWindow& window) {
+            EXPECT_TRUE(focused(window, 210)) << "the radio group comes first in the Tab order";
+            Key(Qt::Key_Down)(window);
+          })
       .In(200, Key(Qt::Key_Down))
       .In(200,
           [&](desktop::DialogWindow& window) {
@@ -220,18 +222,19 @@ TEST_F(DesktopTest, FieldsKeepTheirTextAndSpinLimits) {
   driver.In(100, Click(111))
       .In(100, Type(101, "1234567890123456789012345"))
       .In(100, Type(132, "99"))
-      .In(100, [this](desktop::DialogWindow& window) {
-        Shot(window, "limited");
-        const std::optional<pm::ControlState> address = pm::QueryControl(window.handle(), 101);
-        ASSERT_TRUE(address);
-        EXPECT_EQ(address->text, "1234567890123456789") << "19, the template's limit";
-        EXPECT_EQ(qobject_cast<QLineEdit*>(window.ControlWidget(101))->text(), "1234567890123456789");
-        const std::optional<pm::ControlState> metric = pm::QueryControl(window.handle(), 132);
-        ASSERT_TRUE(metric);
-        EXPECT_LE(metric->spinValue, 15);
-        EXPECT_EQ(metric->text, "9") << "the second 9 would pass the limit of 15";
-        Click(2)(window);
-      })
+      .In(100,
+          [this](desktop::DialogWindow& window) {
+            Shot(window, "limited");
+            const std::optional<pm::ControlState> address = pm::QueryControl(window.handle(), 101);
+            ASSERT_TRUE(address);
+            EXPECT_EQ(address->text, "1234567890123456789") << "19, the template's limit";
+            EXPECT_EQ(qobject_cast<QLineEdit*>(window.ControlWidget(101))->text(), "1234567890123456789");
+            const std::optional<pm::ControlState> metric = pm::QueryControl(window.handle(), 132);
+            ASSERT_TRUE(metric);
+            EXPECT_LE(metric->spinValue, 15);
+            EXPECT_EQ(metric->text, "9") << "the second 9 would pass the limit of 15";
+            Click(2)(window);
+          })
       .In(300, Click(2))
       .In(200, Click(2));
   RunResult run = RunDesktop(work.Machine("machine"));

@@ -1,9 +1,9 @@
 // The X server going away mid-run ends the desktop front end, not kade: the
 // run is cancelled as a closed window is, nothing is saved, and kade says so
 // in its usual output with its own exit status.
+#include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -53,8 +53,8 @@ bool WindowShown(const std::string& display) {
   bool shown = false;
   if (xcb_connection_has_error(connection) == 0) {
     const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
-    if (xcb_query_tree_reply_t* tree = xcb_query_tree_reply(connection, xcb_query_tree(connection, screen->root),
-                                                            nullptr)) {
+    if (xcb_query_tree_reply_t* tree =
+            xcb_query_tree_reply(connection, xcb_query_tree(connection, screen->root), nullptr)) {
       const xcb_window_t* children = xcb_query_tree_children(tree);
       for (int i = 0; i < xcb_query_tree_children_length(tree) && !shown; ++i) {
         if (xcb_get_window_attributes_reply_t* attributes = xcb_get_window_attributes_reply(
@@ -112,14 +112,15 @@ TEST(DisplayLost, TheRunIsCancelledAndReportedWithItsOwnStatus) {
     ASSERT_GT(server, 0);
     const fs::path machine = work.Machine(c.name, c.sample);
     if (std::string(c.name) == "box") {
-      std::string config = kadetest::ReadFile(fs::path(KADE_SOURCE_DIR) / "tests/host/fixtures/field-files/QELCONFG.INI");
+      std::string config =
+          kadetest::ReadFile(fs::path(KADE_SOURCE_DIR) / "tests/host/fixtures/field-files/QELCONFG.INI");
       config.replace(config.rfind("3.SERVER1"), 9, "3.A&B");
       kadetest::WriteBytes(machine / "C/VORN/BIN/QELCONFG.INI", config);
     }
     const auto before = kadetest::FilesBelow(machine);
     const fs::path transcript = work.File(std::string(c.name) + ".jsonl");
-    std::vector<std::string> arguments{"configure", machine.string(), "--frontend", "desktop", "--transcript",
-                                       transcript.string()};
+    std::vector<std::string> arguments{"configure", machine.string(), "--frontend",
+                                       "desktop",   "--transcript",   transcript.string()};
     arguments.insert(arguments.end(), c.options.begin(), c.options.end());
     const fs::path out = work.File(std::string(c.name) + ".out"), err = work.File(std::string(c.name) + ".err");
     const pid_t kade = StartKade(arguments, display, out, err);

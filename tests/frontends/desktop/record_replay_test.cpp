@@ -19,7 +19,7 @@ TEST_F(DesktopTest, RecordedSessionReplaysToTheSameFiles) {
       .In(200, Click(208))
       .In(300, Key(Qt::Key_Escape))
       .In(200, Key(Qt::Key_C, Qt::AltModifier))  // ~Continue
-      .In(300, Key(Qt::Key_Return))               // Open, the default button
+      .In(300, Key(Qt::Key_Return))              // Open, the default button
       .In(100, Key(Qt::Key_F1))
       .OnHelp([](QDialog& help) { help.reject(); })
       .In(100, Key(Qt::Key_V, Qt::AltModifier))  // Acti~vate
@@ -41,9 +41,9 @@ TEST_F(DesktopTest, RecordedSessionReplaysToTheSameFiles) {
   EXPECT_EQ(run.aborted, "");
 
   const std::string steps = kadetest::ReadFile(record);
-  for (const char* step : {"dialog 200\nclick 215\npress 208\n", "dialog 300\nescape\n", "help\n",
-                           "type 101 10.1.1.7\ntype 103 255.255.0.0\nspin 132 4\nclick 112\npress 130\n",
-                           "answer ok 4880\npress 1\n"}) {
+  for (const char* step :
+       {"dialog 200\nclick 215\npress 208\n", "dialog 300\nescape\n", "help\n",
+        "type 101 10.1.1.7\ntype 103 255.255.0.0\nspin 132 4\nclick 112\npress 130\n", "answer ok 4880\npress 1\n"}) {
     EXPECT_NE(steps.find(step), std::string::npos) << step << "\nin\n" << steps;
   }
 

@@ -58,8 +58,7 @@ TEST(ScaledScreen, TheInterfaceDialogStaysOnAScaledLaptopScreen) {
     setenv("QT_SCALE_FACTOR", "2", 1);
     const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
     execl(self.c_str(), self.c_str(), "--gtest_also_run_disabled_tests",
-          "--gtest_filter=DesktopTest.DISABLED_TheInterfaceDialogFitsAScaledSmallScreen",
-          static_cast<char*>(nullptr));
+          "--gtest_filter=DesktopTest.DISABLED_TheInterfaceDialogFitsAScaledSmallScreen", static_cast<char*>(nullptr));
     _exit(127);
   }
   ASSERT_GT(child, 0);

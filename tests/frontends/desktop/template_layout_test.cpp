@@ -96,7 +96,9 @@ TEST_P(TemplateLayout, EveryControlShowsWholeAndClearOfTheOthers) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Templates, TemplateLayout, testing::ValuesIn(kTemplates),
-                         [](const testing::TestParamInfo<ULONG>& info) { return "Dialog" + std::to_string(info.param); });
+                         [](const testing::TestParamInfo<ULONG>& info) {
+                           return "Dialog" + std::to_string(info.param);
+                         });
 
 TEST(TemplateLayoutTable, TheTableHasEveryTemplate) {
   std::set<ULONG> ids;

@@ -59,8 +59,8 @@ pid_t StartXvfb(std::string* display, bool endsWithUs) {
     const char* asked = std::getenv("KADE_TEST_SCREEN");
     const std::string screen = asked && *asked ? asked : "1280x1024x24";
     // -displayfd: the server takes a free display and writes its number.
-    execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp",
-           "-noreset", static_cast<char*>(nullptr));
+    execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp", "-noreset",
+           static_cast<char*>(nullptr));
     _exit(127);
   }
   close(pipeEnds[1]);

@@ -78,9 +78,7 @@ MRESULT MainProc(HWND d, ULONG message, MPARAM mp1, MPARAM mp2) {
     case WM_CONTROL:
       if (SHORT1FROMMP(mp1) == 215) WinSetDlgItemText(d, 218, "Configured");
       return 0;
-    case WM_HELP:
-      WinSendMsg(g_help, HM_DISPLAY_HELP, MPFROMSHORT(10000), MPFROMSHORT(HM_RESOURCEID));
-      return 0;
+    case WM_HELP: WinSendMsg(g_help, HM_DISPLAY_HELP, MPFROMSHORT(10000), MPFROMSHORT(HM_RESOURCEID)); return 0;
     case WM_COMMAND:
       switch (SHORT1FROMMP(mp1)) {
         case 208:
@@ -158,30 +156,27 @@ TEST_F(ScriptRunTest, ScriptedRunWritesItsTranscript) {
   EXPECT_EQ(result, 4102u);
   EXPECT_FALSE(frontEnd->StepsRemain());
   for (const pm::PostedMessage& m : pm::TakePostedMessages()) transcript.Post(m.message, m.mp1, m.mp2);
-  EXPECT_THAT(transcript.lines(),
-              ElementsAre(R"({"event":"open","dialog":200})",
-                          R"({"event":"step","line":1,"dialog":200,"step":"dialog 200"})",
-                          R"({"event":"step","line":2,"dialog":200,"step":"click 215"})",
-                          R"({"event":"step","line":3,"dialog":200,"step":"expect 218 text Configured"})",
-                          R"({"event":"step","line":4,"dialog":200,"step":"type 101 10.1.1.5"})",
-                          R"({"event":"step","line":5,"dialog":200,"step":"select 128 1"})",
-                          R"({"event":"step","line":6,"dialog":200,"step":"expect 128 selected 1"})",
-                          R"({"event":"step","line":7,"dialog":200,"step":"help"})",
-                          R"({"event":"help","dialog":200,"panel":10000})",
-                          R"({"event":"step","line":8,"dialog":200,"step":"press 208"})",
-                          R"({"event":"step","line":9,"dialog":200,"step":"answer ok 4913"})",
-                          R"({"event":"message","owner":200,"caption":4010,"text":4913,"answer":"ok"})",
-                          R"({"event":"open","dialog":300})",
-                          R"({"event":"step","line":10,"dialog":300,"step":"dialog 300"})",
-                          R"({"event":"step","line":11,"dialog":300,"step":"press 1"})",
-                          R"({"event":"end","dialog":300,"result":1})",
-                          R"({"event":"step","line":12,"dialog":200,"step":"press 120"})",
-                          R"({"event":"step","line":13,"dialog":200,"step":"answer no"})",
-                          R"({"event":"message","owner":200,"caption":4073,"text":4927,"answer":"no"})",
-                          R"({"event":"step","line":14,"dialog":200,"step":"expect 218 text \"Configured\""})",
-                          R"({"event":"step","line":15,"dialog":200,"step":"press 1"})",
-                          R"({"event":"end","dialog":200,"result":4102})",
-                          R"({"event":"post","message":4102,"mp1":0,"mp2":2})"));
+  EXPECT_THAT(
+      transcript.lines(),
+      ElementsAre(
+          R"({"event":"open","dialog":200})", R"({"event":"step","line":1,"dialog":200,"step":"dialog 200"})",
+          R"({"event":"step","line":2,"dialog":200,"step":"click 215"})",
+          R"({"event":"step","line":3,"dialog":200,"step":"expect 218 text Configured"})",
+          R"({"event":"step","line":4,"dialog":200,"step":"type 101 10.1.1.5"})",
+          R"({"event":"step","line":5,"dialog":200,"step":"select 128 1"})",
+          R"({"event":"step","line":6,"dialog":200,"step":"expect 128 selected 1"})",
+          R"({"event":"step","line":7,"dialog":200,"step":"help"})", R"({"event":"help","dialog":200,"panel":10000})",
+          R"({"event":"step","line":8,"dialog":200,"step":"press 208"})",
+          R"({"event":"step","line":9,"dialog":200,"step":"answer ok 4913"})",
+          R"({"event":"message","owner":200,"caption":4010,"text":4913,"answer":"ok"})",
+          R"({"event":"open","dialog":300})", R"({"event":"step","line":10,"dialog":300,"step":"dialog 300"})",
+          R"({"event":"step","line":11,"dialog":300,"step":"press 1"})", R"({"event":"end","dialog":300,"result":1})",
+          R"({"event":"step","line":12,"dialog":200,"step":"press 120"})",
+          R"({"event":"step","line":13,"dialog":200,"step":"answer no"})",
+          R"({"event":"message","owner":200,"caption":4073,"text":4927,"answer":"no"})",
+          R"({"event":"step","line":14,"dialog":200,"step":"expect 218 text \"Configured\""})",
+          R"({"event":"step","line":15,"dialog":200,"step":"press 1"})",
+          R"({"event":"end","dialog":200,"result":4102})", R"({"event":"post","message":4102,"mp1":0,"mp2":2})"));
   const pm::DialogState* ended = frontEnd->LastStateOf(200);
   ASSERT_NE(ended, nullptr);
   EXPECT_EQ(ended->controls[3].text, "10.1.1.5");
@@ -194,21 +189,21 @@ TEST_F(ScriptRunTest, MismatchesNameTheLineAndTheDialog) {
   };
   const Case cases[] = {
       {"dialog 300", "script line 1: dialog 200 is waiting, not 300"},
-      {"dialog 200\n\nclick 216",
-       "script line 3: \"click 216\" refused: dialog 200: radio button 216 is disabled"},
+      {"dialog 200\n\nclick 216", "script line 3: \"click 216\" refused: dialog 200: radio button 216 is disabled"},
       {"press 999", "script line 1: \"press 999\" refused: dialog 200 has no control 999"},
       {"select 128 2", "script line 1: \"select 128 2\" refused: dialog 200: list box 128 has 2 items, no item 2"},
       {"dialog 200\n# nothing more", "script line 1: the script has no more steps, but dialog 200 waits"},
       {"", "script line 0: the script has no more steps, but dialog 200 waits"},
       {"answer ok", "script line 1: no message box is up; dialog 200 is waiting"},
       {"press 208\npress 1",
-       "script line 2: the message box \"Type an address.\" (text 4913) of dialog 200 is up, not ready for \"press 1\""},
-      {"press 208\nanswer ok 4914",
-       "script line 2: the message box of dialog 200 shows text 4913, not text 4914"},
-      {"press 208\nanswer yes", "script line 2: the message box \"Type an address.\" (text 4913) of dialog 200 has no Yes button"},
-      {"press 120\nanswer ok", "script line 2: the message box \"Remove TCP/IP?\" (text 4927) of dialog 200 has no OK button"},
-      {"press 208\nanswer ok\nexpect 1 disabled",
-       "script line 3: dialog 300: control 1 is enabled, not disabled"},
+       "script line 2: the message box \"Type an address.\" (text 4913) of dialog 200 is up, not ready for \"press "
+       "1\""},
+      {"press 208\nanswer ok 4914", "script line 2: the message box of dialog 200 shows text 4913, not text 4914"},
+      {"press 208\nanswer yes",
+       "script line 2: the message box \"Type an address.\" (text 4913) of dialog 200 has no Yes button"},
+      {"press 120\nanswer ok",
+       "script line 2: the message box \"Remove TCP/IP?\" (text 4927) of dialog 200 has no OK button"},
+      {"press 208\nanswer ok\nexpect 1 disabled", "script line 3: dialog 300: control 1 is enabled, not disabled"},
       {"expect 218 text Configured",
        "script line 1: dialog 200: control 218 shows \"Not configured\", not \"Configured\""},
       {"expect 128 items 3", "script line 1: dialog 200: control 128 has 2 items, not 3"},

@@ -50,7 +50,13 @@ TEST(LineEdit, KeysEditTheLine) {
       {"delete at the end", At("abc", 3), {Press(KeyKind::Delete)}, 19, "abc", 3, EditResult::Refused},
       {"delete a selection", At("abc", 3, true), {Press(KeyKind::Delete)}, 19, "", 0, EditResult::Changed},
       {"home and end move", At("abc", 1), {Press(KeyKind::Home), Press(KeyKind::End)}, 19, "abc", 3, EditResult::Moved},
-      {"left ends a selection at the start", At("abc", 3, true), {Press(KeyKind::Left)}, 19, "abc", 0, EditResult::Moved},
+      {"left ends a selection at the start",
+       At("abc", 3, true),
+       {Press(KeyKind::Left)},
+       19,
+       "abc",
+       0,
+       EditResult::Moved},
       {"left at the start", At("abc", 0), {Press(KeyKind::Left)}, 19, "abc", 0, EditResult::Refused},
       {"a full field takes a replacement", At("abc", 3, true), {Type('x')}, 3, "x", 1, EditResult::Changed},
       {"not an editing key", At("abc", 1), {Press(KeyKind::Tab)}, 19, "abc", 1, EditResult::Ignored},
@@ -93,7 +99,7 @@ TEST(LineEdit, SpinFieldsHoldAWholeNumberAsTyped) {
     const char* text;
     bool spin;
   };
-  const Case cases[] = {{"", true}, {"-", true}, {"15", true}, {"-3", true}, {"007", true},
+  const Case cases[] = {{"", true},    {"-", true},   {"15", true},   {"-3", true}, {"007", true},
                         {"1-", false}, {"+1", false}, {"1.5", false}, {" 1", false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);

@@ -52,8 +52,7 @@ TEST(ListKeys, TheShownLinesFollowTheSelection) {
     std::size_t expected;
   };
   const Case cases[] = {
-      {0, 2, 0}, {0, 4, 1}, {0, 5, 2}, {3, 1, 1}, {2, LIT_NONE, 2},
-      {5, LIT_NONE, 2},  // never past the last full page
+      {0, 2, 0}, {0, 4, 1}, {0, 5, 2}, {3, 1, 1}, {2, LIT_NONE, 2}, {5, LIT_NONE, 2},  // never past the last full page
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.item);

@@ -44,10 +44,7 @@ const PlaceCase kPlaceCases[] = {
     {"DialogTwoRowsLower", {2, 1, 76, 20}, {{2, 2, 76, 21}}, {2, 1, 76, 22}},
     {"DialogThreeCellsOutsideStays", {5, 5, 60, 10}, {{2, 5, 66, 10}}, {5, 5, 60, 10}},
     {"EdgesBeyondTheOverlapDoNotCount", {10, 10, 20, 5}, {{8, 0, 30, 4}}, {10, 10, 20, 5}},
-    {"OneGrowthBringsTheNextFrameNear",
-     {7, 8, 64, 7},
-     {{5, 9, 68, 6}, {3, 10, 66, 5}, {1, 5, 78, 17}},
-     {1, 8, 72, 7}},
+    {"OneGrowthBringsTheNextFrameNear", {7, 8, 64, 7}, {{5, 9, 68, 6}, {3, 10, 66, 5}, {1, 5, 78, 17}}, {1, 8, 72, 7}},
     {"NeverBeyondTheKeyLine", {1, 1, 78, 22}, {{0, 0, 80, 25}}, {0, 0, 80, 23}},
 };
 

@@ -51,8 +51,7 @@ TEST_P(Recovery, AtTheNextMount) {
   fs::create_directories(machine.root() / ".kade");
   {
     std::ofstream journal(machine.root() / ".kade" / "journal", std::ios::binary);
-    journal << "kade-journal 1\nR " << Field(newFile) << " " << Field(c.target) << "\nD "
-            << Field("C/G.TXT") << "\n"
+    journal << "kade-journal 1\nR " << Field(newFile) << " " << Field(c.target) << "\nD " << Field("C/G.TXT") << "\n"
             << (c.whole ? "end\n" : "");
   }
   machine.Mount();

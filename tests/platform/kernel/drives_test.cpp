@@ -1,25 +1,23 @@
 #include <gtest/gtest.h>
 
-#include "platform/kernel/kernel_test_support.h"
 #include "platform/kernel/doscalls.h"
+#include "platform/kernel/kernel_test_support.h"
 #include "support/temp_machine.h"
 
 namespace {
 
 using namespace kerneltest;
 
-constexpr USHORT kDeviceOpen = OPEN_FLAGS_DASD | OPEN_FLAGS_FAIL_ON_ERROR | OPEN_ACCESS_READONLY |
-                               OPEN_SHARE_DENYNONE;
+constexpr USHORT kDeviceOpen = OPEN_FLAGS_DASD | OPEN_FLAGS_FAIL_ON_ERROR | OPEN_ACCESS_READONLY | OPEN_SHARE_DENYNONE;
 
 TEST(Drives, MapAndDeviceTypes) {
-  kadetest::TempMachine machine(
-      "boot = \"D\"\nos-major = 3\n[drives]\nD = \"remote\"\nE = \"removable\"\n");
+  kadetest::TempMachine machine("boot = \"D\"\nos-major = 3\n[drives]\nD = \"remote\"\nE = \"removable\"\n");
   machine.Dir("D:\\").Dir("E:\\").Dir("G:\\").Dir("A:\\");  // F and H have no folder
   machine.Mount();
   USHORT current = 0;
   ULONG map = 0;
   ASSERT_EQ(DosQCurDisk(&current, &map), NO_ERROR);
-  EXPECT_EQ(current, 4);  // D
+  EXPECT_EQ(current, 4);        // D
   EXPECT_EQ(map, 0b1011101ul);  // A, C, D, E, G
 
   struct Case {
@@ -29,12 +27,9 @@ TEST(Drives, MapAndDeviceTypes) {
     BYTE deviceType;
   };
   const Case cases[] = {
-      {"C:", NO_ERROR, NO_ERROR, 5},  // unlisted: fixed
-      {"c:", NO_ERROR, NO_ERROR, 5},
-      {"D:", NO_ERROR, 50, 0},        // remote: no parameters
-      {"E:", NO_ERROR, NO_ERROR, 7},
-      {"F:", ERROR_INVALID_DRIVE, 0, 0},
-      {"H:", ERROR_INVALID_DRIVE, 0, 0},
+      {"C:", NO_ERROR, NO_ERROR, 5},                           // unlisted: fixed
+      {"c:", NO_ERROR, NO_ERROR, 5}, {"D:", NO_ERROR, 50, 0},  // remote: no parameters
+      {"E:", NO_ERROR, NO_ERROR, 7}, {"F:", ERROR_INVALID_DRIVE, 0, 0}, {"H:", ERROR_INVALID_DRIVE, 0, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.drive);
@@ -43,8 +38,7 @@ TEST(Drives, MapAndDeviceTypes) {
     if (device.rc != NO_ERROR) continue;
     BYTE parameters[DEVICE_PARAMS_SIZE] = {};
     BYTE command = 0;
-    EXPECT_EQ(DosDevIOCtl(parameters, &command, DSK_GETDEVICEPARAMS, IOCTL_DISK, device.handle),
-              c.queryRc);
+    EXPECT_EQ(DosDevIOCtl(parameters, &command, DSK_GETDEVICEPARAMS, IOCTL_DISK, device.handle), c.queryRc);
     EXPECT_EQ(parameters[33], c.deviceType);
     EXPECT_EQ(DosDevIOCtl(parameters, &command, 0x64, IOCTL_DISK, device.handle), 1);
     EXPECT_EQ(DosClose(device.handle), NO_ERROR);

@@ -5,9 +5,9 @@
 #include <functional>
 #include <sstream>
 
-#include "platform/kernel/kernel_test_support.h"
 #include "platform/kernel/doscalls.h"
 #include "platform/kernel/fault_injection.h"
+#include "platform/kernel/kernel_test_support.h"
 #include "platform/kernel/machine.h"
 #include "support/temp_machine.h"
 

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include "platform/kernel/kernel_test_support.h"
 #include "platform/kernel/doscalls.h"
+#include "platform/kernel/kernel_test_support.h"
 #include "support/temp_machine.h"
 
 namespace {
@@ -125,7 +125,7 @@ TEST(FileOpen, HandleServices) {
   EXPECT_EQ(pointer, 10u);
   EXPECT_EQ(DosChgFilePtr(file.handle, -11, FILE_CURRENT, &pointer), 131);
   EXPECT_EQ(DosChgFilePtr(file.handle, 0, FILE_BEGIN, &pointer), NO_ERROR);
-  EXPECT_EQ(ReadRest(file.handle), "01234567AB");  // the handle reads what it wrote
+  EXPECT_EQ(ReadRest(file.handle), "01234567AB");      // the handle reads what it wrote
   EXPECT_EQ(machine.Read("C:\\F.TXT"), "0123456789");  // the target is not written in place
   EXPECT_EQ(DosNewSize(file.handle, 4), NO_ERROR);
   FILESTATUS status{};

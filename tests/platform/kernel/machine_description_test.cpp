@@ -27,8 +27,7 @@ TEST(MachineDescription, ReadsEveryKey) {
   EXPECT_EQ(machine.path, "C:\\OS2;D:\\BIN");
   EXPECT_EQ(machine.codepage, 932);
   EXPECT_EQ(machine.country, 81);
-  std::map<char, DriveKind> drives{
-      {'C', DriveKind::Fixed}, {'D', DriveKind::Remote}, {'E', DriveKind::Removable}};
+  std::map<char, DriveKind> drives{{'C', DriveKind::Fixed}, {'D', DriveKind::Remote}, {'E', DriveKind::Removable}};
   EXPECT_EQ(machine.drives, drives);
 }
 
@@ -44,8 +43,8 @@ TEST(MachineDescription, ReadsTheDrivesOfADiskImage) {
   ASSERT_TRUE(result.description) << result.error;
   const auto& machine = *result.description;
   EXPECT_EQ(machine.partitions, (std::map<char, int>{{'C', 1}, {'D', 5}, {'E', 2}}));
-  EXPECT_EQ(machine.drives, (std::map<char, DriveKind>{
-                                {'C', DriveKind::Fixed}, {'D', DriveKind::Removable}, {'E', DriveKind::Fixed}}));
+  EXPECT_EQ(machine.drives,
+            (std::map<char, DriveKind>{{'C', DriveKind::Fixed}, {'D', DriveKind::Removable}, {'E', DriveKind::Fixed}}));
   EXPECT_EQ(machine.shortNameDrives, std::set<char>{'D'});
 }
 
@@ -124,8 +123,7 @@ TEST(MachineDescription, MountRefusesAMissingOrBadFile) {
 
   machine.Description("boot = \"C\"\n[drives]\nC = \"tape\"\n");
   error = kernel::MountMachine(machine.root());
-  EXPECT_NE(error.find((machine.root() / "machine.toml").string() + ":3:5"), std::string::npos)
-      << error;
+  EXPECT_NE(error.find((machine.root() / "machine.toml").string() + ":3:5"), std::string::npos) << error;
   EXPECT_FALSE(kernel::MachineMounted());
 }
 
@@ -136,14 +134,13 @@ TEST(MachineDescription, MountRefusesADriveWithoutItsFolder) {
     const char* toml;
     const char* folders;  // drive folders besides the machine's C/
     bool keepC;
-    const char* says;     // after FILE: ; empty when the mount succeeds
+    const char* says;  // after FILE: ; empty when the mount succeeds
   };
   const Case cases[] = {
       {"boot = \"Q\"\n", "", true, ":1:8: the boot drive Q has no folder Q/"},
       {"boot = \"q\"\n", "Q", true, ""},
       {"os-major = 2\n", "D", false, ":1:1: the boot drive C has no folder C/"},
-      {"boot = \"C\"\n[drives]\nC = \"fixed\"\nD = \"remote\"\n", "", true,
-       ":4:1: drive D has no folder D/"},
+      {"boot = \"C\"\n[drives]\nC = \"fixed\"\nD = \"remote\"\n", "", true, ":4:1: drive D has no folder D/"},
       {"boot = \"A\"\n[drives]\nA = \"removable\"\n", "A", false, ""},
   };
   for (const Case& c : cases) {

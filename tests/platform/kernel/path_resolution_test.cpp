@@ -59,7 +59,7 @@ TEST_F(PathResolution, NothingLeadsOutOfTheDriveFolders) {
     USHORT error;  // as DosQPathInfo reports it
   };
   const Case cases[] = {
-      {"E:\\X", ERROR_INVALID_DRIVE},      // a drive without folder
+      {"E:\\X", ERROR_INVALID_DRIVE},  // a drive without folder
       {"1:\\X", ERROR_INVALID_DRIVE},
       {"C:\\OUT\\X", ERROR_PATH_NOT_FOUND},  // a link out of the machine
       {"C:\\OUT", ERROR_PATH_NOT_FOUND},
@@ -97,8 +97,7 @@ TEST_F(PathResolution, PathInformation) {
     EXPECT_EQ(status.attrFile, c.attributes);
   }
   FILESTATUS status{};
-  EXPECT_EQ(DosQPathInfo("C:\\CONFIG.SYS", FIL_STANDARD, &status, sizeof status - 1, 0),
-            ERROR_BUFFER_OVERFLOW);
+  EXPECT_EQ(DosQPathInfo("C:\\CONFIG.SYS", FIL_STANDARD, &status, sizeof status - 1, 0), ERROR_BUFFER_OVERFLOW);
 }
 
 }  // namespace

@@ -34,8 +34,7 @@ TEST(Programs, RunsTheMappedFileAndReportsItsExitCode) {
     SCOPED_TRACE(c.program);
     char failName[100] = {};
     RESULTCODES result{99, 99};
-    EXPECT_EQ(DosExecPgm(failName, sizeof failName, EXEC_SYNC, nullptr, nullptr, &result, c.program),
-              c.rc);
+    EXPECT_EQ(DosExecPgm(failName, sizeof failName, EXEC_SYNC, nullptr, nullptr, &result, c.program), c.rc);
     if (c.rc == NO_ERROR) {
       EXPECT_EQ(result.codeTerminate, 0);
       EXPECT_EQ(result.codeResult, c.codeResult);
@@ -57,8 +56,7 @@ TEST(Programs, ModulesLeadBackToTheirFiles) {
   ASSERT_EQ(DosLoadModule(failName, sizeof failName, "c:\\kade\\dll\\fenumres.dll", &again), NO_ERROR);
   EXPECT_EQ(module, again);
   EXPECT_EQ(kernel::ModuleFile(module), machine.HostPath("C:\\KADE\\DLL\\FENUMRES.DLL"));
-  EXPECT_EQ(DosLoadModule(failName, sizeof failName, "C:\\KADE\\NONE.DLL", &again),
-            ERROR_FILE_NOT_FOUND);
+  EXPECT_EQ(DosLoadModule(failName, sizeof failName, "C:\\KADE\\NONE.DLL", &again), ERROR_FILE_NOT_FOUND);
   EXPECT_STREQ(failName, "C:\\KADE");  // cut to the buffer
   EXPECT_EQ(kernel::ModuleFile(0), std::nullopt);
 }

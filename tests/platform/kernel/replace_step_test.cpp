@@ -6,9 +6,9 @@
 
 #include <functional>
 
-#include "platform/kernel/kernel_test_support.h"
 #include "platform/kernel/doscalls.h"
 #include "platform/kernel/fault_injection.h"
+#include "platform/kernel/kernel_test_support.h"
 #include "platform/kernel/machine.h"
 #include "support/temp_machine.h"
 
@@ -68,7 +68,9 @@ TEST_F(ReplaceStep, AFailedHostWriteKeepsTheOldFile) {
   // Beyond the file size limit the host refuses the write.
   int status = InChild([] {
     ::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit limit {4, 4};
+    struct rlimit limit {
+      4, 4
+    };
     ::setrlimit(RLIMIT_FSIZE, &limit);
     Opened file = Open("C:\\F.TXT", OPEN_ACTION_REPLACE_IF_EXISTS, OPEN_ACCESS_WRITEONLY | OPEN_SHARE_DENYWRITE);
     if (file.rc != NO_ERROR) return 10;

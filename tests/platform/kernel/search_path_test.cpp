@@ -49,9 +49,7 @@ TEST(SearchPath, ResultBufferAndOtherSources) {
   EXPECT_EQ(DosSearchPath(SEARCH_ENVIRONMENT, "NOSUCHVAR", "A.EXE", found, sizeof found), 203);
   EXPECT_EQ(DosSearchPath(SEARCH_PATH, "C:\\NONE;C:\\BIN", "a.exe", found, sizeof found), NO_ERROR);
   EXPECT_STREQ(found, "C:\\BIN\\a.exe");
-  EXPECT_EQ(DosSearchPath(SEARCH_CUR_DIRECTORY | SEARCH_ENVIRONMENT, "PATH", "A.EXE", found,
-                          sizeof found),
-            NO_ERROR);
+  EXPECT_EQ(DosSearchPath(SEARCH_CUR_DIRECTORY | SEARCH_ENVIRONMENT, "PATH", "A.EXE", found, sizeof found), NO_ERROR);
   EXPECT_STREQ(found, "C:\\A.EXE");
   EXPECT_EQ(kernel::MachineEnvironment("PATH"), std::optional<std::string>("C:\\BIN"));
   EXPECT_EQ(kernel::MachineEnvironment("HOME"), std::nullopt);

@@ -2,8 +2,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "platform/kernel/kernel_test_support.h"
 #include "platform/kernel/doscalls.h"
+#include "platform/kernel/kernel_test_support.h"
 #include "support/temp_machine.h"
 
 namespace {

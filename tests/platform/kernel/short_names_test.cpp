@@ -22,10 +22,22 @@ TEST(ShortNames, WhatFatHolds) {
     bool shortName;
   };
   const Case cases[] = {
-      {"CONFIG.SYS", true},   {"config.sys", true},     {"QELSTART.CMD", true}, {"RESOLV", true},
-      {"A", true},            {"~K00ABC~.X7Q", true},   {"A$B_C-D.{}~", true},  {"\x82T.TXT", true},
-      {"QELCONFGX.INI", false}, {"SETUP.CMDX", false},  {".KEEP", false},       {"A.", false},
-      {"A.B.C", false},       {"MY FILE.TXT", false},   {"A+B.TXT", false},     {"", false},
+      {"CONFIG.SYS", true},
+      {"config.sys", true},
+      {"QELSTART.CMD", true},
+      {"RESOLV", true},
+      {"A", true},
+      {"~K00ABC~.X7Q", true},
+      {"A$B_C-D.{}~", true},
+      {"\x82T.TXT", true},
+      {"QELCONFGX.INI", false},
+      {"SETUP.CMDX", false},
+      {".KEEP", false},
+      {"A.", false},
+      {"A.B.C", false},
+      {"MY FILE.TXT", false},
+      {"A+B.TXT", false},
+      {"", false},
       {".F.TXT.kade-12-abcdef", false},
   };
   for (const Case& c : cases) EXPECT_EQ(kernel::IsShortName(c.name), c.shortName) << c.name;

@@ -42,7 +42,7 @@ std::string ReadFile(const char* name, USHORT* rc) {
 // Every entry below the drive folders with its bytes and write time (of
 // folders too, unless filesOnly).
 std::map<std::string, std::pair<std::string, fs::file_time_type>> DriveState(const fs::path& root,
-                                                                            bool filesOnly = false) {
+                                                                             bool filesOnly = false) {
   std::map<std::string, std::pair<std::string, fs::file_time_type>> state;
   for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator(); ++it) {
     if (it->path().filename() == ".kade") {
@@ -227,8 +227,7 @@ TEST_F(Transaction, AProgramSeesWhatTheCallWroteBeforeIt) {
   ASSERT_EQ(WriteFile("C:\\F.TXT", "before the program\r\n"), NO_ERROR);
   RESULTCODES result{};
   char failName[32];
-  ASSERT_EQ(DosExecPgm(failName, sizeof failName, EXEC_SYNC, nullptr, nullptr, &result, "C:\\BIN\\LOOK.EXE"),
-            NO_ERROR);
+  ASSERT_EQ(DosExecPgm(failName, sizeof failName, EXEC_SYNC, nullptr, nullptr, &result, "C:\\BIN\\LOOK.EXE"), NO_ERROR);
   EXPECT_EQ(result.codeResult, 7);
   EXPECT_EQ(machine.Read("C:\\SEEN.TXT"), "before the program\r\n");
   ASSERT_EQ(WriteFile("C:\\F.TXT", "after\r\n"), NO_ERROR);
@@ -246,8 +245,7 @@ TEST_F(Transaction, ADryRunStartsNoProgramAndGoesOnWithTheAssumedExitCode) {
   kernel::BeginTransaction(options);
   RESULTCODES result{};
   char failName[32];
-  ASSERT_EQ(DosExecPgm(failName, sizeof failName, EXEC_SYNC, nullptr, nullptr, &result, "C:\\BIN\\LOOK.EXE"),
-            NO_ERROR);
+  ASSERT_EQ(DosExecPgm(failName, sizeof failName, EXEC_SYNC, nullptr, nullptr, &result, "C:\\BIN\\LOOK.EXE"), NO_ERROR);
   EXPECT_EQ(result.codeTerminate, 0);
   EXPECT_EQ(result.codeResult, 3);
   kernel::TransactionEnd end = kernel::EndTransaction();

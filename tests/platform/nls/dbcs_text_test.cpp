@@ -23,7 +23,7 @@ TEST_F(Cp932Text, LeadBytesFollowTheCodePage) {
     unsigned char byte;
     bool lead;
   };
-  const Case cases[] = {{0x80, false}, {0x81, true}, {0x9F, true}, {0xA0, false}, {0xDF, false},
+  const Case cases[] = {{0x80, false}, {0x81, true}, {0x9F, true},  {0xA0, false}, {0xDF, false},
                         {0xE0, true},  {0xFC, true}, {0xFD, false}, {'A', false},  {0x5C, false}};
   for (const auto& c : cases) EXPECT_EQ(nls::IsLeadByte(c.byte), c.lead) << int(c.byte);
 
@@ -50,12 +50,9 @@ TEST_F(Cp932Text, SearchesNeverMatchATrailByte) {
     std::size_t last;
   };
   const Case cases[] = {
-      {"C:\x83\x5CX\\Y", '\\', 5, 5},
-      {"\x83\x5C", '\\', nls::npos, nls::npos},
-      {"a\x81/b/c", '/', 4, 4},
-      {"k\x81=x=y", '=', 4, 4},
-      {"\x81,1,2", ',', 3, 3},
-      {"a,b\x82,c,", ',', 1, 6},
+      {"C:\x83\x5CX\\Y", '\\', 5, 5}, {"\x83\x5C", '\\', nls::npos, nls::npos},
+      {"a\x81/b/c", '/', 4, 4},       {"k\x81=x=y", '=', 4, 4},
+      {"\x81,1,2", ',', 3, 3},        {"a,b\x82,c,", ',', 1, 6},
       {"\x83", '\x83', 0, 0},  // a lone lead byte at the end is a character of its own
   };
   for (const auto& c : cases) {
@@ -83,7 +80,9 @@ TEST_F(Cp932Text, FindTextStartsAndEndsOnCharacters) {
     std::size_t at;
   };
   const Case cases[] = {
-      {"\x83\x5C" "BIN", "\\BIN", nls::npos},  // the "\" is a trail byte
+      {"\x83\x5C"
+       "BIN",
+       "\\BIN", nls::npos},  // the "\" is a trail byte
       {"\x83\x5C\\BIN", "\\BIN", 2},
       {"\x83\x41\x83\x42", "\x41\x83", nls::npos},  // would start on a trail byte
       {"A\x83\x42", "A\x83", nls::npos},            // would end inside a pair
@@ -109,8 +108,10 @@ TEST_F(Cp932Text, CutsNeverSplitAPair) {
   const Case cases[] = {
       {"AB\x83\x5C", 3, 2},  // the pair would lose its trail byte
       {"AB\x83\x5C", 4, 4},
-      {"AB\x83\x5C" "C", 4, 4},
-      {"AB\x83", 5, 2},      // a lead byte without trail is not kept at the end
+      {"AB\x83\x5C"
+       "C",
+       4, 4},
+      {"AB\x83", 5, 2},  // a lead byte without trail is not kept at the end
       {"ABC", 2, 2},
       {"ABC", 9, 3},
       {"\x83\x5C", 1, 0},

@@ -71,14 +71,18 @@ TEST(CaseMap, SingleByteCodePagesUseTheirOwnLetters) {
       {437, "\x84\x87", "\x8E\x80"},                  // a diaeresis, c cedilla
       {850, "\x98\xE1", "\x98\xE1"},                  // y diaeresis, sharp s: no capital here
       {850, "ABC\x90", "ABC\x90"},
-      {852, "\xA5", "\xA4"},                          // a ogonek
+      {852, "\xA5", "\xA4"},  // a ogonek
   };
   for (const auto& c : cases) EXPECT_EQ(CaseMapped(c.codepage, c.text), c.upper) << c.codepage;
 }
 
 TEST(CaseMap, DoubleByteCharactersStayWhole) {
   // The trail bytes 0x61 and 0x7A are "a" and "z" when read alone.
-  EXPECT_EQ(CaseMapped(932, "a\x82\x61z\x83\x7A" "b"), "A\x82\x61Z\x83\x7A" "B");
+  EXPECT_EQ(CaseMapped(932,
+                       "a\x82\x61z\x83\x7A"
+                       "b"),
+            "A\x82\x61Z\x83\x7A"
+            "B");
   EXPECT_EQ(CaseMapped(932, "\xB1x"), "\xB1X");  // half-width katakana is single-byte
   EXPECT_EQ(CaseMapped(950, "\xA4\x61q"), "\xA4\x61Q");
 }

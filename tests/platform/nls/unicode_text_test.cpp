@@ -80,10 +80,8 @@ TEST(UnicodeText, Utf8IntoTheCodePage) {
     char32_t missing;
   };
   const Case cases[] = {
-      {850, "plain", "plain", 0},
-      {850, "h\u00F4te", "h\x93te", 0},
-      {932, "a\u3042", "a\x82\xA0", 0},
-      {850, "a\u3042\u0151", std::nullopt, U'\u3042'},
+      {850, "plain", "plain", 0},        {850, "h\u00F4te", "h\x93te", 0},
+      {932, "a\u3042", "a\x82\xA0", 0},  {850, "a\u3042\u0151", std::nullopt, U'\u3042'},
       {850, "h\xF4te", std::nullopt, 0},
   };
   for (const Case& c : cases) {

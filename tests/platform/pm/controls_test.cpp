@@ -26,13 +26,11 @@ std::vector<USHORT> Notifications(ULONG control) {
 TEST_F(ControlsTest, CheckStateMessagesOfEachButtonKind) {
   struct Case {
     ULONG id;
-    MRESULT previous;      // BM_SETCHECK 1 answers the state before
-    MRESULT queried;       // BM_QUERYCHECK afterwards
+    MRESULT previous;  // BM_SETCHECK 1 answers the state before
+    MRESULT queried;   // BM_QUERYCHECK afterwards
   };
   const Case cases[] = {
-      {kRadioB, 0, 1},
-      {kCheck, 0, 1},
-      {kPush, 0, 0},  // a push button has no check state
+      {kRadioB, 0, 1}, {kCheck, 0, 1}, {kPush, 0, 0},  // a push button has no check state
   };
   WithDialog([&](HWND d) {
     for (const Case& c : cases) {
@@ -222,44 +220,74 @@ const char* const kOn = "select";
 const ListCase kListCases[] = {
     {"append with LIT_END",
      {{LM_INSERTITEM, LIT_END, "a", 0}, {LM_INSERTITEM, LIT_END, "b", 1}, {LM_QUERYITEMCOUNT, 0, nullptr, 2}},
-     {"a", "b"}, LIT_NONE},
+     {"a", "b"},
+     LIT_NONE},
     {"insert before, and past the end appends",
      {{LM_INSERTITEM, LIT_END, "b", 0}, {LM_INSERTITEM, 0, "a", 0}, {LM_INSERTITEM, 7, "c", 2}},
-     {"a", "b", "c"}, LIT_NONE},
+     {"a", "b", "c"},
+     LIT_NONE},
     {"insertion before the selection moves it",
-     {{LM_INSERTITEM, LIT_END, "a", 0}, {LM_INSERTITEM, LIT_END, "b", 1}, {LM_SELECTITEM, 1, kOn, TRUE},
-      {LM_INSERTITEM, 0, "z", 0}, {LM_QUERYSELECTION, LIT_FIRST, nullptr, 2}},
-     {"z", "a", "b"}, 2},
+     {{LM_INSERTITEM, LIT_END, "a", 0},
+      {LM_INSERTITEM, LIT_END, "b", 1},
+      {LM_SELECTITEM, 1, kOn, TRUE},
+      {LM_INSERTITEM, 0, "z", 0},
+      {LM_QUERYSELECTION, LIT_FIRST, nullptr, 2}},
+     {"z", "a", "b"},
+     2},
     {"deleting the selected item leaves none selected",
-     {{LM_INSERTITEM, LIT_END, "a", 0}, {LM_INSERTITEM, LIT_END, "b", 1}, {LM_SELECTITEM, 1, kOn, TRUE},
-      {LM_DELETEITEM, 1, nullptr, 1}, {LM_QUERYSELECTION, LIT_FIRST, nullptr, LIT_NONE}},
-     {"a"}, LIT_NONE},
+     {{LM_INSERTITEM, LIT_END, "a", 0},
+      {LM_INSERTITEM, LIT_END, "b", 1},
+      {LM_SELECTITEM, 1, kOn, TRUE},
+      {LM_DELETEITEM, 1, nullptr, 1},
+      {LM_QUERYSELECTION, LIT_FIRST, nullptr, LIT_NONE}},
+     {"a"},
+     LIT_NONE},
     {"deleting before the selection moves it",
-     {{LM_INSERTITEM, LIT_END, "a", 0}, {LM_INSERTITEM, LIT_END, "b", 1}, {LM_SELECTITEM, 1, kOn, TRUE},
+     {{LM_INSERTITEM, LIT_END, "a", 0},
+      {LM_INSERTITEM, LIT_END, "b", 1},
+      {LM_SELECTITEM, 1, kOn, TRUE},
       {LM_DELETEITEM, 0, nullptr, 1}},
-     {"b"}, 0},
+     {"b"},
+     0},
     {"deleting a missing item changes nothing",
      {{LM_INSERTITEM, LIT_END, "a", 0}, {LM_DELETEITEM, 3, nullptr, 1}},
-     {"a"}, LIT_NONE},
+     {"a"},
+     LIT_NONE},
     {"delete all",
-     {{LM_INSERTITEM, LIT_END, "a", 0}, {LM_SELECTITEM, 0, kOn, TRUE}, {LM_DELETEALL, 0, nullptr, TRUE},
+     {{LM_INSERTITEM, LIT_END, "a", 0},
+      {LM_SELECTITEM, 0, kOn, TRUE},
+      {LM_DELETEALL, 0, nullptr, TRUE},
       {LM_QUERYITEMCOUNT, 0, nullptr, 0}},
-     {}, LIT_NONE},
+     {},
+     LIT_NONE},
     {"selecting a missing item fails and keeps the selection",
      {{LM_INSERTITEM, LIT_END, "a", 0}, {LM_SELECTITEM, 0, kOn, TRUE}, {LM_SELECTITEM, 1, kOn, FALSE}},
-     {"a"}, 0},
+     {"a"},
+     0},
     {"LIT_NONE and deselecting clear the selection",
-     {{LM_INSERTITEM, LIT_END, "a", 0}, {LM_INSERTITEM, LIT_END, "b", 1}, {LM_SELECTITEM, 0, kOn, TRUE},
-      {LM_SELECTITEM, LIT_NONE, nullptr, TRUE}, {LM_SELECTITEM, 1, kOn, TRUE}, {LM_SELECTITEM, 1, nullptr, TRUE}},
-     {"a", "b"}, LIT_NONE},
+     {{LM_INSERTITEM, LIT_END, "a", 0},
+      {LM_INSERTITEM, LIT_END, "b", 1},
+      {LM_SELECTITEM, 0, kOn, TRUE},
+      {LM_SELECTITEM, LIT_NONE, nullptr, TRUE},
+      {LM_SELECTITEM, 1, kOn, TRUE},
+      {LM_SELECTITEM, 1, nullptr, TRUE}},
+     {"a", "b"},
+     LIT_NONE},
     {"the selection after a start index",
-     {{LM_INSERTITEM, LIT_END, "a", 0}, {LM_INSERTITEM, LIT_END, "b", 1}, {LM_SELECTITEM, 1, kOn, TRUE},
-      {LM_QUERYSELECTION, 0, nullptr, 1}, {LM_QUERYSELECTION, 1, nullptr, LIT_NONE}},
-     {"a", "b"}, 1},
+     {{LM_INSERTITEM, LIT_END, "a", 0},
+      {LM_INSERTITEM, LIT_END, "b", 1},
+      {LM_SELECTITEM, 1, kOn, TRUE},
+      {LM_QUERYSELECTION, 0, nullptr, 1},
+      {LM_QUERYSELECTION, 1, nullptr, LIT_NONE}},
+     {"a", "b"},
+     1},
     {"set item text",
-     {{LM_INSERTITEM, LIT_END, "a", 0}, {LM_SETITEMTEXT, 0, "x", TRUE}, {LM_SETITEMTEXT, 1, "y", FALSE},
+     {{LM_INSERTITEM, LIT_END, "a", 0},
+      {LM_SETITEMTEXT, 0, "x", TRUE},
+      {LM_SETITEMTEXT, 1, "y", FALSE},
       {LM_QUERYITEMTEXTLENGTH, 0, nullptr, 1}},
-     {"x"}, LIT_NONE},
+     {"x"},
+     LIT_NONE},
 };
 
 TEST_F(ControlsTest, ListBoxAndComboBoxListsAnswerListMessages) {
@@ -295,7 +323,7 @@ TEST_F(ControlsTest, ItemTextIsCutToTheBufferAndAMissingItemReadsEmpty) {
   const Case cases[] = {
       {0, 80, 13, "LAN Adapter 0"},
       {0, 4, 3, "LAN"},
-      {1, 80, 0, ""},   // past the end
+      {1, 80, 0, ""},  // past the end
       {-1, 80, 0, ""},
   };
   WithDialog([&](HWND d) {
@@ -331,9 +359,7 @@ TEST_F(ControlsTest, SelectingNotifiesTheOwnerAndAComboBoxShowsTheItem) {
 
 TEST_F(ControlsTest, UserSelectionGoesThroughTheSameNotification) {
   frontEnd.events = {Select(kCombo, 0), Press(kOk)};
-  onInit = [&](HWND d, MPARAM) {
-    Send(d, kCombo, LM_INSERTITEM, IndexParam(LIT_END), MPFROMP("nb"));
-  };
+  onInit = [&](HWND d, MPARAM) { Send(d, kCombo, LM_INSERTITEM, IndexParam(LIT_END), MPFROMP("nb")); };
   Run();
   EXPECT_THAT(Notifications(kCombo), ElementsAre(CBN_LBSELECT));
 }
@@ -347,11 +373,7 @@ TEST_F(ControlsTest, SpinButtonKeepsProgramValuesWithinItsLimits) {
     LONG value;
   };
   const Case cases[] = {
-      {0, 15, 7, TRUE, 7},
-      {0, 15, 15, TRUE, 15},
-      {0, 15, 16, FALSE, 15},
-      {0, 15, -1, FALSE, 0},
-      {1, 5, 0, FALSE, 1},
+      {0, 15, 7, TRUE, 7}, {0, 15, 15, TRUE, 15}, {0, 15, 16, FALSE, 15}, {0, 15, -1, FALSE, 0}, {1, 5, 0, FALSE, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.set);
@@ -374,12 +396,9 @@ TEST_F(ControlsTest, TypedSpinValueIsKeptOutsideTheLimitsAndReportedAsSuch) {
     MRESULT within;
   };
   const Case cases[] = {
-      {kSpin, 0, 16, 16, FALSE},
-      {kSpin, 0, -3, -3, FALSE},
-      {kSpin, 0, 9, 9, TRUE},
-      {kSpin, 2, 99, 99, FALSE},
-      {kSpin, 2, 150, 15, TRUE},        // the field takes two characters: "15"
-      {kLimitedSpin, 0, 150, 15, TRUE},  // the same limit from the template
+      {kSpin, 0, 16, 16, FALSE},        {kSpin, 0, -3, -3, FALSE}, {kSpin, 0, 9, 9, TRUE},
+      {kSpin, 2, 99, 99, FALSE},        {kSpin, 2, 150, 15, TRUE},  // the field takes two characters: "15"
+      {kLimitedSpin, 0, 150, 15, TRUE},                             // the same limit from the template
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);

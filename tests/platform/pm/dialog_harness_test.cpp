@@ -20,9 +20,7 @@ const pm::ResourceModule& Installed() {
 
 MRESULT HubLikeProc(HWND dialog, ULONG message, MPARAM mp1, MPARAM mp2) {
   switch (message) {
-    case WM_INITDLG:
-      WinSetDlgItemText(dialog, 308, ::Run().Texts.Configured.c_str());
-      return 0;
+    case WM_INITDLG: WinSetDlgItemText(dialog, 308, ::Run().Texts.Configured.c_str()); return 0;
     case WM_HELP:
       WinSendMsg(::Run().HelpInstance, HM_DISPLAY_HELP, MPFROMSHORT(10060), MPFROMSHORT(HM_RESOURCEID));
       return 0;
@@ -45,7 +43,9 @@ TEST(DialogHarness, PrepareTheRunAsTheEntryWould) {
 TEST(DialogHarness, RunsADialogUnderItsScript) {
   kadetest::DialogHarness harness(
       "dialog 300\n"
-      "expect 308 text \"" + Installed().strings.at(4097) + "\"\n"
+      "expect 308 text \"" +
+      Installed().strings.at(4097) +
+      "\"\n"
       "help\n"
       "click 302\n"
       "press 2\n");

@@ -2,16 +2,15 @@
 // limits, query buffers, list item buffers and loaded strings.
 #include <gtest/gtest.h>
 
-#include "pm_fixture.h"
 #include "platform/nls/nls.h"
+#include "pm_fixture.h"
 #include "support/temp_machine.h"
 
 namespace pmtest {
 namespace {
 
 // Code page 932: 0x82 is a lead byte, "\x82\xa0" one character.
-const char* const kJapaneseMachine =
-    "boot = \"C\"\nos-major = 2\npath = 'C:\\OS2'\ncodepage = 932\ncountry = 81\n";
+const char* const kJapaneseMachine = "boot = \"C\"\nos-major = 2\npath = 'C:\\OS2'\ncodepage = 932\ncountry = 81\n";
 
 class DoubleByteTest : public WindowSystemTest {
  protected:

@@ -24,9 +24,23 @@ namespace pmtest {
 constexpr ULONG kDialog = 500;
 constexpr ULONG kSecondDialog = 510;  // only an OK and a Cancel button
 enum : ULONG {
-  kStatic = 10, kOk = DID_OK, kCancel = DID_CANCEL, kPush = 11, kHiddenPush = 12, kDisabledPush = 13,
-  kRadioA = 20, kRadioB = 21, kRadioC = 22, kRadioOther = 23, kCheck = 30, kEntry = 40,
-  kLimitedEntry = 41, kList = 50, kSpin = 60, kLimitedSpin = 61, kCombo = 70,
+  kStatic = 10,
+  kOk = DID_OK,
+  kCancel = DID_CANCEL,
+  kPush = 11,
+  kHiddenPush = 12,
+  kDisabledPush = 13,
+  kRadioA = 20,
+  kRadioB = 21,
+  kRadioC = 22,
+  kRadioOther = 23,
+  kCheck = 30,
+  kEntry = 40,
+  kLimitedEntry = 41,
+  kList = 50,
+  kSpin = 60,
+  kLimitedSpin = 61,
+  kCombo = 70,
 };
 
 pm::ResourceModule TestModule();
@@ -69,6 +83,7 @@ class WindowSystemTest : public ::testing::Test {
 
   RecordingFrontEnd frontEnd;
   HMODULE module = 0;
+
  public:
   pm::HostFrame host;
 

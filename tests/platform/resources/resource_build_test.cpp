@@ -23,9 +23,8 @@ namespace {
 class ScratchDir {
  public:
   ScratchDir() {
-    path_ = fs::temp_directory_path() /
-            ("kade-resources-" + std::to_string(::getpid()) + "-" +
-             std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
+    path_ = fs::temp_directory_path() / ("kade-resources-" + std::to_string(::getpid()) + "-" +
+                                         std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
     fs::create_directories(path_);
   }
   ~ScratchDir() {
@@ -132,7 +131,7 @@ struct BadSources {
   const char* name;
   bool help;
   std::vector<std::pair<const char*, std::string>> sources;  // file name, text
-  const char* place;  // file:line:column of the message
+  const char* place;                                         // file:line:column of the message
 };
 
 void PrintTo(const BadSources& c, std::ostream* out) { *out << c.name; }
@@ -160,20 +159,25 @@ TEST_P(BadSourcesTest, FailAtTheirPlaceAndRemoveTheOutputs) {
 
 INSTANTIATE_TEST_SUITE_P(
     Compilers, BadSourcesTest,
-    testing::Values(
-        BadSources{"PanelIdNotANumber", false,
-                   {{"good.toml", "[strings]\n4096 = \"a\"\n"}, {"bad.toml", "[helptables.4960]\n200 = \"panel\"\n"}},
-                   "bad.toml:2:7"},
-        BadSources{"TableInTwoSources", false,
-                   {{"a.toml", "[strings]\n4096 = \"a\"\n"}, {"b.toml", "# the same table again\n[strings]\n4097 = \"b\"\n"}},
-                   "b.toml:2:1"},
-        BadSources{"DialogTwiceAcrossSources", false,
-                   {{"a.toml", "[[dialog]]\nid = 5\nx = 0\ny = 0\nwidth = 9\nheight = 4\n"},
-                    {"b.toml", "[[dialog]]\nid = 5\nx = 0\ny = 0\nwidth = 9\nheight = 4\n"}},
-                   "b.toml:1:1"},
-        BadSources{"HelpPanelWithoutText", true,
-                   {{"panels.toml", "title = \"T\"\n[[panel]]\nid = 10000\ntitle = \"Main\"\n"}},
-                   "panels.toml:2:1"}),
+    testing::Values(BadSources{"PanelIdNotANumber",
+                               false,
+                               {{"good.toml", "[strings]\n4096 = \"a\"\n"},
+                                {"bad.toml", "[helptables.4960]\n200 = \"panel\"\n"}},
+                               "bad.toml:2:7"},
+                    BadSources{"TableInTwoSources",
+                               false,
+                               {{"a.toml", "[strings]\n4096 = \"a\"\n"},
+                                {"b.toml", "# the same table again\n[strings]\n4097 = \"b\"\n"}},
+                               "b.toml:2:1"},
+                    BadSources{"DialogTwiceAcrossSources",
+                               false,
+                               {{"a.toml", "[[dialog]]\nid = 5\nx = 0\ny = 0\nwidth = 9\nheight = 4\n"},
+                                {"b.toml", "[[dialog]]\nid = 5\nx = 0\ny = 0\nwidth = 9\nheight = 4\n"}},
+                               "b.toml:1:1"},
+                    BadSources{"HelpPanelWithoutText",
+                               true,
+                               {{"panels.toml", "title = \"T\"\n[[panel]]\nid = 10000\ntitle = \"Main\"\n"}},
+                               "panels.toml:2:1"}),
     [](const testing::TestParamInfo<BadSources>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -19,8 +19,7 @@ using pm::ControlKind;
 using K = ControlKind;
 
 const pm::ResourceModule& Module() {
-  static const pm::ResourceLoadResult result =
-      pm::ReadResourceModule(KADE_BUILD_DIR "/share/FENUMRES.DLL");
+  static const pm::ResourceLoadResult result = pm::ReadResourceModule(KADE_BUILD_DIR "/share/FENUMRES.DLL");
   if (!result.module) {
     ADD_FAILURE() << "the resource module is not built or does not read: " << result.error;
     static const pm::ResourceModule empty;
@@ -55,38 +54,113 @@ struct Item {
 
 const std::map<ULONG, std::vector<Item>>& RequiredControls() {
   static const std::map<ULONG, std::vector<Item>> table = {
-      {200, {{210, K::RadioButton}, {213, K::RadioButton}, {215, K::RadioButton}, {216, K::RadioButton},
-             {222, K::RadioButton}, {212, K::Static}, {218, K::Static}, {219, K::Static}, {220, K::Static},
-             {208, K::PushButton}, {120, K::PushButton}, {1, K::PushButton}, {2, K::PushButton}}},
-      {300, {{305, K::RadioButton}, {302, K::RadioButton}, {304, K::RadioButton}, {308, K::Static},
-             {307, K::Static}, {310, K::Static}, {1, K::PushButton}, {2, K::PushButton}, {303, K::PushButton}}},
-      {100, {{128, K::ListBox}, {101, K::EntryField}, {103, K::EntryField}, {104, K::EntryField},
-             {105, K::EntryField}, {133, K::EntryField}, {132, K::SpinButton}, {112, K::CheckBox},
-             {113, K::CheckBox}, {114, K::CheckBox}, {115, K::CheckBox}, {116, K::CheckBox}, {117, K::CheckBox},
-             {118, K::CheckBox}, {110, K::CheckBox}, {111, K::PushButton}, {129, K::PushButton},
-             {130, K::PushButton}, {1, K::PushButton}, {2, K::PushButton}}},
-      {700, {{711, K::ListBox}, {707, K::PushButton}, {708, K::PushButton}, {710, K::PushButton},
-             {709, K::PushButton}, {1, K::PushButton}, {2, K::PushButton}}},
-      {1300, {{712, K::EntryField}, {714, K::EntryField}, {1302, K::EntryField}, {1311, K::SpinButton},
-              {1, K::PushButton}, {2, K::PushButton}}},
-      {1400, {{1401, K::EntryField}, {1403, K::EntryField}, {1404, K::EntryField}, {1402, K::SpinButton},
-              {1, K::PushButton}, {2, K::PushButton}}},
-      {6100, {{6103, K::EntryField}, {6104, K::EntryField}, {6107, K::ListBox}, {6108, K::PushButton},
-              {6109, K::PushButton}, {6110, K::PushButton}, {6111, K::PushButton}, {1, K::PushButton},
-              {2, K::PushButton}}},
+      {200,
+       {{210, K::RadioButton},
+        {213, K::RadioButton},
+        {215, K::RadioButton},
+        {216, K::RadioButton},
+        {222, K::RadioButton},
+        {212, K::Static},
+        {218, K::Static},
+        {219, K::Static},
+        {220, K::Static},
+        {208, K::PushButton},
+        {120, K::PushButton},
+        {1, K::PushButton},
+        {2, K::PushButton}}},
+      {300,
+       {{305, K::RadioButton},
+        {302, K::RadioButton},
+        {304, K::RadioButton},
+        {308, K::Static},
+        {307, K::Static},
+        {310, K::Static},
+        {1, K::PushButton},
+        {2, K::PushButton},
+        {303, K::PushButton}}},
+      {100,
+       {{128, K::ListBox},    {101, K::EntryField}, {103, K::EntryField}, {104, K::EntryField}, {105, K::EntryField},
+        {133, K::EntryField}, {132, K::SpinButton}, {112, K::CheckBox},   {113, K::CheckBox},   {114, K::CheckBox},
+        {115, K::CheckBox},   {116, K::CheckBox},   {117, K::CheckBox},   {118, K::CheckBox},   {110, K::CheckBox},
+        {111, K::PushButton}, {129, K::PushButton}, {130, K::PushButton}, {1, K::PushButton},   {2, K::PushButton}}},
+      {700,
+       {{711, K::ListBox},
+        {707, K::PushButton},
+        {708, K::PushButton},
+        {710, K::PushButton},
+        {709, K::PushButton},
+        {1, K::PushButton},
+        {2, K::PushButton}}},
+      {1300,
+       {{712, K::EntryField},
+        {714, K::EntryField},
+        {1302, K::EntryField},
+        {1311, K::SpinButton},
+        {1, K::PushButton},
+        {2, K::PushButton}}},
+      {1400,
+       {{1401, K::EntryField},
+        {1403, K::EntryField},
+        {1404, K::EntryField},
+        {1402, K::SpinButton},
+        {1, K::PushButton},
+        {2, K::PushButton}}},
+      {6100,
+       {{6103, K::EntryField},
+        {6104, K::EntryField},
+        {6107, K::ListBox},
+        {6108, K::PushButton},
+        {6109, K::PushButton},
+        {6110, K::PushButton},
+        {6111, K::PushButton},
+        {1, K::PushButton},
+        {2, K::PushButton}}},
       {7200, {{7201, K::EntryField}, {1, K::PushButton}, {2, K::PushButton}}},
-      {1100, {{1102, K::RadioButton}, {1103, K::RadioButton}, {1105, K::Static}, {1106, K::Static},
-              {1, K::PushButton}, {303, K::PushButton}, {2, K::PushButton}}},
-      {1500, {{1502, K::ListBox}, {1505, K::PushButton}, {1507, K::PushButton}, {1508, K::PushButton},
-              {1517, K::PushButton}, {1518, K::PushButton}}},
-      {800, {{807, K::SpinButton}, {406, K::EntryField}, {404, K::EntryField}, {902, K::EntryField},
-             {903, K::EntryField}, {812, K::EntryField}, {817, K::EntryField}, {1, K::PushButton},
-             {2, K::PushButton}}},
-      {1600, {{1502, K::ListBox}, {1505, K::PushButton}, {1507, K::PushButton}, {1508, K::PushButton},
-              {1517, K::PushButton}, {1518, K::PushButton}}},
-      {600, {{603, K::RadioButton}, {604, K::RadioButton}, {605, K::RadioButton}, {606, K::RadioButton},
-             {608, K::EntryField}, {611, K::Static}, {613, K::ListBox}, {4509, K::PushButton},
-             {615, K::PushButton}, {614, K::PushButton}, {1, K::PushButton}, {2, K::PushButton}}},
+      {1100,
+       {{1102, K::RadioButton},
+        {1103, K::RadioButton},
+        {1105, K::Static},
+        {1106, K::Static},
+        {1, K::PushButton},
+        {303, K::PushButton},
+        {2, K::PushButton}}},
+      {1500,
+       {{1502, K::ListBox},
+        {1505, K::PushButton},
+        {1507, K::PushButton},
+        {1508, K::PushButton},
+        {1517, K::PushButton},
+        {1518, K::PushButton}}},
+      {800,
+       {{807, K::SpinButton},
+        {406, K::EntryField},
+        {404, K::EntryField},
+        {902, K::EntryField},
+        {903, K::EntryField},
+        {812, K::EntryField},
+        {817, K::EntryField},
+        {1, K::PushButton},
+        {2, K::PushButton}}},
+      {1600,
+       {{1502, K::ListBox},
+        {1505, K::PushButton},
+        {1507, K::PushButton},
+        {1508, K::PushButton},
+        {1517, K::PushButton},
+        {1518, K::PushButton}}},
+      {600,
+       {{603, K::RadioButton},
+        {604, K::RadioButton},
+        {605, K::RadioButton},
+        {606, K::RadioButton},
+        {608, K::EntryField},
+        {611, K::Static},
+        {613, K::ListBox},
+        {4509, K::PushButton},
+        {615, K::PushButton},
+        {614, K::PushButton},
+        {1, K::PushButton},
+        {2, K::PushButton}}},
       {1000, {{1009, K::ComboBox}, {1010, K::ComboBox}, {1, K::PushButton}, {2, K::PushButton}}},
   };
   return table;
@@ -130,13 +204,13 @@ struct Limit {
 
 TEST(Templates, FieldsTakeAtMostWhatTheModelHolds) {
   const Limit limits[] = {
-      {100, 101, 19, 0, 0},    {100, 103, 19, 0, 0},    {100, 104, 19, 0, 0},     {100, 105, 19, 0, 0},
-      {100, 133, 4, 0, 0},     {100, 132, 0, 0, 15},    {1300, 712, 9, 0, 0},     {1300, 714, 19, 0, 0},
-      {1300, 1302, 19, 0, 0},  {1300, 1311, 0, 0, 15},  {1400, 1401, 9, 0, 0},    {1400, 1403, 19, 0, 0},
-      {1400, 1404, 19, 0, 0},  {1400, 1402, 0, 0, 15},  {6100, 6103, 63, 0, 0},   {6100, 6104, 255, 0, 0},
-      {7200, 7201, 63, 0, 0},  {800, 807, 2, 0, 15},    {800, 406, 16, 0, 0},     {800, 404, 16, 0, 0},
-      {800, 902, 19, 0, 0},    {800, 903, 19, 0, 0},    {800, 812, 19, 0, 0},     {800, 817, 60, 0, 0},
-      {600, 608, 19, 0, 0},    {1000, 1009, 9, 0, 0},   {1000, 1010, 19, 0, 0},
+      {100, 101, 19, 0, 0},   {100, 103, 19, 0, 0},   {100, 104, 19, 0, 0},   {100, 105, 19, 0, 0},
+      {100, 133, 4, 0, 0},    {100, 132, 0, 0, 15},   {1300, 712, 9, 0, 0},   {1300, 714, 19, 0, 0},
+      {1300, 1302, 19, 0, 0}, {1300, 1311, 0, 0, 15}, {1400, 1401, 9, 0, 0},  {1400, 1403, 19, 0, 0},
+      {1400, 1404, 19, 0, 0}, {1400, 1402, 0, 0, 15}, {6100, 6103, 63, 0, 0}, {6100, 6104, 255, 0, 0},
+      {7200, 7201, 63, 0, 0}, {800, 807, 2, 0, 15},   {800, 406, 16, 0, 0},   {800, 404, 16, 0, 0},
+      {800, 902, 19, 0, 0},   {800, 903, 19, 0, 0},   {800, 812, 19, 0, 0},   {800, 817, 60, 0, 0},
+      {600, 608, 19, 0, 0},   {1000, 1009, 9, 0, 0},  {1000, 1010, 19, 0, 0},
   };
   for (const Limit& l : limits) {
     const pm::ControlTemplate* c = Find(Module().dialogs.at(l.dialog), l.control);
@@ -164,18 +238,35 @@ TEST(Templates, ControlsStartAsTheProceduresExpect) {
       // The main dialog: every choice can be chosen until the dialog finds
       // otherwise; nothing can be removed before a choice is made; item 212
       // shows a status text of its own.
-      {200, 210, false, nullptr}, {200, 213, false, nullptr}, {200, 215, false, nullptr},
-      {200, 216, false, nullptr}, {200, 208, false, nullptr}, {200, 120, true, nullptr},
-      {200, 1, false, nullptr},   {200, 212, false, "#4097"},
+      {200, 210, false, nullptr},
+      {200, 213, false, nullptr},
+      {200, 215, false, nullptr},
+      {200, 216, false, nullptr},
+      {200, 208, false, nullptr},
+      {200, 120, true, nullptr},
+      {200, 1, false, nullptr},
+      {200, 212, false, "#4097"},
       // The name resolution dialog only disables its list buttons.
-      {6100, 6108, false, nullptr}, {6100, 6109, false, nullptr}, {6100, 6110, false, nullptr},
+      {6100, 6108, false, nullptr},
+      {6100, 6109, false, nullptr},
+      {6100, 6110, false, nullptr},
       {6100, 6111, false, nullptr},
       // The list entry dialog disables type buttons, never enables them.
-      {600, 603, false, nullptr}, {600, 604, false, nullptr}, {600, 605, false, nullptr},
-      {600, 606, false, nullptr}, {600, 608, false, nullptr}, {600, 4509, false, nullptr},
-      {300, 305, false, nullptr}, {300, 302, false, nullptr}, {300, 304, false, nullptr},
-      {1100, 1102, false, nullptr}, {1500, 1505, false, nullptr}, {1600, 1505, false, nullptr},
-      {700, 707, false, nullptr}, {100, 111, false, nullptr}, {100, 129, false, nullptr},
+      {600, 603, false, nullptr},
+      {600, 604, false, nullptr},
+      {600, 605, false, nullptr},
+      {600, 606, false, nullptr},
+      {600, 608, false, nullptr},
+      {600, 4509, false, nullptr},
+      {300, 305, false, nullptr},
+      {300, 302, false, nullptr},
+      {300, 304, false, nullptr},
+      {1100, 1102, false, nullptr},
+      {1500, 1505, false, nullptr},
+      {1600, 1505, false, nullptr},
+      {700, 707, false, nullptr},
+      {100, 111, false, nullptr},
+      {100, 129, false, nullptr},
   };
   for (const InitialState& s : states) {
     const pm::ControlTemplate* c = Find(Module().dialogs.at(s.dialog), s.control);
@@ -197,14 +288,13 @@ TEST(Templates, StatusTextsAndListsAreWideEnoughForTheirLines) {
     ULONG control;
     int columns;
   } widths[] = {
-      {200, 212, 59}, {200, 218, 59}, {200, 219, 59}, {200, 220, 59}, {300, 308, 59}, {300, 307, 59},
-      {300, 310, 59}, {1100, 1105, 59}, {1100, 1106, 59},
-      {100, 128, 28 + 2},   // "LAN Adapter 0 - NON-ACTIVE  "
-      {700, 711, 53 + 2},   // metric column at 49
-      {6100, 6107, 63 + 2}, // a name server
-      {1500, 1502, 70},     // scrolls to the rest of its 83 columns
-      {1600, 1502, 30 + 2}, // user address from column 11
-      {600, 613, 30 + 2},   // address from column 11
+      {200, 212, 59},       {200, 218, 59},   {200, 219, 59},   {200, 220, 59},     {300, 308, 59}, {300, 307, 59},
+      {300, 310, 59},       {1100, 1105, 59}, {1100, 1106, 59}, {100, 128, 28 + 2},  // "LAN Adapter 0 - NON-ACTIVE  "
+      {700, 711, 53 + 2},                                                            // metric column at 49
+      {6100, 6107, 63 + 2},                                                          // a name server
+      {1500, 1502, 70},      // scrolls to the rest of its 83 columns
+      {1600, 1502, 30 + 2},  // user address from column 11
+      {600, 613, 30 + 2},    // address from column 11
   };
   for (const auto& w : widths) {
     const pm::ControlTemplate* c = Find(Module().dialogs.at(w.dialog), w.control);
@@ -259,8 +349,8 @@ TEST(Layout, ControlsDoNotOverlap) {
       for (std::size_t j = i + 1; j < d.controls.size(); ++j) {
         const pm::ControlTemplate &a = d.controls[i], &b = d.controls[j];
         bool overlap = a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
-        EXPECT_FALSE(overlap) << "dialog " << id << ": \"" << a.text << "\" (" << a.id << ") and \"" << b.text
-                              << "\" (" << b.id << ")";
+        EXPECT_FALSE(overlap) << "dialog " << id << ": \"" << a.text << "\" (" << a.id << ") and \"" << b.text << "\" ("
+                              << b.id << ")";
       }
     }
   }
@@ -276,8 +366,7 @@ TEST(Layout, MnemonicsAreUniqueWithinADialog) {
       EXPECT_EQ(c.text.find('~', tilde + 1), std::string::npos) << "dialog " << id << ": \"" << c.text << "\"";
       char letter = static_cast<char>(std::tolower(static_cast<unsigned char>(c.text[tilde + 1])));
       auto [at, added] = seen.emplace(letter, c.text);
-      EXPECT_TRUE(added) << "dialog " << id << ": \"" << c.text << "\" and \"" << at->second << "\" share ~"
-                         << letter;
+      EXPECT_TRUE(added) << "dialog " << id << ": \"" << c.text << "\" and \"" << at->second << "\" share ~" << letter;
     }
   }
 }
@@ -366,16 +455,16 @@ const std::vector<StringUse>& UsedStrings() {
   static const std::vector<StringUse> uses = [] {
     std::vector<StringUse> v;
     for (ULONG id : {4096u, 4097u, 4098u}) v.push_back({id, Use::Status});
-    for (ULONG id : {4000u, 4010u, 4040u, 4060u, 4070u, 4071u, 4073u, 4074u, 4075u, 4076u, 4077u, 4078u, 4079u,
-                     4080u, 4081u, 4975u, 6030u, 6050u}) {
+    for (ULONG id : {4000u, 4010u, 4040u, 4060u, 4070u, 4071u, 4073u, 4074u, 4075u, 4076u, 4077u, 4078u, 4079u, 4080u,
+                     4081u, 4975u, 6030u, 6050u}) {
       v.push_back({id, Use::Caption});
     }
     for (ULONG id : {6000u, 6010u, 6020u}) v.push_back({id, Use::Title});
-    for (ULONG id : {4850u, 4860u, 4870u, 4880u, 4887u, 4888u, 4891u, 4892u, 4893u, 4894u, 4895u, 4896u, 4897u,
-                     4898u, 4899u, 4900u, 4901u, 4902u, 4903u, 4907u, 4908u, 4911u, 4913u, 4914u, 4915u, 4917u,
-                     4918u, 4919u, 4920u, 4922u, 4923u, 4924u, 4927u, 4928u, 4931u, 4932u, 4933u, 4935u, 4937u,
-                     4938u, 4939u, 4940u, 4941u, 4942u, 4943u, 4944u, 4945u, 4946u, 4947u, 4948u, 4970u, 4971u,
-                     4972u, 4973u, 4974u, 4976u}) {
+    for (ULONG id :
+         {4850u, 4860u, 4870u, 4880u, 4887u, 4888u, 4891u, 4892u, 4893u, 4894u, 4895u, 4896u, 4897u, 4898u,
+          4899u, 4900u, 4901u, 4902u, 4903u, 4907u, 4908u, 4911u, 4913u, 4914u, 4915u, 4917u, 4918u, 4919u,
+          4920u, 4922u, 4923u, 4924u, 4927u, 4928u, 4931u, 4932u, 4933u, 4935u, 4937u, 4938u, 4939u, 4940u,
+          4941u, 4942u, 4943u, 4944u, 4945u, 4946u, 4947u, 4948u, 4970u, 4971u, 4972u, 4973u, 4974u, 4976u}) {
       v.push_back({id, Use::Text});
     }
     return v;
@@ -434,9 +523,8 @@ TEST(Strings, AllTextIsPlainAsciiSoThatEveryCodePageShowsIt) {
 
 TEST(Help, TableSendsEveryDialogToItsPanel) {
   const std::map<ULONG, ULONG> expected = {
-      {200, 10000}, {1100, 10002}, {1500, 10003}, {800, 10004},  {1600, 10005},
-      {600, 10006}, {1000, 10055}, {100, 10010},  {700, 10020},  {1300, 10022},
-      {1400, 10024}, {6100, 10040}, {7200, 10041}, {300, 10060},
+      {200, 10000}, {1100, 10002}, {1500, 10003}, {800, 10004},  {1600, 10005}, {600, 10006},  {1000, 10055},
+      {100, 10010}, {700, 10020},  {1300, 10022}, {1400, 10024}, {6100, 10040}, {7200, 10041}, {300, 10060},
   };
   auto table = Module().helpTables.find(4960);
   ASSERT_NE(table, Module().helpTables.end()) << "help table 4960 is missing";

@@ -177,9 +177,9 @@ TEST_P(DamagedModuleTest, OpensAsMissingEntriesOrNotAtAll) {
 }
 
 // Offsets of the sample module's fields, as FORMAT.md lays them out.
-constexpr std::size_t kStringIndex = 40;             // 3 entries of 12 bytes
-constexpr std::size_t kDialogIndex = 40 + 36;        // 1 entry of 8
-constexpr std::size_t kTableIndex = 40 + 36 + 8;     // 1 entry of 12
+constexpr std::size_t kStringIndex = 40;                   // 3 entries of 12 bytes
+constexpr std::size_t kDialogIndex = 40 + 36;              // 1 entry of 8
+constexpr std::size_t kTableIndex = 40 + 36 + 8;           // 1 entry of 12
 constexpr std::size_t kDialogRecordAt = 4 + kDialogIndex;  // field of the dialog entry
 
 std::uint32_t Get32(const std::string& b, std::size_t at) {
@@ -203,11 +203,19 @@ INSTANTIATE_TEST_SUITE_P(
                "outside the file"},
         Damage{"CountThatWrapsAround", [](std::string& b) { Put32(b, 16, 0x40000000u); }, "outside the file"},
         Damage{"StringTextPastTheEnd", [](std::string& b) { Put32(b, kStringIndex + 8, 0xFFFFFFF0u); }, ""},
-        Damage{"StringOffsetPastTheEnd", [](std::string& b) { Put32(b, kStringIndex + 4, static_cast<std::uint32_t>(b.size())); Put32(b, kStringIndex + 8, 1); }, ""},
-        Damage{"DialogRecordPastTheEnd", [](std::string& b) { Put32(b, kDialogRecordAt, static_cast<std::uint32_t>(b.size() - 4)); }, ""},
+        Damage{"StringOffsetPastTheEnd",
+               [](std::string& b) {
+                 Put32(b, kStringIndex + 4, static_cast<std::uint32_t>(b.size()));
+                 Put32(b, kStringIndex + 8, 1);
+               },
+               ""},
+        Damage{"DialogRecordPastTheEnd",
+               [](std::string& b) { Put32(b, kDialogRecordAt, static_cast<std::uint32_t>(b.size() - 4)); }, ""},
         Damage{"TooManyControls", [](std::string& b) { Put32(b, Get32(b, kDialogRecordAt) + 16, 0xFFFFFFFFu); }, ""},
-        Damage{"ControlOfAnUnknownKind", [](std::string& b) { b[Get32(b, Get32(b, kDialogRecordAt) + 20) + 2] = 9; }, ""},
-        Damage{"ControlTextPastTheEnd", [](std::string& b) { Put32(b, Get32(b, Get32(b, kDialogRecordAt) + 20) + 28, 0x7FFFFFFFu); }, ""},
+        Damage{"ControlOfAnUnknownKind", [](std::string& b) { b[Get32(b, Get32(b, kDialogRecordAt) + 20) + 2] = 9; },
+               ""},
+        Damage{"ControlTextPastTheEnd",
+               [](std::string& b) { Put32(b, Get32(b, Get32(b, kDialogRecordAt) + 20) + 28, 0x7FFFFFFFu); }, ""},
         Damage{"HelpTablePastTheEnd", [](std::string& b) { Put32(b, kTableIndex + 4, 0x20000000u); }, ""}),
     [](const testing::TestParamInfo<Damage>& info) { return std::string(info.param.name); });
 
@@ -229,8 +237,8 @@ TEST(ResourceImage, ADialogRecordOneByteShortIsMissing) {
   EXPECT_FALSE(image->Dialog(200));
 
   Put32(bytes, 12, static_cast<std::uint32_t>(bytes.size()));  // the same record whole is read
-  image = pm::ResourceImage::Open(std::span<const unsigned char>(
-      reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()));
+  image = pm::ResourceImage::Open(
+      std::span<const unsigned char>(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()));
   ASSERT_TRUE(image);
   ASSERT_TRUE(image->Dialog(200));
   EXPECT_EQ(image->Dialog(200)->title, "Socket Access");

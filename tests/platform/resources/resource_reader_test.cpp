@@ -18,12 +18,12 @@ std::string At(int line, int column) {
 }
 
 const char* const kDialogHead =
-    "[[dialog]]\n"        // 1
-    "id = 5\n"            // 2
-    "x = 0\n"             // 3
-    "y = 0\n"             // 4
-    "width = 20\n"        // 5
-    "height = 6\n";       // 6
+    "[[dialog]]\n"   // 1
+    "id = 5\n"       // 2
+    "x = 0\n"        // 3
+    "y = 0\n"        // 4
+    "width = 20\n"   // 5
+    "height = 6\n";  // 6
 
 struct BadModule {
   const char* name;
@@ -54,12 +54,13 @@ INSTANTIATE_TEST_SUITE_P(
         BadModule{"StringNotText", "[strings]\n4096 = 12\n", 2, 8, "must be a string"},
         BadModule{"UnknownTopLevelKey", "[string]\n4096 = \"a\"\n", 1, 1, "unknown key \"string\""},
         BadModule{"PanelIdNotANumber", "[helptables.4960]\n200 = \"10000\"\n", 2, 7, "must be an integer"},
-        BadModule{"UnknownKind",
-                  std::string(kDialogHead) + "control = [\n  { id = 1, kind = \"knob\", x = 0, y = 0, width = 4 },\n]\n",
-                  8, 20, "kind \"knob\""},
+        BadModule{
+            "UnknownKind",
+            std::string(kDialogHead) + "control = [\n  { id = 1, kind = \"knob\", x = 0, y = 0, width = 4 },\n]\n", 8,
+            20, "kind \"knob\""},
         BadModule{"MissingWidth",
-                  std::string(kDialogHead) + "[[dialog.control]]\nid = 1\nkind = \"button\"\nx = 0\ny = 0\n",
-                  7, 1, "has no \"width\""},
+                  std::string(kDialogHead) + "[[dialog.control]]\nid = 1\nkind = \"button\"\nx = 0\ny = 0\n", 7, 1,
+                  "has no \"width\""},
         BadModule{"MisspeltFlag",
                   std::string(kDialogHead) +
                       "control = [\n  { id = 1, kind = \"button\", x = 0, y = 0, width = 4, tabstp = true },\n]\n",
@@ -68,9 +69,10 @@ INSTANTIATE_TEST_SUITE_P(
                   std::string(kDialogHead) +
                       "control = [\n  { id = 1, kind = \"button\", x = 0, y = 0, width = 4, default = 1 },\n]\n",
                   8, 65, "true or false"},
-        BadModule{"NegativePosition",
-                  std::string(kDialogHead) + "control = [\n  { id = 1, kind = \"static\", x = -1, y = 0, width = 4 },\n]\n",
-                  8, 34, "x must be from 0"},
+        BadModule{
+            "NegativePosition",
+            std::string(kDialogHead) + "control = [\n  { id = 1, kind = \"static\", x = -1, y = 0, width = 4 },\n]\n",
+            8, 34, "x must be from 0"},
         BadModule{"LimitOnAButton",
                   std::string(kDialogHead) +
                       "control = [\n  { id = 1, kind = \"button\", x = 0, y = 0, width = 4, limit = 9 },\n]\n",
@@ -84,9 +86,8 @@ INSTANTIATE_TEST_SUITE_P(
                       "control = [\n  { id = 7, kind = \"spin\", x = 0, y = 0, width = 4, min = 5, max = 4 },\n]\n",
                   8, 68, "max must not be below min"},
         BadModule{"ControlIdTwice",
-                  std::string(kDialogHead) +
-                      "control = [\n  { id = 3, kind = \"static\", x = 0, y = 0, width = 4 },\n"
-                      "  { id = 3, kind = \"static\", x = 0, y = 1, width = 4 },\n]\n",
+                  std::string(kDialogHead) + "control = [\n  { id = 3, kind = \"static\", x = 0, y = 0, width = 4 },\n"
+                                             "  { id = 3, kind = \"static\", x = 0, y = 1, width = 4 },\n]\n",
                   9, 3, "control id 3 twice"},
         BadModule{"DialogTwice", std::string(kDialogHead) + kDialogHead, 7, 1, "dialog 5 is defined twice"}),
     [](const testing::TestParamInfo<BadModule>& info) { return info.param.name; });
@@ -195,15 +196,13 @@ TEST(ResourceReader, EveryKindNameHasItsKind) {
     const char* name;
     ControlKind kind;
   } kinds[] = {
-      {"static", ControlKind::Static},     {"frame", ControlKind::Frame},
-      {"button", ControlKind::PushButton}, {"radio", ControlKind::RadioButton},
-      {"checkbox", ControlKind::CheckBox}, {"entry", ControlKind::EntryField},
-      {"listbox", ControlKind::ListBox},   {"spin", ControlKind::SpinButton},
-      {"combo", ControlKind::ComboBox},
+      {"static", ControlKind::Static},     {"frame", ControlKind::Frame},       {"button", ControlKind::PushButton},
+      {"radio", ControlKind::RadioButton}, {"checkbox", ControlKind::CheckBox}, {"entry", ControlKind::EntryField},
+      {"listbox", ControlKind::ListBox},   {"spin", ControlKind::SpinButton},   {"combo", ControlKind::ComboBox},
   };
   for (const auto& k : kinds) {
-    std::string text = std::string(kDialogHead) + "control = [ { id = 1, kind = \"" + k.name +
-                       "\", x = 0, y = 0, width = 4 } ]\n";
+    std::string text =
+        std::string(kDialogHead) + "control = [ { id = 1, kind = \"" + k.name + "\", x = 0, y = 0, width = 4 } ]\n";
     pm::ResourceLoadResult result = pm::ParseResourceModule(text, "test.toml");
     ASSERT_TRUE(result.module) << k.name << ": " << result.error;
     EXPECT_EQ(result.module->dialogs.at(5).controls.at(0).kind, k.kind) << k.name;

@@ -6,12 +6,12 @@
 #include <guestfs.h>
 
 #include <algorithm>
-#include <cstdlib>
-#include <memory>
-#include <string>
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <string>
 
 #include <sys/prctl.h>
 #include <sys/wait.h>
@@ -56,8 +56,8 @@ class GuestfsEngine : public ImageEngine {
       PartitionFacts facts;
       facts.number = guestfs_part_to_partnum(g_, *device);
       std::unique_ptr<char, decltype(&std::free)> disk(guestfs_part_to_dev(g_, *device), &std::free);
-      std::unique_ptr<char, decltype(&std::free)> table(
-          disk ? guestfs_part_get_parttype(g_, disk.get()) : nullptr, &std::free);
+      std::unique_ptr<char, decltype(&std::free)> table(disk ? guestfs_part_get_parttype(g_, disk.get()) : nullptr,
+                                                        &std::free);
       const bool legacyTable = table && std::string(table.get()) == "msdos";
       facts.primary = !legacyTable || facts.number <= 4;
       facts.active = legacyTable && disk && guestfs_part_get_bootable(g_, disk.get(), facts.number) == 1;
@@ -94,8 +94,7 @@ class GuestfsEngine : public ImageEngine {
       type = "msdos";
       options += options.empty() ? "quiet" : ",quiet";
     }
-    if (guestfs_mount_vfs(g_, options.c_str(), type.c_str(), device.c_str(), folder.c_str()) == -1)
-      return Failed();
+    if (guestfs_mount_vfs(g_, options.c_str(), type.c_str(), device.c_str(), folder.c_str()) == -1) return Failed();
     return {};
   }
 
@@ -137,7 +136,10 @@ class GuestfsEngine : public ImageEngine {
   }
 
  private:
-  void Quiet() { guestfs_set_error_handler(g_, [](guestfs_h*, void*, const char*) {}, nullptr); }
+  void Quiet() {
+    guestfs_set_error_handler(
+        g_, [](guestfs_h*, void*, const char*) {}, nullptr);
+  }
 
   EngineFailure Failed() const {
     const char* message = guestfs_last_error(g_);

@@ -3,7 +3,6 @@
 // one another; the files written are those of scripts/netbios-run.script.
 #include <gtest/gtest.h>
 
-
 #include "terminal_fixture.h"
 
 namespace tuitest {

@@ -59,9 +59,9 @@ TEST_F(TerminalTest, RecordedSessionReplaysToTheSameFiles) {
   SEE("kade exited 0");
 
   const std::string steps = ReadFile(record);
-  for (const char* step : {"dialog 200\nclick 215\npress 208\n", "dialog 300\nescape\n", "help\n",
-                           "type 101 10.1.1.7\ntype 103 255.255.0.0\nspin 132 4\nclick 112\npress 130\n",
-                           "answer ok 4880\npress 1\n"}) {
+  for (const char* step :
+       {"dialog 200\nclick 215\npress 208\n", "dialog 300\nescape\n", "help\n",
+        "type 101 10.1.1.7\ntype 103 255.255.0.0\nspin 132 4\nclick 112\npress 130\n", "answer ok 4880\npress 1\n"}) {
     EXPECT_NE(steps.find(step), std::string::npos) << step << "\nin\n" << steps;
   }
 

@@ -90,20 +90,20 @@ std::vector<std::string> StrayEdges(const std::vector<std::string>& lines, const
   return stray;
 }
 
-#define NO_STRAY_EDGES(title)                                                                 \
-  do {                                                                                        \
-    const std::vector<std::string> stray = StrayEdges(terminal.Lines(), title);               \
-    EXPECT_TRUE(stray.empty()) << stray.front() << "\n" << terminal.Screen();                 \
+#define NO_STRAY_EDGES(title)                                                   \
+  do {                                                                          \
+    const std::vector<std::string> stray = StrayEdges(terminal.Lines(), title); \
+    EXPECT_TRUE(stray.empty()) << stray.front() << "\n" << terminal.Screen();   \
   } while (false)
 
 // Esc, dialog by dialog, each time until the next screen shows: the
 // dialog that comes back (by its title), and at last the end of kade.
-#define ESCAPE_TO_THE_END(...)                                                           \
-  do {                                                                                   \
-    for (const char* next : std::vector<const char*>{__VA_ARGS__, "kade exited 0"}) {    \
-      terminal.Keys({"Escape"});                                                         \
-      SEE(next);                                                                         \
-    }                                                                                    \
+#define ESCAPE_TO_THE_END(...)                                                        \
+  do {                                                                                \
+    for (const char* next : std::vector<const char*>{__VA_ARGS__, "kade exited 0"}) { \
+      terminal.Keys({"Escape"});                                                      \
+      SEE(next);                                                                      \
+    }                                                                                 \
   } while (false)
 
 TEST_F(TerminalTest, TheKeyLineNamesTheButtonEnterPresses) {
@@ -157,9 +157,10 @@ TEST_F(TerminalTest, TheFocusAndEmptyFieldsShowWithoutColour) {
   const std::size_t field = Cells(lines[row]).find(U'»') + 1;
   // The cursor comes with the screen's next update: wait for it.
   const std::string cursor = std::to_string(field + 4) + "," + std::to_string(row) + ",1";
-  EXPECT_TRUE(terminal.WaitFor(
-      [&](const std::string&) { return terminal.Pane("#{cursor_x},#{cursor_y},#{cursor_flag}") == cursor; }))
-      << terminal.Pane("#{cursor_x},#{cursor_y},#{cursor_flag}") << " instead of " << cursor;
+  EXPECT_TRUE(terminal.WaitFor([&](const std::string&) {
+    return terminal.Pane("#{cursor_x},#{cursor_y},#{cursor_flag}") == cursor;
+  })) << terminal.Pane("#{cursor_x},#{cursor_y},#{cursor_flag}")
+      << " instead of " << cursor;
   // Only one control is marked.
   std::size_t markers = 0;
   for (const std::string& line : lines) {

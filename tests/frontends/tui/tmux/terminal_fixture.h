@@ -43,13 +43,13 @@ class TerminalTest : public testing::Test {
 #define SEE(...) ASSERT_TRUE(terminal.WaitForAll({__VA_ARGS__})) << terminal.last()
 // Waits until the line below the first line with text holds below (and not
 // unwanted, when given).
-#define SEE_BELOW(text, below, ...)                                                                  \
-  ASSERT_TRUE(terminal.WaitFor([&](const std::string& screen) {                                    \
-    const std::string line = LineBelow(screen, text);                                              \
-    for (const char* unwanted : std::vector<const char*>{__VA_ARGS__}) {                           \
-      if (line.find(unwanted) != std::string::npos) return false;                                  \
-    }                                                                                              \
-    return line.find(below) != std::string::npos;                                                  \
+#define SEE_BELOW(text, below, ...)                                      \
+  ASSERT_TRUE(terminal.WaitFor([&](const std::string& screen) {          \
+    const std::string line = LineBelow(screen, text);                    \
+    for (const char* unwanted : std::vector<const char*>{__VA_ARGS__}) { \
+      if (line.find(unwanted) != std::string::npos) return false;        \
+    }                                                                    \
+    return line.find(below) != std::string::npos;                        \
   })) << terminal.last()
 // Waits until none of the texts is on the screen.
 #define GONE(...) ASSERT_TRUE(terminal.WaitForNone({__VA_ARGS__})) << terminal.last()

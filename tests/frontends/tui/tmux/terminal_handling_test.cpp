@@ -113,8 +113,7 @@ TEST_F(TerminalTest, TheFirstDialogIsOnTheScreenWithin100Milliseconds) {
     std::istringstream line(ReadFile(timing));
     std::string key;
     double milliseconds = 0;
-    ASSERT_TRUE(std::getline(line, key, '=') && key == "first-dialog-ms" && (line >> milliseconds))
-        << ReadFile(timing);
+    ASSERT_TRUE(std::getline(line, key, '=') && key == "first-dialog-ms" && (line >> milliseconds)) << ReadFile(timing);
     best = std::min(best, milliseconds);
   }
   RecordProperty("first_dialog_ms", std::to_string(best));
@@ -135,7 +134,11 @@ TEST_F(TerminalTest, WithStandardOutputRedirectedTheDialogsAreOnTheTerminal) {
   const std::string into = " > " + ShellQuoted(file.string());
   const std::string tee = " | tee " + ShellQuoted(file.string());
   const Case cases[] = {
-      {"json into a file", {"--json"}, into.c_str(), "\"calls\":[{\"mode\":0,\"result\":2,\"touched\":0", "kade exited 0"},
+      {"json into a file",
+       {"--json"},
+       into.c_str(),
+       "\"calls\":[{\"mode\":0,\"result\":2,\"touched\":0",
+       "kade exited 0"},
       {"lines through tee", {}, tee.c_str(), "result=2 touched=0\n", "result=2 touched=0"},
   };
   for (const Case& c : cases) {

@@ -139,12 +139,12 @@ bool TmuxSession::WaitForNone(const std::vector<std::string>& texts, std::chrono
       timeout);
 }
 
-std::string KadeCommand(const fs::path& machine, const std::vector<std::string>& arguments,
-                        const std::string& output) {
+std::string KadeCommand(const fs::path& machine, const std::vector<std::string>& arguments, const std::string& output) {
   std::string kade = ShellQuoted(KadeProgram().string()) + " configure " + ShellQuoted(machine.string());
   for (const std::string& a : arguments) kade += " " + ShellQuoted(a);
   kade += output;
-  return "before=$(stty -g); " + kade + "; status=$?; [ \"$(stty -g)\" = \"$before\" ] && echo 'stty kept'; "
+  return "before=$(stty -g); " + kade +
+         "; status=$?; [ \"$(stty -g)\" = \"$before\" ] && echo 'stty kept'; "
          "echo \"kade exited $status\"; sleep 600";
 }
 

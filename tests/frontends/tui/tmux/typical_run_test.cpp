@@ -17,8 +17,8 @@ TEST_F(TerminalTest, TypicalRunTypedAsKeysWritesWhatTheScriptedRunWrites) {
 
   // The main dialog, its choices with their status texts, the buttons and
   // the status line; Remove is disabled until something can be removed.
-  SEE("Socket Access Configuration", "( ) TCP/IP socket access", "( ) NetBIOS socket access",
-      "[ Continue ]", "[ Remove ]", "[  OK  ]", "[ Cancel ]", "Tab Next", "F1 Help", "Esc Cancel");
+  SEE("Socket Access Configuration", "( ) TCP/IP socket access", "( ) NetBIOS socket access", "[ Continue ]",
+      "[ Remove ]", "[  OK  ]", "[ Cancel ]", "Tab Next", "F1 Help", "Esc Cancel");
   SEE_BELOW("TCP/IP socket access", "Not configured");
 
   // Arrows move within the radio group and check the button they reach.
@@ -26,14 +26,13 @@ TEST_F(TerminalTest, TypicalRunTypedAsKeysWritesWhatTheScriptedRunWrites) {
   SEE("(•) TCP/IP socket access");
   terminal.Keys({"M-c"});  // ~Continue
 
-  SEE("TCP/IP Settings", "(•) Interfaces", "( ) Routes", "( ) Host name and name servers", "[ Open ]",
-      "[ Close ]");
+  SEE("TCP/IP Settings", "(•) Interfaces", "( ) Routes", "( ) Host name and name servers", "[ Open ]", "[ Close ]");
   GONE("Socket Access Configuration");  // the main dialog hides itself
-  terminal.Keys({"Enter"});  // Open, the default button
+  terminal.Keys({"Enter"});             // Open, the default button
 
-  SEE("TCP/IP Interfaces", "LAN Adapter 0 - NON-ACTIVE", "LAN Adapter 3 - NON-ACTIVE", "IP address:",
-      "Metric:", "[ ] Bridge", "[ Set  ]");
-  terminal.Keys({"M-v"});  // Acti~vate the selected adapter
+  SEE("TCP/IP Interfaces", "LAN Adapter 0 - NON-ACTIVE", "LAN Adapter 3 - NON-ACTIVE",
+      "IP address:", "Metric:", "[ ] Bridge", "[ Set  ]");
+  terminal.Keys({"M-v"});                 // Acti~vate the selected adapter
   SEE("LAN Adapter 0 - ACTIVE", "1500");  // its fields come enabled, MTU filled in
   terminal.Keys({"M-i"});
   terminal.Type("10.1.1.5");
