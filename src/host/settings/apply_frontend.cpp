@@ -55,6 +55,18 @@ std::vector<std::string> Items(HWND dialog, ULONG list) {
   return control ? control->items : std::vector<std::string>{};
 }
 
+// The list line that begins with the type word kind and, but for default,
+// the key; -1 when the list has none.
+int LineOf(const std::vector<std::string>& lines, const std::string& kind, const std::string& key) {
+  for (std::size_t j = 0; j < lines.size(); ++j) {
+    std::vector<std::string> w = Words(lines[j]);
+    if (w.empty() || w[0] != kind) continue;
+    const std::string second = kind == "default" || w.size() < 2 ? "" : w[1];
+    if (second == key) return static_cast<int>(j);
+  }
+  return -1;
+}
+
 }  // namespace
 
 ApplyFrontEnd::ApplyFrontEnd(const Settings& desired, const Settings& current)
@@ -262,13 +274,7 @@ ApplyFrontEnd::Agenda ApplyFrontEnd::RouteAgenda() const {
 std::vector<ApplyFrontEnd::Step> ApplyFrontEnd::RouteSteps(HWND dialog, int index) {
   const RouteSettings& d = desired_.routes[index];
   const std::vector<std::string> lines = Items(dialog, ids::kRouteList);
-  int found = -1;
-  for (std::size_t j = 0; j < lines.size() && found < 0; ++j) {
-    std::vector<std::string> w = Words(lines[j]);
-    if (w.empty() || w[0] != d.kind) continue;
-    const std::string destination = d.kind == "default" || w.size() < 2 ? "" : w[1];
-    if (destination == d.destination) found = static_cast<int>(j);
-  }
+  const int found = LineOf(lines, d.kind, d.destination);
   std::vector<Step> steps;
   auto push = [&](pm::UserEvent event) { steps.push_back(Step{Step::Kind::Event, std::move(event), 0}); };
   Agenda entry;
@@ -418,14 +424,7 @@ ApplyFrontEnd::Agenda ApplyFrontEnd::ProtocolListAgenda(bool deletions) const {
 // A list line begins with the type word and, but for default, the address.
 std::vector<ApplyFrontEnd::Step> ApplyFrontEnd::ProtocolEntrySteps(HWND dialog, int index) {
   const ProtocolListSettings& d = desired_.protocolList[index];
-  const std::vector<std::string> lines = Items(dialog, ids::kTableList);
-  int found = -1;
-  for (std::size_t j = 0; j < lines.size() && found < 0; ++j) {
-    std::vector<std::string> w = Words(lines[j]);
-    if (w.empty() || w[0] != d.type) continue;
-    const std::string address = d.type == "default" || w.size() < 2 ? "" : w[1];
-    if (address == d.address) found = static_cast<int>(j);
-  }
+  const int found = LineOf(Items(dialog, ids::kTableList), d.type, d.address);
   std::vector<Step> steps;
   auto push = [&](pm::UserEvent event) { steps.push_back(Step{Step::Kind::Event, std::move(event), 0}); };
   Agenda entry;
