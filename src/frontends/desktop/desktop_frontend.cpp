@@ -87,6 +87,15 @@ void DesktopFrontEnd::LoseDisplay(const std::string& why) {
   waiting_ = NULLHANDLE;
 }
 
+template <class Work>
+void DesktopFrontEnd::OnTheDisplay(Work&& work) {
+  try {
+    work();
+  } catch (const DisplayLost& lost) {
+    LoseDisplay(lost.why);
+  }
+}
+
 pm::UserEvent DesktopFrontEnd::CloseForTheUser(ULONG dialogId) {
   pm::UserEvent event;
   event.kind = Kind::Close;
@@ -109,15 +118,13 @@ void DesktopFrontEnd::DialogOpened(HWND dialog, ULONG dialogId) {
   if (transcript_) transcript_->Open(dialogId);
   if (recorder_) recorder_->DialogsChanged();
   if (!lost_.empty()) return;
-  try {
+  OnTheDisplay([&] {
     Start();
     QWidget* owner = windows_.empty() ? nullptr : windows_.back().second.get();
     auto window = std::make_unique<DialogWindow>(
         dialog, *grid_, [this, dialog](const pm::UserEvent& event) { Queue(dialog, event); }, owner);
     windows_.emplace_back(dialog, std::move(window));
-  } catch (const DisplayLost& lost) {
-    LoseDisplay(lost.why);
-  }
+  });
 }
 
 void DesktopFrontEnd::DialogClosed(HWND dialog, ULONG dialogId, ULONG result) {
@@ -171,15 +178,13 @@ void DesktopFrontEnd::EventRefused(const pm::UserEvent&, HWND, ULONG, const std:
 ULONG DesktopFrontEnd::ShowMessageBox(const pm::MessageBoxRequest& request) {
   ULONG answer = 0;
   if (lost_.empty()) {
-    try {
+    OnTheDisplay([&] {
       Start();
       SyncAll();
       TakeInput(NULLHANDLE);
       events_.clear();
       answer = RunMessageBox(request, OwnerWindow(request.owner));
-    } catch (const DisplayLost& lost) {
-      LoseDisplay(lost.why);
-    }
+    });
   }
   if (!lost_.empty()) answer = AnswerForTheUser(request);
   if (transcript_) {
@@ -193,26 +198,20 @@ ULONG DesktopFrontEnd::ShowMessageBox(const pm::MessageBoxRequest& request) {
 void DesktopFrontEnd::ShowHelpPanel(const pm::HelpPanelRequest& request) {
   if (transcript_) transcript_->Help(request.dialogId, request.panelId);
   if (!lost_.empty()) return;
-  try {
+  OnTheDisplay([&] {
     Start();
     SyncAll();
     TakeInput(NULLHANDLE);
     events_.clear();
     RunHelpWindow(request, windows_.empty() ? nullptr : windows_.back().second.get());
-  } catch (const DisplayLost& lost) {
-    LoseDisplay(lost.why);
-  }
+  });
 }
 
 // While the user's input waits to be taken, the windows keep what the user
 // sees: the window system has not caught up with it yet.
 void DesktopFrontEnd::Refresh() {
   if (!grid_ || !events_.empty() || !lost_.empty()) return;
-  try {
-    SyncAll();
-  } catch (const DisplayLost& lost) {
-    LoseDisplay(lost.why);
-  }
+  OnTheDisplay([&] { SyncAll(); });
 }
 
 // Without a display there is nothing to show the windows on; kade then

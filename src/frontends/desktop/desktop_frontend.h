@@ -52,6 +52,9 @@ class DesktopFrontEnd : public pm::FrontEnd {
   void NoteStep(ULONG dialogId, const pm::UserEvent& event);
   QWidget* OwnerWindow(HWND owner) const;
   void LoseDisplay(const std::string& why);
+  // Runs work on the windows; a display that goes away meanwhile ends them.
+  template <class Work>
+  void OnTheDisplay(Work&& work);
   pm::UserEvent CloseForTheUser(ULONG dialogId);
   ULONG AnswerForTheUser(const pm::MessageBoxRequest& request);
 
