@@ -38,9 +38,9 @@ struct PackRange {
 };
 
 struct PackList {
-  std::size_t records = 0;  // the records of the branch's chain
-  std::size_t start = 0;    // the first kept (the base, when the history is cut)
-  std::vector<PackRange> packs;     // oldest first
+  std::size_t records = 0;         // the records of the branch's chain
+  std::size_t start = 0;           // the first kept (the base, when the history is cut)
+  std::vector<PackRange> packs;    // oldest first
   std::vector<std::string> drops;  // packs that no kept commit needs, still to be removed
 };
 

@@ -310,6 +310,24 @@ git::ChainFile LoadChain(git::Repository& repo, const std::optional<ObjectId>& h
   return ChainFromLinks(ChainOf(repo, head), git::ChainFile::ReadPackList(repo.directory()));
 }
 
+// The commit of a record, checked against it where a save relies on it:
+// its entry number, and its parent when one is given. A failed save's
+// records that a power loss brought back name commits that never were.
+git::CommitFacts RecordAgrees(git::Repository& repo, const git::ChainRecord& record, const ObjectId* parent) {
+  git::CommitFacts commit = ReadCommit(repo, record.commit);
+  if (parent && (commit.parents.empty() || commit.parents.front() != *parent))
+    throw git::StaleChain("its chain file does not follow its commits");
+  if (record.entry) {
+    constexpr std::string_view kKey = "\nKade-Entry: ";
+    const std::size_t at = commit.message.find(kKey);
+    const std::size_t end = at == std::string::npos ? at : commit.message.find('\n', at + kKey.size());
+    if (at == std::string::npos ||
+        Number(commit.message.substr(at + kKey.size(), end - at - kKey.size()), "an entry number") != record.number)
+      throw git::StaleChain("its chain file numbers an entry otherwise");
+  }
+  return commit;
+}
+
 // A save's pack takes in the packs of the saves before it, so that the
 // pack folder (which every run's mount lists) holds few files however
 // many entries are kept: fifteen packs of one level and this save's make
@@ -404,7 +422,13 @@ std::vector<kernel::StagedFile> History::RecordWith(const kernel::TransactionCha
   if (number > 0xffffffffu) throw git::Damaged("its entry numbers are used up");
 
   std::optional<ObjectId> parent = head;
-  TreeEditor tree(repo, head ? std::optional<ObjectId>(ReadCommit(repo, *head).tree) : std::nullopt);
+  std::optional<ObjectId> headTree;
+  if (head) {
+    const std::optional<ObjectId> parentRecord =
+        before > 1 ? std::optional<ObjectId>(chain.At(before - 2).commit) : std::nullopt;
+    headTree = RecordAgrees(repo, last, parentRecord ? &*parentRecord : nullptr).tree;
+  }
+  TreeEditor tree(repo, headTree);
   std::vector<git::PackedObject> objects;
   const std::time_t time = std::time(nullptr);
   const int offset = OffsetMinutes(time);
@@ -484,11 +508,7 @@ std::vector<kernel::StagedFile> History::RecordWith(const kernel::TransactionCha
       const std::size_t base = oldestKept - 1;
       const ObjectId baseCommit = chain.At(base).commit;
       // The records are checked against the commits where the cut goes.
-      if (oldestKept < before) {
-        const git::CommitFacts kept = ReadCommit(repo, chain.At(oldestKept).commit);
-        if (kept.parents.empty() || kept.parents.front() != baseCommit)
-          throw git::StaleChain("its chain file does not follow its commits");
-      }
+      if (oldestKept < before) RecordAgrees(repo, chain.At(oldestKept), &baseCommit);
       std::vector<std::string> dropped;
       std::vector<git::PackRange> keptRanges;
       for (git::PackRange& range : list.packs)
@@ -618,53 +638,55 @@ std::vector<HistoryEntry> History::Entries(std::string* error) const {
     if (!repo.Exists()) return entries;
     const std::optional<ObjectId> head = repo.Branch();
     if (!head) return entries;
-    git::ChainFile chain = LoadChain(repo, head, false);
-    std::size_t start = chain.list().start;
-    std::vector<git::ChainRecord> records;
-    try {
-      for (std::size_t i = start; i < chain.size(); ++i) records.push_back(chain.At(i));
-    } catch (const git::StaleChain&) {
-      chain = LoadChain(repo, head, true);
-      start = chain.list().start;
-      records.clear();
-      for (std::size_t i = start; i < chain.size(); ++i) records.push_back(chain.At(i));
-    }
-    repo.Prefer(chain.NewestPacks(2));
+    // The records as they read, checked against each commit as it is read:
+    // records out of step with the commits are rebuilt from them.
     const std::vector<ObjectId> cut = repo.Shallow();
-    TreeCache trees;
-    for (std::size_t i = records.size(); i-- > 0;) {
-      const git::ChainRecord& link = records[i];
-      if (!link.entry || (i == 0 && std::find(cut.begin(), cut.end(), link.commit) != cut.end())) continue;
-      const git::CommitFacts commit = ReadCommit(repo, link.commit);
-      const auto trailers = Trailers(commit.message);
-      HistoryEntry entry;
-      entry.number = static_cast<unsigned>(link.number);
-      entry.time = commit.time;
-      entry.command = Value(trailers, "Kade-Command").value_or("");
-      entry.arguments = Value(trailers, "Kade-Arguments").value_or("");
-      if (auto result = Value(trailers, "Kade-Result"))
-        entry.result = static_cast<unsigned>(Number(*result, "a result"));
-      std::optional<ObjectId> parentTree;
-      if (i > 0) parentTree = ReadCommit(repo, records[i - 1].commit).tree;
-      auto [from, to] = trailers.equal_range("Kade-File");
-      for (auto it = from; it != to; ++it) {
-        std::istringstream words(it->second);
-        std::string action, oldMode, newMode, path;
-        words >> action >> oldMode >> newMode;
-        std::getline(words, path);
-        if (!path.empty() && path[0] == ' ') path.erase(0, 1);
-        kernel::FileChange change;
-        change.dosPath = path;
-        change.action = action == "created"   ? kernel::ChangeAction::Created
-                        : action == "deleted" ? kernel::ChangeAction::Deleted
-                                              : kernel::ChangeAction::Changed;
-        change.oldMode = ModeFrom(oldMode);
-        change.newMode = ModeFrom(newMode);
-        if (parentTree) change.oldBytes = BytesAt(repo, *parentTree, TreePath(path), &trees);
-        change.newBytes = BytesAt(repo, commit.tree, TreePath(path), &trees);
-        entry.files.push_back(std::move(change));
+    for (bool rebuild : {false, true}) {
+      try {
+        entries.clear();
+        git::ChainFile chain = LoadChain(repo, head, rebuild);
+        std::vector<git::ChainRecord> records;
+        for (std::size_t i = chain.list().start; i < chain.size(); ++i) records.push_back(chain.At(i));
+        repo.Prefer(chain.NewestPacks(2));
+        TreeCache trees;
+        for (std::size_t i = records.size(); i-- > 0;) {
+          const git::ChainRecord& link = records[i];
+          if (!link.entry || (i == 0 && std::find(cut.begin(), cut.end(), link.commit) != cut.end())) continue;
+          const git::CommitFacts commit = RecordAgrees(repo, link, i > 0 ? &records[i - 1].commit : nullptr);
+          const auto trailers = Trailers(commit.message);
+          HistoryEntry entry;
+          entry.number = static_cast<unsigned>(link.number);
+          entry.time = commit.time;
+          entry.command = Value(trailers, "Kade-Command").value_or("");
+          entry.arguments = Value(trailers, "Kade-Arguments").value_or("");
+          if (auto result = Value(trailers, "Kade-Result"))
+            entry.result = static_cast<unsigned>(Number(*result, "a result"));
+          std::optional<ObjectId> parentTree;
+          if (i > 0) parentTree = ReadCommit(repo, records[i - 1].commit).tree;
+          auto [from, to] = trailers.equal_range("Kade-File");
+          for (auto it = from; it != to; ++it) {
+            std::istringstream words(it->second);
+            std::string action, oldMode, newMode, path;
+            words >> action >> oldMode >> newMode;
+            std::getline(words, path);
+            if (!path.empty() && path[0] == ' ') path.erase(0, 1);
+            kernel::FileChange change;
+            change.dosPath = path;
+            change.action = action == "created"   ? kernel::ChangeAction::Created
+                            : action == "deleted" ? kernel::ChangeAction::Deleted
+                                                  : kernel::ChangeAction::Changed;
+            change.oldMode = ModeFrom(oldMode);
+            change.newMode = ModeFrom(newMode);
+            if (parentTree) change.oldBytes = BytesAt(repo, *parentTree, TreePath(path), &trees);
+            change.newBytes = BytesAt(repo, commit.tree, TreePath(path), &trees);
+            entry.files.push_back(std::move(change));
+          }
+          entries.push_back(std::move(entry));
+        }
+        break;
+      } catch (const git::StaleChain&) {
+        if (rebuild) throw git::Damaged("its commits do not make a chain");
       }
-      entries.push_back(std::move(entry));
     }
   } catch (const git::Damaged& damaged) {
     *error = DamagedHistory(machine_, damaged.what());
