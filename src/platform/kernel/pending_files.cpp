@@ -63,7 +63,7 @@ int StatAsSeen(const fs::path& host, struct stat* facts) {
   return StatMachineFile(host, facts, true);
 }
 
-fs::path ContentAsSeen(const fs::path& host) {
+const fs::path& ContentAsSeen(const fs::path& host) {
   PendingFile* file = FindPending(host);
   return file != nullptr && !file->deleted ? file->newFile : host;
 }
