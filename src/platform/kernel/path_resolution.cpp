@@ -8,6 +8,8 @@
 #include <system_error>
 #include <vector>
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include "platform/kernel/machine_files.h"
@@ -53,6 +55,30 @@ Match MatchComponent(const fs::path& directory, const std::string& name) {
     match.exists = StatMachineFile(directory / entry.name, &match.facts, false) == 0;
     return match;
   }
+  return match;
+}
+
+// The same below a folder reached through no link, by its descriptor.
+Match MatchBelow(int folder, const std::string& name) {
+  Match match{name};
+  if (::fstatat(folder, name.c_str(), &match.facts, AT_SYMLINK_NOFOLLOW) == 0) {
+    match.exists = true;
+    return match;
+  }
+  const int fd = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return match;
+  DIR* listing = ::fdopendir(fd);
+  if (listing == nullptr) {
+    ::close(fd);
+    return match;
+  }
+  while (const struct dirent* entry = ::readdir(listing)) {
+    if (!SameIgnoringCase(entry->d_name, name)) continue;
+    match.name = entry->d_name;
+    match.exists = ::fstatat(folder, entry->d_name, &match.facts, AT_SYMLINK_NOFOLLOW) == 0;
+    break;
+  }
+  ::closedir(listing);
   return match;
 }
 
@@ -108,9 +134,14 @@ bool InsideDriveFolders(const fs::path& file) {
 // Resolve's way for a path that differs in letter case from what exists,
 // names something missing or passes a link: one component at a time.
 // False, with result's error set, when the path does not resolve.
-bool ResolveByComponents(const MountedMachine& machine, char drive, const std::string& relative, Resolution* result) {
-  fs::path file = machine.root / std::string(1, drive);
-  fs::path canonical = machine.canonicalRoot / std::string(1, drive);
+bool ResolveByComponents(MountedMachine& machine, char drive, const std::string& relative, Resolution* result) {
+  std::string file = Below(machine.root, drive, {});
+  std::string canonical = Below(machine.canonicalRoot, drive, {});
+  // Until a link is met, each folder is reached from the one above it, by
+  // its descriptor; past a link, by its path below the drive's folder,
+  // which follows links that stay on the drives.
+  int folder = DriveFolder(machine, drive);
+  UniqueFd reached;
   bool linkFree = true;
   bool parentExists = true;
   const bool shortNames = machine.description.shortNameDrives.count(drive) != 0;
@@ -119,27 +150,36 @@ bool ResolveByComponents(const MountedMachine& machine, char drive, const std::s
     if (slash == std::string::npos) slash = relative.size();
     const std::string component = relative.substr(start, slash - start);
     start = slash + 1;
-    Match match = parentExists ? MatchComponent(file, component) : Match{component};
+    Match match = !parentExists ? Match{component}
+                  : linkFree    ? MatchBelow(folder, component)
+                                : MatchComponent(fs::path(file), component);
     // A name that FAT cannot hold is refused before anything is made of it.
     if (shortNames && !match.exists && !IsShortName(component)) {
       result->error = ERROR_FILENAME_EXCED_RANGE;
       return false;
     }
-    file /= match.name;
-    canonical /= match.name;
+    file += '/';
+    file += match.name;
+    canonical += '/';
+    canonical += match.name;
     if (!parentExists) continue;
     if (match.exists && S_ISLNK(match.facts.st_mode)) {
       linkFree = false;
       struct stat target {};
-      parentExists = StatMachineFile(file, &target, true) == 0 && S_ISDIR(target.st_mode);
+      parentExists = StatMachineFile(fs::path(file), &target, true) == 0 && S_ISDIR(target.st_mode);
     } else {
       parentExists = match.exists && S_ISDIR(match.facts.st_mode);
+      if (parentExists && linkFree) {
+        reached.Reset(::openat(folder, match.name.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        folder = reached.get();
+        parentExists = reached.valid();
+      }
     }
   }
   // A path that passes no link stays in the drive's folder by construction
   // ("." and ".." are taken away above); one that passes a link is checked
   // where the links lead.
-  if (!linkFree && !InsideDriveFolders(file)) {
+  if (!linkFree && !InsideDriveFolders(fs::path(file))) {
     result->error = ERROR_PATH_NOT_FOUND;
     return false;
   }
@@ -188,7 +228,7 @@ Resolution Resolve(std::string_view dosPath) {
       !S_ISLNK(facts.st_mode)) {
     result.host = Below(machine->root, result.drive, relative);
     result.canonical = Below(machine->canonicalRoot, result.drive, relative);
-  } else if (!ResolveByComponents(*machine, result.drive, relative, &result)) {
+  } else if (!ResolveByComponents(*MutableMounted(), result.drive, relative, &result)) {
     return result;
   }
   const fs::path& file = result.host;
