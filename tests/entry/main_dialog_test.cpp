@@ -176,7 +176,9 @@ TEST_F(MainDialog, RemoveIsEnabledForAChoiceThatIsOn) {
     press 2
   )");
   EXPECT_EQ(harness.model().Main.Netbios, 1);
-  EXPECT_EQ(harness.model().Main.HandOffB + harness.model().Main.HandOffA + harness.model().Main.Tcpip + harness.model().Main.Addressing, 0);
+  EXPECT_EQ(harness.model().Main.HandOffB + harness.model().Main.HandOffA + harness.model().Main.Tcpip +
+                harness.model().Main.Addressing,
+            0);
 }
 
 TEST_F(MainDialog, HandOffPostsToTheBottomChildOfTheOwner) {
