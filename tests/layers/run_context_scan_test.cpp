@@ -8,11 +8,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "support/sample_workspace.h"
 
 namespace {
 
@@ -45,13 +46,6 @@ std::vector<std::string> ContextReaches(const std::string& path, const std::stri
   return reaches;
 }
 
-std::string ReadFile(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 TEST(RunContextScan, OnlyTheEntryNamesTheRunsObjects) {
   const fs::path root = KADE_SOURCE_DIR;
   const fs::path self = fs::path(__FILE__).filename();
@@ -64,7 +58,7 @@ TEST(RunContextScan, OnlyTheEntryNamesTheRunsObjects) {
       if (!entry.is_regular_file() || (extension != ".h" && extension != ".cpp")) continue;
       if (entry.path().filename() == self) continue;  // its planted cases
       const std::string path = fs::relative(entry.path(), root).generic_string();
-      const std::string text = ReadFile(entry.path());
+      const std::string text = kadetest::ReadFile(entry.path());
       ++scanned;
       if (path == kTheEntry) entrySeen = text.find("static RunContext ") != std::string::npos;
       for (std::string& reach : ContextReaches(path, text)) reaches.push_back(std::move(reach));
