@@ -125,10 +125,10 @@ std::optional<ChainFile> ChainFile::Open(const fs::path& directory, const Object
   std::optional<PackList> list = ReadPackList(directory);
   if (!list) return std::nullopt;
   ChainFile chain;
-  chain.file_ = directory / "kade-entries";
+  const fs::path file = directory / "kade-entries";
   // Read-only where the machine is (kade history on a read-only mount).
-  chain.fd_.Reset(::open(chain.file_.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW));
-  if (!chain.fd_.valid()) chain.fd_.Reset(::open(chain.file_.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
+  chain.fd_.Reset(::open(file.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW));
+  if (!chain.fd_.valid()) chain.fd_.Reset(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
   if (!chain.fd_.valid()) return std::nullopt;
   struct stat facts {};
   char header[kRecordsHeader.size()];
@@ -213,13 +213,6 @@ void ChainFile::Compact() {
   whole_ = true;
 }
 
-std::string ChainFile::RecordsText() const {
-  std::string text(kRecordsHeader);
-  text.reserve(text.size() + size() * kRecordBytes);
-  for (std::size_t i = 0; i < size(); ++i) PutRecord(&text, At(i));
-  return text;
-}
-
 std::string ChainFile::PackListText() const {
   std::string text(kPackListHeader);
   text.append("records ").append(std::to_string(size())).append("\nstart ").append(std::to_string(list_.start));
@@ -238,19 +231,26 @@ std::string ChainFile::PackListText() const {
   return text;
 }
 
-void ChainFile::AppendInPlace() {
+void ChainFile::WriteInPlace(const fs::path& directory) {
+  const fs::path file = directory / "kade-entries";
   std::string text;
+  if (whole_) {
+    fd_.Reset(::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644));
+    if (!fd_.valid()) throw std::runtime_error("cannot write " + file.string() + ": " + std::strerror(errno));
+    text.assign(kRecordsHeader);
+  }
+  text.reserve(text.size() + added_.size() * kRecordBytes);
   for (const ChainRecord& record : added_) PutRecord(&text, record);
-  const off_t at = static_cast<off_t>(kRecordsHeader.size() + inFile_ * kRecordBytes);
+  const off_t at = whole_ ? 0 : static_cast<off_t>(kRecordsHeader.size() + inFile_ * kRecordBytes);
   for (std::size_t done = 0; done < text.size();) {
     const ssize_t wrote = ::pwrite(fd_.get(), text.data() + done, text.size() - done, at + static_cast<off_t>(done));
     if (wrote < 0 && errno == EINTR) continue;
     if (wrote <= 0)
-      throw std::runtime_error("cannot write " + file_.string() + ": " + std::strerror(wrote < 0 ? errno : ENOSPC));
+      throw std::runtime_error("cannot write " + file.string() + ": " + std::strerror(wrote < 0 ? errno : ENOSPC));
     done += static_cast<std::size_t>(wrote);
   }
   if (::ftruncate(fd_.get(), at + static_cast<off_t>(text.size())) != 0)
-    throw std::runtime_error("cannot write " + file_.string() + ": " + std::strerror(errno));
+    throw std::runtime_error("cannot write " + file.string() + ": " + std::strerror(errno));
 }
 
 }  // namespace host::git

@@ -81,6 +81,12 @@ PackBytes WritePack(const std::vector<PackedObject>& objects, const std::vector<
   std::vector<Entry> entries;
   std::set<ObjectId> written;
   PackBytes out;
+  // Room for all at once: a fold copies tens of KB a piece at a time.
+  std::size_t room = 12 + 20;
+  for (const RawObject& object : copied) room += object.bytes.size();
+  for (const PackedObject& object : objects) room += object.object.body.size() + 64;
+  out.pack.reserve(room);
+  entries.reserve(copied.size() + objects.size());
   out.pack = "PACK";
   PutBe32(&out.pack, 2);
   PutBe32(&out.pack, 0);  // the count, once known

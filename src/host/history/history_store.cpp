@@ -603,11 +603,10 @@ std::vector<kernel::StagedFile> History::RecordWith(const kernel::TransactionCha
     // only once its index is there, and the branch last.
     stage(repo.PackFolder() / (pack.name + ".pack"), pack.pack);
     stage(repo.PackFolder() / (pack.name + ".idx"), pack.index);
-    if (chain.whole()) stage(directory_ / "kade-entries", chain.RecordsText());
     stage(directory_ / "kade-packs", chain.PackListText());
     if (shallow) stage(directory_ / "shallow", *shallow);
     stage(directory_ / "refs" / "heads" / "main", git::Hex(*parent) + "\n");
-    if (!chain.whole()) chain.AppendInPlace();
+    chain.WriteInPlace(directory_);
   } catch (...) {
     for (const kernel::StagedFile& file : staged) ::unlink(file.newFile.c_str());
     staged_.reset();
