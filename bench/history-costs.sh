@@ -265,13 +265,13 @@ echo "| the save after n saves (one entry each) | history-limit | instructions |
 echo "|---:|---:|---:|---:|---:|"
 awk '{ printf "| %d | %d | %.2f M | %d | %.1f ms |\n", $2, $1, $3 / 1e6, $4, $5 / 1e6 }' "$work/curve.txt"
 echo
-echo "| saves 1,017 to 1,032, one of them a fold | history-limit | mean instructions | worst | worst against the 10th | flushes, most |"
+echo "| saves, each of an address of its own (one of every 16 folds) | history-limit | mean instructions | worst | worst against the 10th | flushes, most |"
 echo "|---:|---:|---:|---:|---:|---:|"
 awk 'NR == FNR { if ($2 == 10) i10[$1] = $3; next }
   { n[$1]++; sum[$1] += $2; if ($2 > worst[$1]) worst[$1] = $2; if ($3 > most[$1]) most[$1] = $3 }
   END {
     for (limit in n)
-      printf "| 16 | %d | %.2f M | %.2f M | %.2fx | %d |\n", limit, sum[limit] / n[limit] / 1e6, worst[limit] / 1e6,
+      printf "| 1,017 to 1,032 | %d | %.2f M | %.2f M | %.2fx | %d |\n", limit, sum[limit] / n[limit] / 1e6, worst[limit] / 1e6,
         worst[limit] / i10[limit], most[limit]
   }' "$work/curve.txt" "$work/round.txt"
 awk '

@@ -90,6 +90,7 @@ std::optional<PackList> ChainFile::ReadPackList(const fs::path& directory) {
   std::string_view rest(text);
   rest.remove_prefix(kPackListHeader.size());
   PackList list;
+  list.packs.reserve(64);
   bool counted = false, started = false;
   while (!rest.empty()) {
     const std::size_t end = rest.find('\n');
@@ -214,20 +215,32 @@ void ChainFile::Compact() {
 }
 
 std::string ChainFile::PackListText() const {
+  // Built with a few appends a line: every save writes it.
   std::string text(kPackListHeader);
-  text.append("records ").append(std::to_string(size())).append("\nstart ").append(std::to_string(list_.start));
+  text.reserve(text.size() + 40 + 80 * (list_.packs.size() + list_.drops.size()));
+  auto number = [&text](std::size_t value) {
+    char digits[20];
+    std::size_t at = sizeof digits;
+    do digits[--at] = static_cast<char>('0' + value % 10);
+    while ((value /= 10) != 0);
+    text.append(digits + at, sizeof digits - at);
+  };
+  text.append("records ");
+  number(size());
+  text.append("\nstart ");
+  number(list_.start);
   text.push_back('\n');
-  for (const PackRange& range : list_.packs)
-    text.append("pack ")
-        .append(std::to_string(range.level))
-        .append(1, ' ')
-        .append(std::to_string(range.first))
-        .append(1, ' ')
-        .append(std::to_string(range.last))
-        .append(1, ' ')
-        .append(range.pack.empty() ? "-" : range.pack)
-        .append(1, '\n');
-  for (const std::string& pack : list_.drops) text.append("drop ").append(pack).append(1, '\n');
+  for (const PackRange& range : list_.packs) {
+    text.append("pack ");
+    number(range.level);
+    text.push_back(' ');
+    number(range.first);
+    text.push_back(' ');
+    number(range.last);
+    text.push_back(' ');
+    text.append(range.pack.empty() ? "-" : range.pack).push_back('\n');
+  }
+  for (const std::string& pack : list_.drops) text.append("drop ").append(pack).push_back('\n');
   return text;
 }
 
