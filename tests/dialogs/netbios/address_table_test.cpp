@@ -336,23 +336,23 @@ TEST(AddressEntry, ChecksRunInOrderAndStoreNothingOnFailure) {
                                     (accepted ? "" : "answer ok\ndialog 800\npress 2\n"));
     PutAddress(0, "0.TAKEN");
     PutListEntry(0, 'D', "", {"0.TAKEN"});
-    TheRunContext().netbios.addressEdit = AddressEditRecord{};
-    TheRunContext().netbios.addressEdit.Slot = 1;
+    AddressEditRecord addressEdit{};
+    addressEdit.Slot = 1;
     const NetbiosPart before = Model().Netbios;
 
-    EXPECT_EQ(harness.RunDialog(AddressEntryAddProc, kEntry), accepted ? DID_OK : DID_CANCEL);
+    EXPECT_EQ(harness.RunDialog(AddressEntryAddProc, kEntry, &addressEdit), accepted ? DID_OK : DID_CANCEL);
     EXPECT_FALSE(harness.StepsRemain());
     if (!accepted) {
       EXPECT_THAT(Messages(harness.transcript()), ElementsAre(c.message));
       EXPECT_EQ(std::memcmp(&Model().Netbios, &before, sizeof before), 0);
-      EXPECT_TRUE(TheRunContext().netbios.addressEdit.Paddr.empty());
+      EXPECT_TRUE(addressEdit.Paddr.empty());
       continue;
     }
     EXPECT_THAT(Messages(harness.transcript()), IsEmpty());
     const AddressEntry& entry = Addresses().Entries[1];
     EXPECT_EQ(entry.InUse, 1);
-    EXPECT_EQ(TheRunContext().netbios.addressEdit.Paddr.str(), entry.Paddr.str());
-    EXPECT_EQ(TheRunContext().netbios.addressEdit.Comments.str(), entry.Comments.str());
+    EXPECT_EQ(addressEdit.Paddr.str(), entry.Paddr.str());
+    EXPECT_EQ(addressEdit.Comments.str(), entry.Comments.str());
     EXPECT_EQ(Addresses().Entries[0].Paddr.str(), "0.TAKEN");
   }
 }
@@ -368,8 +368,8 @@ TEST(AddressEntry, StoresEveryFieldAndTheChangeVariantShowsThemAgain) {
     type 812 255.255.255.0
     press 1
   )");
-  TheRunContext().netbios.addressEdit = AddressEditRecord{};
-  ASSERT_EQ(harness.RunDialog(AddressEntryAddProc, kEntry), DID_OK);
+  AddressEditRecord addressEdit{};
+  ASSERT_EQ(harness.RunDialog(AddressEntryAddProc, kEntry, &addressEdit), DID_OK);
   const AddressEntry& entry = Addresses().Entries[0];
   EXPECT_EQ(entry.Paddr.str(), "15.ABCDEFGHIJKLMNOP");
   EXPECT_EQ(entry.PaddrBcast.str(), "15.BCAST");
@@ -395,8 +395,8 @@ TEST(AddressEntry, StoresEveryFieldAndTheChangeVariantShowsThemAgain) {
     type 902 10.1.1.2
     press 1
   )");
-  TheRunContext().netbios.addressEdit = AddressEditRecord{};
-  EXPECT_EQ(harness.RunDialog(AddressEntryChangeProc, kEntry), DID_OK);
+  addressEdit = AddressEditRecord{};
+  EXPECT_EQ(harness.RunDialog(AddressEntryChangeProc, kEntry, &addressEdit), DID_OK);
   EXPECT_FALSE(harness.StepsRemain());
   EXPECT_THAT(Messages(harness.transcript()), IsEmpty());
   EXPECT_EQ(entry.Uaddr.str(), "10.1.1.2");
@@ -412,8 +412,8 @@ TEST(AddressEntry, NineteenCharacterUserAddressIsStoredWhole) {
     type 902 0010.0001.0001.0255
     press 1
   )");
-  TheRunContext().netbios.addressEdit = AddressEditRecord{};
-  ASSERT_EQ(harness.RunDialog(AddressEntryAddProc, kEntry), DID_OK);
+  AddressEditRecord addressEdit{};
+  ASSERT_EQ(harness.RunDialog(AddressEntryAddProc, kEntry, &addressEdit), DID_OK);
   EXPECT_THAT(Messages(harness.transcript()), IsEmpty());
   EXPECT_EQ(Addresses().Entries[0].Uaddr.str(), "0010.0001.0001.0255");
 }

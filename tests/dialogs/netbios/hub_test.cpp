@@ -261,30 +261,31 @@ TEST(AddressHub, ChoiceIsRestoredAfterTheSubDialogAndClosingCancels) {
 
 // Each dialog answers help with its own panel.
 TEST(NetbiosDialogs, HelpShowsEachDialogsPanel) {
+  // The records of the nested dialogs; the others have none.
+  AddressEditRecord addressEdit{};
+  EntrySummary summary{};
+  PlistElement protocolAddress{};
   struct Case {
     PFNWP proc;
     ULONG dialog;
     ULONG panel;
     bool asksOnClose;  // the table dialogs and the hub confirm their Cancel
+    void* record;
   };
   const Case cases[] = {
-      {AddressHubProc, 1100, 10002, true},
-      {AddressTableProc, 1500, 10003, true},
-      {AddressEntryAddProc, 800, 10004, false},
-      {AddressEntryChangeProc, 800, 10004, false},
-      {ProtocolListProc, 1600, 10005, true},
-      {ListEntryAddProc, 600, 10006, false},
-      {ListEntryChangeProc, 600, 10006, false},
-      {ProtocolAddressAddProc, 1000, 10055, false},
-      {ProtocolAddressChangeProc, 1000, 10071, false},
+      {AddressHubProc, 1100, 10002, true, nullptr},
+      {AddressTableProc, 1500, 10003, true, nullptr},
+      {AddressEntryAddProc, 800, 10004, false, &addressEdit},
+      {AddressEntryChangeProc, 800, 10004, false, &addressEdit},
+      {ProtocolListProc, 1600, 10005, true, nullptr},
+      {ListEntryAddProc, 600, 10006, false, &summary},
+      {ListEntryChangeProc, 600, 10006, false, &summary},
+      {ProtocolAddressAddProc, 1000, 10055, false, &protocolAddress},
+      {ProtocolAddressChangeProc, 1000, 10071, false, &protocolAddress},
   };
   for (const Case& c : cases) {
     kadetest::DialogHarness harness(c.asksOnClose ? "help\nclose\nanswer yes 4923\n" : "help\nclose\n");
-    TheRunContext().netbios.summary = EntrySummary{};
-    TheRunContext().netbios.addressEdit = AddressEditRecord{};
-    // The record of the nested protocol address dialog; the others have none.
-    PlistElement protocolAddress{};
-    harness.RunDialog(c.proc, c.dialog, &protocolAddress);
+    harness.RunDialog(c.proc, c.dialog, c.record);
     EXPECT_FALSE(harness.StepsRemain()) << c.dialog;
     EXPECT_THAT(netbiostest::HelpPanels(harness.transcript()), ElementsAre(c.panel)) << c.dialog;
   }

@@ -194,9 +194,9 @@ TEST(ListEntry, OkNeedsAnAddressForOtherTypesAndAtLeastOneProtocolAddress) {
     press 2
   )");
   PutAddress(0, "0.A");
-  TheRunContext().netbios.summary = EntrySummary{};
+  EntrySummary summary{};
   const NetbiosPart before = Model().Netbios;
-  EXPECT_EQ(harness.RunDialog(ListEntryAddProc, kEntry), DID_CANCEL);
+  EXPECT_EQ(harness.RunDialog(ListEntryAddProc, kEntry, &summary), DID_CANCEL);
   EXPECT_FALSE(harness.StepsRemain());
   EXPECT_THAT(Messages(harness.transcript()), ElementsAre("4010/4911", "4010/4895", "4010/4924"));
   EXPECT_EQ(std::memcmp(&Model().Netbios, &before, sizeof before), 0);
@@ -208,9 +208,9 @@ TEST(ListEntry, ANineteenCharacterUserAddressIsTakenWhole) {
   kadetest::DialogHarness harness("dialog 600\nclick 605\ntype 608 001.002.003.0000004\n" + AddNbAddress(0) +
                                   "press 1\n");
   PutAddress(0, "0.A");
-  TheRunContext().netbios.summary = EntrySummary{};
-  TheRunContext().netbios.summary.Slot = 0;
-  EXPECT_EQ(harness.RunDialog(ListEntryAddProc, kEntry), DID_OK);
+  EntrySummary summary{};
+  summary.Slot = 0;
+  EXPECT_EQ(harness.RunDialog(ListEntryAddProc, kEntry, &summary), DID_OK);
   EXPECT_FALSE(harness.StepsRemain());
   EXPECT_THAT(Messages(harness.transcript()), IsEmpty());
   EXPECT_EQ(List().Entries[0].Uaddr.str(), "001.002.003.0000004");
@@ -248,8 +248,8 @@ TEST(ListEntry, ChangeCancelledAfterARefusedOkGivesTheEntryBack) {
   PutAddress(1, "1.B");
   PutListEntry(0, 'H', "10.1.1.1", {"0.A", "1.B"});
   const ProtocolListTable before = List();
-  TheRunContext().netbios.summary = EntrySummary{};
-  EXPECT_EQ(harness.RunDialog(ListEntryChangeProc, kEntry), DID_CANCEL);
+  EntrySummary summary{};
+  EXPECT_EQ(harness.RunDialog(ListEntryChangeProc, kEntry, &summary), DID_CANCEL);
   EXPECT_FALSE(harness.StepsRemain());
   EXPECT_EQ(std::memcmp(&List(), &before, sizeof before), 0);
 }
@@ -279,15 +279,15 @@ TEST(ListEntry, ChangingADefaultEntryKeepsItsTypeAndNoAddress) {
   PutListEntry(0, 'D', "", {"0.A"});
   Model().Netbios.ProtocolList.Entries[0].Af = "nb";
   Model().DefaultListPresent = 0;
-  TheRunContext().netbios.summary = EntrySummary{};
-  EXPECT_EQ(harness.RunDialog(ListEntryChangeProc, kEntry), DID_OK);
+  EntrySummary summary{};
+  EXPECT_EQ(harness.RunDialog(ListEntryChangeProc, kEntry, &summary), DID_OK);
   EXPECT_FALSE(harness.StepsRemain());
   EXPECT_THAT(PlistAddrs(List().Entries[0]), ElementsAre("1.B"));
   EXPECT_EQ(List().Entries[0].Af.str(), "inet");  // whatever it held before
   EXPECT_EQ(List().Entries[0].TypeD, 1);
   EXPECT_EQ(List().Entries[0].Uaddr.str(), "");
   EXPECT_EQ(Model().DefaultListPresent, 1);
-  EXPECT_EQ(TheRunContext().netbios.summary.TypeWord.str(), "default");
+  EXPECT_EQ(summary.TypeWord.str(), "default");
   EXPECT_THAT(harness.ControlAtEnd(kEntry, 613)->items, ElementsAre(" nb" + Blanks(8) + "1.B" + Blanks(66)));
 }
 
@@ -302,9 +302,9 @@ TEST(ListEntry, SixteenLinesStoreFifteenElements) {
   script += "expect 613 items 16\npress 1\n";
   kadetest::DialogHarness harness(script);
   PutAddress(0, "0.A");
-  TheRunContext().netbios.summary = EntrySummary{};
-  TheRunContext().netbios.summary.Slot = 0;
-  EXPECT_EQ(harness.RunDialog(ListEntryAddProc, kEntry), DID_OK);
+  EntrySummary summary{};
+  summary.Slot = 0;
+  EXPECT_EQ(harness.RunDialog(ListEntryAddProc, kEntry, &summary), DID_OK);
   EXPECT_FALSE(harness.StepsRemain());
   const ProtocolListEntry& entry = List().Entries[0];
   ASSERT_EQ(PlistAddrs(entry).size(), 15u);
