@@ -17,7 +17,8 @@
 #   missing  a stored description names a partition the image lacks;
 #            inspect derives the description and stores it (2)
 #   nofs     no partition with a file system kade can use (1)
-#   damaged  a FAT partition whose file system is damaged (1)
+#   damaged  a FAT partition whose file system is damaged (1); the
+#            appliance and the drives' server killed during a save (1)
 #   kill-fsync1, kill-renameat1, kill-renameat3   kade killed (SIGKILL) at
 #            the commit's first flush, after its journal, and between its
 #            renames: the image stays a sound image
@@ -168,6 +169,40 @@ damaged)
   check "a damaged file system" status_is 9 damaged.err "$kade" configure disk.raw --script "$source/scripts/typical-run.script"
   check "it names the partition and the damage" says damaged.err 'partition 1 .*damaged'
   check "unchanged" test "$(fingerprint disk.raw)" = "$before"
+  # The appliance and the drives' server die in the middle of a save, as
+  # under the kernel's OOM killer: kade (stopped at its commit's first
+  # rename while they are killed) ends, saying the save failed.
+  machine dying-folder && image dying-folder dying.qcow2 qcow2
+  strace -o /dev/null -e trace=renameat -e inject=renameat:signal=SIGSTOP:when=1 \
+    "$kade" configure dying.qcow2 --script "$source/scripts/typical-run.script" >dying.out 2>dying.err &
+  tracer=$!
+  sleep 1
+  run=$(pgrep -P "$tracer")
+  tries=0
+  until ps -o stat= -p "$run" | grep -q '^[tT]' || [ "$tries" -ge 600 ]; do sleep 0.5; tries=$((tries + 1)); done
+  for child in $(pgrep -P "$run"); do
+    if ls -l "/proc/$child/fd" 2>/dev/null | grep -q /dev/fuse || ps -o comm= -p "$child" | grep -q qemu; then
+      kill -9 "$child"
+    fi
+  done
+  kill -CONT "$run"
+  tries=0
+  while kill -0 "$tracer" 2>/dev/null && [ "$tries" -lt 120 ]; do sleep 0.5; tries=$((tries + 1)); done
+  if kill -0 "$tracer" 2>/dev/null; then
+    # Hung on the dead server: its connection is aborted, so that the test
+    # ends (the kernel's FUSE control file system, on a folder of the test's).
+    connection=$(awk '{ for (i = 7; i < NF; i++) if ($i == "-") { if ($(i + 1) == "fuse") { split($3, d, ":"); print d[2]; exit } break } }' \
+      "/proc/$run/mountinfo")
+    mkdir fusectl && mount -t fusectl none fusectl
+    [ -z "$connection" ] || echo 1 >"fusectl/$connection/abort" || true
+    umount fusectl
+    hung=yes
+  else
+    hung=no
+  fi
+  set +e; wait "$tracer"; status=$?; set -e
+  check "kade ends when its appliance and server die" test "$hung" = no
+  check "it says the save failed" sh -c "test $status -eq 6 && grep -q 'could not be saved' dying.err"
   ;;
 kill-*)
   machine folder && image folder disk.qcow2 qcow2

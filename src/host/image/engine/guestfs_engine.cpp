@@ -10,10 +10,13 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 
+#include <fcntl.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -120,7 +123,16 @@ class GuestfsEngine : public ImageEngine {
   // own, dead too, it would wait for ever, and the image would stay open.
   // The child ends when the view is unmounted, or when kade dies, after the
   // dying kade's files are closed.
+  //
+  // The child holds the FUSE connection alone: kade's own copy of it is put
+  // out of use once the child has it. The connection ends with its last
+  // holder, so a server that dies (the kernel's OOM killer, a crash) ends it,
+  // and each of kade's calls on the drives fails; were kade a holder too,
+  // they would wait for the dead server's answer for ever, in a wait that no
+  // signal ends (measured: a run whose appliance and server were killed
+  // under memory pressure hung until the connection was aborted by hand).
   EngineFailure Serve(const std::string& folder) override {
+    const std::set<int> before = FuseConnections();
     if (guestfs_mount_local(g_, folder.c_str(), GUESTFS_MOUNT_LOCAL_READONLY, readOnly_ ? 1 : 0, -1) == -1)
       return Failed();
     const pid_t parent = ::getpid();
@@ -131,6 +143,15 @@ class GuestfsEngine : public ImageEngine {
       if (::getppid() != parent) ::_exit(1);
       Quiet();
       ::_exit(guestfs_mount_local_run(g_) == -1 ? 1 : 0);
+    }
+    // The handle closes the descriptor when it is closed itself: the number
+    // stays taken, by /dev/null, until then.
+    for (int fd : FuseConnections()) {
+      if (before.count(fd) != 0) continue;
+      const int null = ::open("/dev/null", O_RDWR | O_CLOEXEC);
+      if (null < 0 || ::dup3(null, fd, O_CLOEXEC) < 0)
+        return {std::string("the drives' server cannot be left alone: ") + std::strerror(errno), false};
+      ::close(null);
     }
     return {};
   }
@@ -157,6 +178,19 @@ class GuestfsEngine : public ImageEngine {
   void Quiet() {
     guestfs_set_error_handler(
         g_, [](guestfs_h*, void*, const char*) {}, nullptr);
+  }
+
+  // This process's descriptors of the FUSE device.
+  static std::set<int> FuseConnections() {
+    std::set<int> found;
+    std::error_code error;
+    for (std::filesystem::directory_iterator it("/proc/self/fd", error), end; !error && it != end;
+         it.increment(error)) {
+      std::error_code unreadable;
+      if (std::filesystem::read_symlink(it->path(), unreadable) == "/dev/fuse")
+        found.insert(std::atoi(it->path().filename().c_str()));
+    }
+    return found;
   }
 
   EngineFailure Failed() const {
