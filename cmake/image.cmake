@@ -5,7 +5,9 @@
 foreach(group typical session apply refused missing nofs damaged kill-fsync1 kill-renameat1 kill-renameat3)
   add_test(NAME image_${group} COMMAND sh ${CMAKE_SOURCE_DIR}/tests/image/image_test.sh
                                        ${CMAKE_BINARY_DIR} ${CMAKE_SOURCE_DIR} ${group})
-  set_tests_properties(image_${group} PROPERTIES LABELS image TIMEOUT 300)
+  # A group launches up to three appliances in a row; with several suites
+  # beside it on this machine (a load of 100) one took 225 s.
+  set_tests_properties(image_${group} PROPERTIES LABELS image TIMEOUT 600)
 endforeach()
 # The fleet over 5 disk images beside 5 machine folders (tests/fleet/).
 find_program(KADE_IMAGE_PLAYBOOK ansible-playbook)
