@@ -38,10 +38,23 @@ if(KADE_CXX_LIBRARY_IN_KADE)
   string(REGEX REPLACE "\n+" ";\n" kade_cxx_symbols "${kade_cxx_symbols}")
   set(KADE_CXX_EXPORTS ${CMAKE_BINARY_DIR}/cxx_library.dynamic-list)
   file(WRITE ${KADE_CXX_EXPORTS} "{\n${kade_cxx_symbols}};\n")
+  # All of it but what would bring libm (cmake/cxx_library_without_libm.sh).
+  execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=libm.so.6
+                  OUTPUT_VARIABLE kade_libm OUTPUT_STRIP_TRAILING_WHITESPACE)
+  set(kade_carried ${CMAKE_BINARY_DIR}/libstdc++-carried.a)
+  execute_process(COMMAND sh ${CMAKE_SOURCE_DIR}/cmake/cxx_library_without_libm.sh ${KADE_NM} ${CMAKE_AR}
+                          ${KADE_STATIC_CXX_LIBRARY} ${kade_libm} ${kade_carried}
+                  OUTPUT_VARIABLE kade_left_out RESULT_VARIABLE status)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "cannot make ${kade_carried} from ${KADE_STATIC_CXX_LIBRARY}")
+  endif()
+  message(STATUS "kade carries libstdc++ but:${kade_left_out}")
+  set(KADE_STATIC_CXX_LIBRARY ${kade_carried})
 endif()
 
 # kade_carries_cxx_library(<program>): the program links the whole static
-# libstdc++ and exports the shared one's symbols.
+# libstdc++ (but for what would bring libm) and exports the shared one's
+# symbols.
 function(kade_carries_cxx_library program)
   if(KADE_CXX_LIBRARY_IN_KADE)
     target_link_options(${program} PRIVATE -static-libstdc++ -Wl,--dynamic-list=${KADE_CXX_EXPORTS})

@@ -1,7 +1,9 @@
 // What a run of kade loads. kade carries the C++ library itself and gives it
 // to the libraries it loads, so that no run relocates the shared libstdc++
-// (1.6 M instructions, most of a save that changes nothing); toml++ is
-// compiled in and jsoncpp lives in the JSON reader's module. A library
+// (1.6 M instructions, most of a save that changes nothing), nor libm,
+// which only the C++ library's text conversions of floating-point numbers
+// would need (0.3 MiB of memory); toml++ is compiled in and jsoncpp lives in
+// the JSON reader's module. A library
 // linked another way would bring that cost back without a word: these runs
 // say which one.
 #include <gtest/gtest.h>
@@ -79,7 +81,7 @@ class KadeLibraries : public testing::TestWithParam<RunCase> {
   Session session;
 };
 
-TEST_P(KadeLibraries, NoRunLoadsTheSharedCxxLibraryTomlOrJsoncpp) {
+TEST_P(KadeLibraries, NoRunLoadsTheSharedCxxLibraryLibmTomlOrJsoncpp) {
   if (!KADE_CXX_LIBRARY_IN_KADE) GTEST_SKIP() << "this build links kade with the shared libstdc++";
   const RunCase& run = GetParam();
   const fs::path machine = session.Machine(run.sample);
@@ -96,7 +98,7 @@ TEST_P(KadeLibraries, NoRunLoadsTheSharedCxxLibraryTomlOrJsoncpp) {
   }
   // The account is there: the program's own platform library is in it.
   ASSERT_TRUE(Holds(names, "libkadeplatform.so")) << "the loader's account lists nothing";
-  for (const char* library : {"libstdc++.so", "libtomlplusplus.so", "libjsoncpp.so"})
+  for (const char* library : {"libstdc++.so", "libm.so", "libtomlplusplus.so", "libjsoncpp.so"})
     EXPECT_FALSE(Holds(names, library)) << library << " was loaded";
 }
 
