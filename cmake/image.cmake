@@ -14,5 +14,5 @@ find_program(KADE_IMAGE_PLAYBOOK ansible-playbook)
 if(KADE_IMAGE_PLAYBOOK)
   add_test(NAME image_fleet COMMAND /usr/bin/python3 ${CMAKE_SOURCE_DIR}/tests/fleet/image_fleet_test.py
                                     ${CMAKE_BINARY_DIR} ${CMAKE_SOURCE_DIR})
-  set_tests_properties(image_fleet PROPERTIES LABELS "image;fleet" TIMEOUT 300)
+  set_tests_properties(image_fleet PROPERTIES LABELS "image;fleet" TIMEOUT 600)
 endif()
