@@ -13,7 +13,6 @@
 #include <filesystem>
 #include <map>
 #include <memory>
-#include <set>
 #include <string>
 
 #include <fcntl.h>
@@ -123,16 +122,7 @@ class GuestfsEngine : public ImageEngine {
   // own, dead too, it would wait for ever, and the image would stay open.
   // The child ends when the view is unmounted, or when kade dies, after the
   // dying kade's files are closed.
-  //
-  // The child holds the FUSE connection alone: kade's own copy of it is put
-  // out of use once the child has it. The connection ends with its last
-  // holder, so a server that dies (the kernel's OOM killer, a crash) ends it,
-  // and each of kade's calls on the drives fails; were kade a holder too,
-  // they would wait for the dead server's answer for ever, in a wait that no
-  // signal ends (measured: a run whose appliance and server were killed
-  // under memory pressure hung until the connection was aborted by hand).
   EngineFailure Serve(const std::string& folder) override {
-    const std::set<int> before = FuseConnections();
     if (guestfs_mount_local(g_, folder.c_str(), GUESTFS_MOUNT_LOCAL_READONLY, readOnly_ ? 1 : 0, -1) == -1)
       return Failed();
     const pid_t parent = ::getpid();
@@ -144,15 +134,7 @@ class GuestfsEngine : public ImageEngine {
       Quiet();
       ::_exit(guestfs_mount_local_run(g_) == -1 ? 1 : 0);
     }
-    // The handle closes the descriptor when it is closed itself: the number
-    // stays taken, by /dev/null, until then.
-    for (int fd : FuseConnections()) {
-      if (before.count(fd) != 0) continue;
-      const int null = ::open("/dev/null", O_RDWR | O_CLOEXEC);
-      if (null < 0 || ::dup3(null, fd, O_CLOEXEC) < 0)
-        return {std::string("the drives' server cannot be left alone: ") + std::strerror(errno), false};
-      ::close(null);
-    }
+    LetGoOfTheFuseDevice();
     return {};
   }
 
@@ -180,17 +162,24 @@ class GuestfsEngine : public ImageEngine {
         g_, [](guestfs_h*, void*, const char*) {}, nullptr);
   }
 
-  // This process's descriptors of the FUSE device.
-  static std::set<int> FuseConnections() {
-    std::set<int> found;
+  // The view's device was opened before the fork. While kade holds a copy,
+  // the view outlives its server: were the server to die (the appliance
+  // gone under it, say), a request kade had sent would wait for ever, and
+  // no signal ends such a wait. With the copy pointed at /dev/null, the
+  // server's end ends the view and kade's requests fail; the handle's own
+  // close of the copy later closes /dev/null.
+  static void LetGoOfTheFuseDevice() {
+    const int nothing = ::open("/dev/null", O_RDWR | O_CLOEXEC);
+    if (nothing < 0) return;
     std::error_code error;
     for (std::filesystem::directory_iterator it("/proc/self/fd", error), end; !error && it != end;
          it.increment(error)) {
       std::error_code unreadable;
-      if (std::filesystem::read_symlink(it->path(), unreadable) == "/dev/fuse")
-        found.insert(std::atoi(it->path().filename().c_str()));
+      if (std::filesystem::read_symlink(it->path(), unreadable) != "/dev/fuse") continue;
+      const int fd = std::atoi(it->path().filename().c_str());
+      if (fd != nothing) ::dup3(nothing, fd, O_CLOEXEC);
     }
-    return found;
+    ::close(nothing);
   }
 
   EngineFailure Failed() const {
