@@ -229,6 +229,10 @@ ImageOpening OpenImageMachine(const ImageRequest& request, std::ostream& err) {
         loaded.description->partitions.empty())
       return Refused(kExitUsage, (folder / "machine.toml").string() +
                                      ": the drives of a disk image are given by partition, as C = { partition = 1 }");
+    if (!request.overrides.empty())
+      return Refused(kExitUsage, (folder / "machine.toml").string() +
+                                     " gives the image's drives: --drive is for an image whose drives kade finds "
+                                     "(edit the file, or remove it)");
     stored = loaded.description;
   }
   for (const fs::path& own : {folder, folder / "machine", folder / "appliance"})
