@@ -31,6 +31,12 @@ options:
       or a virtual machine's disk image file (raw, qcow2, VDI, VMDK; needs the package kade-image).
     type: path
     required: true
+  drives:
+    description:
+      - For a disk image whose drives kade finds itself, the partitions of drive letters, each key a letter
+        and its value the partition that gets it, as kade's C(--drive C=2); the others follow on the letters left.
+      - Not for a machine directory, nor for an image with a description stored beside it.
+    type: dict
   script:
     description:
       - A script file on the managed host, one step a line (see the kade README).
@@ -168,7 +174,8 @@ import os
 
 from ansible.module_utils.basic import AnsibleModule
 from ansible_collections.kade.fleet.plugins.module_utils.kade_report import (
-    check_entry_numbers, diff_of, find_kade, machine_codepage, run_kade, without_bytes)
+    check_entry_numbers, check_machine, diff_of, drive_options, find_kade, machine_codepage, run_kade,
+    without_bytes)
 
 
 def kade_command(module, kade, script_file):
@@ -177,7 +184,7 @@ def kade_command(module, kade, script_file):
            '--mode', p['mode'],
            '--product-dir', p['product_dir'], '--install-dir', p['install_dir'],
            '--netbios', str(p['netbios']), '--tcpip', str(p['tcpip']),
-           '--tcpip-expected', str(p['tcpip_expected']), '--item212', str(p['item212'])]
+           '--tcpip-expected', str(p['tcpip_expected']), '--item212', str(p['item212'])] + drive_options(module)
     if script_file is not None:
         cmd += ['--script', script_file]
     if module.check_mode:
@@ -220,13 +227,13 @@ def main():
             tcpip_expected=dict(type='int', default=0),
             item212=dict(type='int', default=1),
             kade=dict(type='str', default='kade'),
+            drives=dict(type='dict'),
         ),
         mutually_exclusive=[('script', 'steps')],
         supports_check_mode=True,
     )
     p = module.params
-    if not os.path.isdir(p['machine']) and not os.path.isfile(p['machine']):
-        module.fail_json(msg='machine %s is not a directory, nor a disk image file' % p['machine'], cmd=[])
+    check_machine(module)
     check_entry_numbers(module)
 
     script_file = p['script']

@@ -1,6 +1,6 @@
 #!/usr/bin/python
 # -*- coding: utf-8 -*-
-# Returns a machine directory's settings as `kade show MACHINE --json` reads
+# Returns a machine's settings (a machine directory or a disk image) as `kade show MACHINE --json` reads
 # them through the configuration module's own readers. Changes nothing.
 
 from __future__ import absolute_import, division, print_function
@@ -20,9 +20,16 @@ author:
   - kade maintainers (@kade)
 options:
   machine:
-    description: The machine directory on the managed host.
+    description: The machine directory on the managed host, or a virtual machine's disk image file
+      (raw, qcow2, VDI, VMDK; needs the package kade-image).
     type: path
     required: true
+  drives:
+    description:
+      - For a disk image whose drives kade finds itself, the partitions of drive letters, each key a letter
+        and its value the partition that gets it, as kade's C(--drive C=2); the others follow on the letters left.
+      - Not for a machine directory, nor for an image with a description stored beside it.
+    type: dict
   product_dir:
     description: The socket layer's directory on the machine.
     type: str
@@ -79,7 +86,7 @@ cmd:
 import json
 
 from ansible.module_utils.basic import AnsibleModule
-from ansible_collections.kade.fleet.plugins.module_utils.kade_report import find_kade
+from ansible_collections.kade.fleet.plugins.module_utils.kade_report import check_machine, drive_options, find_kade
 
 
 def main():
@@ -88,11 +95,13 @@ def main():
             machine=dict(type='path', required=True),
             product_dir=dict(type='str', default='C:\\VORN'),
             kade=dict(type='str', default='kade'),
+            drives=dict(type='dict'),
         ),
         supports_check_mode=True,
     )
     p = module.params
-    cmd = [find_kade(module), 'show', p['machine'], '--json', '--product-dir', p['product_dir']]
+    check_machine(module)
+    cmd = [find_kade(module), 'show', p['machine'], '--json', '--product-dir', p['product_dir']] + drive_options(module)
     rc, out, err = module.run_command(cmd)
     try:
         shown = json.loads(out)

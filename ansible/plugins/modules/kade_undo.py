@@ -25,9 +25,16 @@ author:
   - kade maintainers (@kade)
 options:
   machine:
-    description: The machine directory on the managed host.
+    description: The machine directory on the managed host, or a virtual machine's disk image file
+      (raw, qcow2, VDI, VMDK; needs the package kade-image).
     type: path
     required: true
+  drives:
+    description:
+      - For a disk image whose drives kade finds itself, the partitions of drive letters, each key a letter
+        and its value the partition that gets it, as kade's C(--drive C=2); the others follow on the letters left.
+      - Not for a machine directory, nor for an image with a description stored beside it.
+    type: dict
   entry:
     description: The number of the save to undo, as C(kade history) lists it; the newest when not given.
     type: int
@@ -85,11 +92,9 @@ stderr:
   type: str
 '''
 
-import os
-
 from ansible.module_utils.basic import AnsibleModule
 from ansible_collections.kade.fleet.plugins.module_utils.kade_report import (
-    diff_of, find_kade, machine_codepage, run_kade, without_bytes)
+    check_machine, diff_of, drive_options, find_kade, machine_codepage, run_kade, without_bytes)
 
 
 def main():
@@ -99,15 +104,15 @@ def main():
             entry=dict(type='int'),
             force=dict(type='bool', default=False),
             kade=dict(type='str', default='kade'),
+            drives=dict(type='dict'),
         ),
         supports_check_mode=True,
     )
     p = module.params
-    if not os.path.isdir(p['machine']):
-        module.fail_json(msg='machine %s is not a directory' % p['machine'], cmd=[])
+    check_machine(module)
     if p['entry'] is not None and p['entry'] < 1:
         module.fail_json(msg='entry must be the number of a save (1 or more), not %d' % p['entry'], cmd=[])
-    cmd = [find_kade(module), 'undo', p['machine']]
+    cmd = [find_kade(module), 'undo', p['machine']] + drive_options(module)
     if p['entry'] is not None:
         cmd.append(str(p['entry']))
     if p['force']:

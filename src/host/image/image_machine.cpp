@@ -16,6 +16,7 @@
 #include "host/commands/exit_status.h"
 #include "host/configure/install_layout.h"
 #include "host/image/image_description.h"
+#include "host/image/qemu_open_check.h"
 
 namespace host {
 
@@ -249,7 +250,11 @@ ImageOpening OpenImageMachine(const ImageRequest& request, std::ostream& err) {
       return Refused(kExitBusy, image.string() +
                                     " is in use by another program (a running virtual machine?): "
                                     "stop it, then run kade again");
-    return Refused(kExitBadImage, image.string() + ": the image cannot be opened: " + failure.message);
+    // The appliance's failure does not say what is wrong with the image;
+    // qemu-img does.
+    const std::string why = QemuOpenProblem(image, format);
+    return Refused(kExitBadImage, image.string() + ": the image cannot be opened: " +
+                                      (why.empty() ? failure.message : "qemu cannot read it as " + format + ": " + why));
   }
   EngineFailure failure;
   machine.partitions_ = machine.engine_->Partitions(&failure);
