@@ -9,7 +9,6 @@
 #include "config/config_file.h"
 #include "config/model.h"
 #include "config/route_record.h"
-#include "dialogs/common/run_context.h"
 #include "fuzz_input.h"
 #include "sessions/command_file_lines.h"
 #include "startup/control_startup_text.h"
@@ -34,9 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   removed.Metric.assign(input.Piece(6));
   std::string_view text = input.Rest();
 
-  ClearModel();
-  if (ParseConfigText(text, Model()) != 0) return 0;
-  const ConfigModel& model = Model();
+  ConfigModel model{};
+  if (ParseConfigText(text, model) != 0) return 0;
 
   ControlStartupValues values;
   values.productDrive = "C:";

@@ -8,13 +8,11 @@
 
 #include "config/config_file.h"
 #include "config/model.h"
-#include "dialogs/common/run_context.h"
 #include "fuzz_input.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string_view text(reinterpret_cast<const char*>(data), size);
-  ClearModel();
-  ConfigModel& model = Model();
+  ConfigModel model{};
   USHORT result = ParseConfigText(text, model);
   FUZZ_CHECK(result == 0 || result == 100);
   FUZZ_CHECK(model.InterfaceCount <= kTableSlots);

@@ -6,10 +6,8 @@
 #include <iterator>
 #include <memory>
 
-#include "dialogs/common/run_context.h"
 #include "platform/kernel/machine.h"
 #include "platform/nls/nls.h"
-#include "run/run_state.h"
 #include "support/temp_machine.h"
 
 namespace fuzzing {
@@ -32,9 +30,6 @@ void UseMachine() {
     delete machine;
     machine = nullptr;
   });
-  Run().InstallDir.assign("C:\\KADE");
-  Run().ProductDir.assign("C:\\VORN");
-  Run().ProductDrive.assign("C:");
   nls::LoadLeadByteRanges();
 }
 

@@ -1,6 +1,7 @@
 // The exported entry: its modes, return values, argument 9, the refusals at
 // start-up, and the run state kept across a hand-off.
 #include "entry/cnfgvorn.h"
+#include "entry/configuration_run.h"
 
 #include <fcntl.h>
 #include <sys/wait.h>
@@ -30,7 +31,10 @@ constexpr USHORT kUntouched = 0xBEEF;
 const char* const kProductOnPathToml =
     "boot = \"C\"\nos-major = 2\npath = 'C:\\OS2;C:\\TCPIP\\BIN'\ncodepage = 850\ncountry = 1\n";
 
+// One call of the entry: over the context given, as the export makes it over
+// the module's own, or through the export itself when there is none.
 struct Call {
+  RunContext* context = nullptr;
   HWND owner = 0;
   const char* installDir = "C:\\KADE";
   const char* productDir = "C:\\VORN";
@@ -43,8 +47,12 @@ struct Call {
   bool passTouched = true;
 
   USHORT operator()() {
-    return CNFGVORN(1, owner, installDir, productDir, netbios, tcpip, tcpipExpected, item212,
-                    passTouched ? &touched : nullptr, mode);
+    USHORT* settingsTouched = passTouched ? &touched : nullptr;
+    if (context == nullptr) {
+      return CNFGVORN(1, owner, installDir, productDir, netbios, tcpip, tcpipExpected, item212, settingsTouched, mode);
+    }
+    return RunConfiguration(*context, 1, owner, installDir, productDir, netbios, tcpip, tcpipExpected, item212,
+                            settingsTouched, mode);
   }
 };
 
@@ -52,6 +60,7 @@ class Entry : public testing::Test {
  protected:
   Call CallFromHost() {
     Call call;
+    call.context = &harness.context();
     call.owner = harness.host().frame;
     return call;
   }
@@ -73,7 +82,7 @@ TEST_F(Entry, BatchWithAProductOnThePathShowsNothingAndLeavesArgument9) {
   EXPECT_EQ(call.touched, kUntouched);
   EXPECT_TRUE(harness.transcript().empty());
   EXPECT_TRUE(Wrote("C:\\VORN\\BIN\\QELCONFG.INI"));
-  EXPECT_EQ(Model().Control.INETAccess, 1);
+  EXPECT_EQ(harness.model().Control.INETAccess, 1);
 }
 
 // Without a product on the path the batch run shows the TCP/IP hub, owned by
@@ -107,7 +116,7 @@ TEST_F(Entry, BatchWithoutAProductShowsTheHubAndTcpipFollowsWhatIsConfigured) {
     EXPECT_FALSE(harness.StepsRemain());
     ASSERT_NE(harness.DialogAtEnd(300), nullptr);
     EXPECT_EQ(harness.DialogAtEnd(300)->owner, harness.host().frame);
-    EXPECT_EQ(Model().Control.INETAccess, c.inet);
+    EXPECT_EQ(harness.model().Control.INETAccess, c.inet);
     EXPECT_EQ(harness.machine().Read("C:\\VORN\\BIN\\QELSTART.CMD").find("vorn_in$") != std::string::npos, c.inet == 1);
   }
 }
@@ -133,31 +142,31 @@ TEST_F(Entry, ProductDriveIsTheFirstComponentOfTheProductDirectory) {
   };
   const Case cases[] = {{"C:\\VORN", "C:"}, {"D:\\SOCK\\VORN", "D:"}, {"\\\\VORN\\X", "VORN"}, {"C:", "C:"}, {"", ""}};
   for (const Case& c : cases) {
-    SetRunDirectories(::Run(), "C:\\KADE", c.directory);
-    EXPECT_EQ(::Run().ProductDrive, c.drive) << c.directory;
+    SetRunDirectories(harness.run(), "C:\\KADE", c.directory);
+    EXPECT_EQ(harness.run().ProductDrive, c.drive) << c.directory;
   }
-  EXPECT_EQ(::Run().ResourcePath, "C:\\KADE\\DLL\\FENUMRES.DLL");
+  EXPECT_EQ(harness.run().ResourcePath, "C:\\KADE\\DLL\\FENUMRES.DLL");
   // In a double-byte code page a trail byte that looks like a backslash
   // belongs to its character and does not end the component.
   nls::LoadLeadByteRanges(932);
-  SetRunDirectories(::Run(), "C:\\KADE", "\x95\x5C\\VORN");
-  EXPECT_EQ(::Run().ProductDrive, "\x95\x5C");
+  SetRunDirectories(harness.run(), "C:\\KADE", "\x95\x5C\\VORN");
+  EXPECT_EQ(harness.run().ProductDrive, "\x95\x5C");
   nls::LoadLeadByteRanges(850);
 
   UseProductOnPath();
   Call call = CallFromHost();
   call.mode = 1;
   call();
-  EXPECT_EQ(::Run().ProductDrive, "C:");
+  EXPECT_EQ(harness.run().ProductDrive, "C:");
   EXPECT_THAT(harness.machine().Read("C:\\VORN\\BIN\\QELCONFG.INI"), HasSubstr("[CONTROL]\r\n"));
 }
 
 TEST_F(Entry, DesktopOwnerWhenArgument2IsZero) {
   harness.UseScript("dialog 200\npress 2\n");
-  Call call;
+  Call call = CallFromHost();
   call.owner = 0;
   EXPECT_EQ(call(), 2);
-  EXPECT_EQ(::Run().OwnerWindow, HWND_DESKTOP);
+  EXPECT_EQ(harness.run().OwnerWindow, HWND_DESKTOP);
   ASSERT_NE(harness.DialogAtEnd(200), nullptr);
   EXPECT_EQ(harness.DialogAtEnd(200)->owner, HWND_DESKTOP);
 }
@@ -172,10 +181,10 @@ TEST_F(Entry, FlagsCountOnlyWhenTheyAreOne) {
     call.tcpipExpected = value;
     call.item212 = value;
     EXPECT_EQ(call(), 2);
-    EXPECT_EQ(::Run().TcpipExpected, 0);
-    EXPECT_EQ(::Run().Item212Configured, 0);
-    EXPECT_EQ(harness.ControlAtEnd(200, 212)->text, ::Run().Texts.NotConfigured.str());
-    EXPECT_EQ(harness.ControlAtEnd(200, 218)->text, ::Run().Texts.NotConfigured.str());
+    EXPECT_EQ(harness.run().TcpipExpected, 0);
+    EXPECT_EQ(harness.run().Item212Configured, 0);
+    EXPECT_EQ(harness.ControlAtEnd(200, 212)->text, harness.run().Texts.NotConfigured.str());
+    EXPECT_EQ(harness.ControlAtEnd(200, 218)->text, harness.run().Texts.NotConfigured.str());
   }
 }
 
@@ -194,12 +203,12 @@ TEST_F(Entry, HandOffKeepsTheModelForTheResumeAndANormalRunStartsAgain) {
   ASSERT_EQ(posted.size(), 1u);
   EXPECT_EQ(posted[0].message, 4102u);
   EXPECT_EQ(posted[0].window, harness.host().children.back());
-  EXPECT_NE(::Run().WorkSegments[0], 0);  // kept for the resume
+  EXPECT_NE(harness.run().WorkSegments[0], 0);  // kept for the resume
 
   harness.UseScript(R"(
     dialog 200
     expect 219 text ")" +
-                    ::Run().Texts.Configured.str() + R"("
+                    harness.run().Texts.Configured.str() + R"("
     expect 222 enabled
     press 2
   )");
@@ -207,20 +216,44 @@ TEST_F(Entry, HandOffKeepsTheModelForTheResumeAndANormalRunStartsAgain) {
   resume.mode = 2;
   EXPECT_EQ(resume(), 2);
   EXPECT_EQ(resume.touched, 0);
-  EXPECT_EQ(Model().Main.HandOffA, 1);
+  EXPECT_EQ(harness.model().Main.HandOffA, 1);
   EXPECT_FALSE(harness.StepsRemain());
-  EXPECT_EQ(::Run().WorkSegments[0], 0);
+  EXPECT_EQ(harness.run().WorkSegments[0], 0);
 
   harness.UseScript(R"(
     dialog 200
     expect 219 text ")" +
-                    ::Run().Texts.NotConfigured.str() + R"("
+                    harness.run().Texts.NotConfigured.str() + R"("
     press 2
   )");
   Call again = CallFromHost();
   EXPECT_EQ(again(), 2);
-  EXPECT_EQ(Model().Control.NETBIOSAccess, 0);
-  EXPECT_EQ(Model().Main.HandOffA, 0);
+  EXPECT_EQ(harness.model().Control.NETBIOSAccess, 0);
+  EXPECT_EQ(harness.model().Main.HandOffA, 0);
+  EXPECT_FALSE(harness.StepsRemain());
+}
+
+// The export keeps the run's objects in storage of its own from one call to
+// the next: a resume finds what the handed-off run configured.
+TEST_F(Entry, TheExportKeepsItsRunFromAHandOffToTheResume) {
+  const std::string configured = harness.run().Texts.Configured.str();
+  const std::string notConfigured = harness.run().Texts.NotConfigured.str();
+  harness.UseScript("dialog 200\nclick 216\npress 208\nclick 210\npress 208\n");
+  Call first = CallFromHost();
+  first.context = nullptr;
+  EXPECT_EQ(first(), 208);
+  EXPECT_EQ(first.touched, 1);
+  harness.TakePosted();
+
+  harness.UseScript("dialog 200\nexpect 219 text \"" + configured + "\"\npress 2\n");
+  Call resume = first;
+  resume.mode = 2;
+  EXPECT_EQ(resume(), 2);
+  EXPECT_FALSE(harness.StepsRemain());
+
+  harness.UseScript("dialog 200\nexpect 219 text \"" + notConfigured + "\"\npress 2\n");
+  Call again = first;
+  EXPECT_EQ(again(), 2);
   EXPECT_FALSE(harness.StepsRemain());
 }
 
@@ -235,8 +268,8 @@ TEST_F(Entry, StartupFailsWhenWorkingMemoryIsRefused) {
       call.mode = mode;
       EXPECT_EQ(call(), mode == 1 ? 1 : 2);
       EXPECT_EQ(call.touched, kUntouched);
-      EXPECT_EQ(::Run().WorkSegments[0], 0);
-      EXPECT_EQ(::Run().WorkSegments[1], 0);
+      EXPECT_EQ(harness.run().WorkSegments[0], 0);
+      EXPECT_EQ(harness.run().WorkSegments[1], 0);
     }
   }
   kernel::faults::Reset();
@@ -285,7 +318,7 @@ TEST_F(Entry, NoArgument9IsWrittenThroughWhenItIsNull) {
   Call call = CallFromHost();
   call.passTouched = false;
   EXPECT_EQ(call(), 2);
-  EXPECT_EQ(::Run().SettingsTouched, 0);
+  EXPECT_EQ(harness.run().SettingsTouched, 0);
 }
 
 TEST_F(Entry, ReturnsTheMainDialogsLastCommand) {

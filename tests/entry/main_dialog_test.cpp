@@ -29,10 +29,10 @@ const char* const kProductToml = kadetest::kTcpipProductMachineToml;
 class MainDialog : public testing::Test {
  protected:
   MainDialog() {
-    ::Run().NetbiosAvailable = 1;
-    ::Run().TcpipAvailable = 1;
-    ::Run().Item212Configured = 1;
-    BuildDriveTable(Drives(), kDriveSlots);
+    harness.run().NetbiosAvailable = 1;
+    harness.run().TcpipAvailable = 1;
+    harness.run().Item212Configured = 1;
+    BuildDriveTable(harness.context().drives, kDriveSlots);
   }
 
   ULONG Open(USHORT mode, const std::string& script) {
@@ -44,8 +44,8 @@ class MainDialog : public testing::Test {
   }
 
   // The status text a letter stands for: C configured, N not, P pending.
-  static std::string Status(char letter) {
-    const StatusTexts& t = ::Run().Texts;
+  std::string Status(char letter) {
+    const StatusTexts& t = harness.run().Texts;
     return letter == 'C' ? t.Configured.str() : letter == 'P' ? t.Pending.str() : t.NotConfigured.str();
   }
   std::string TextAtEnd(ULONG id) { return harness.ControlAtEnd(200, id)->text; }
@@ -55,7 +55,7 @@ class MainDialog : public testing::Test {
     harness.machine().Description(kProductToml).File("C:\\TCPIP\\BIN\\TN3270.EXE", "x");
     if (withSetup) harness.machine().File("C:\\TCPIP\\BIN\\SETUP.CMD", "x");
     harness.machine().Mount();
-    BuildDriveTable(Drives(), kDriveSlots);
+    BuildDriveTable(harness.context().drives, kDriveSlots);
   }
 
   kadetest::DialogHarness harness;
@@ -76,13 +76,13 @@ class MainDialogStatus : public MainDialog, public testing::WithParamInterface<S
 
 TEST_P(MainDialogStatus, TextsAndChoicesFollowTheFlags) {
   const StatusCase& c = GetParam();
-  ::Run().NetbiosAvailable = c.netbios;
-  ::Run().TcpipAvailable = c.tcpip;
-  ::Run().TcpipExpected = c.expected;
-  Model().Control.INETAccess = c.inet;
-  Model().Control.NETBIOSAccess = c.nb;
-  Model().AddressingActive = c.addressing;
-  Model().Netbios.ProtocolList.Entries[0].InUse = 1;  // only mode 0 looks at it
+  harness.run().NetbiosAvailable = c.netbios;
+  harness.run().TcpipAvailable = c.tcpip;
+  harness.run().TcpipExpected = c.expected;
+  harness.model().Control.INETAccess = c.inet;
+  harness.model().Control.NETBIOSAccess = c.nb;
+  harness.model().AddressingActive = c.addressing;
+  harness.model().Netbios.ProtocolList.Entries[0].InUse = 1;  // only mode 0 looks at it
 
   EXPECT_EQ(Open(2, "dialog 200\npress 2\n"), 0u);
   EXPECT_EQ(TextAtEnd(218), Status(c.texts[0]));
@@ -91,7 +91,7 @@ TEST_P(MainDialogStatus, TextsAndChoicesFollowTheFlags) {
   EXPECT_EQ(EnabledAtEnd(215), c.tcpipEnabled);
   EXPECT_EQ(EnabledAtEnd(216), c.netbiosEnabled);
   EXPECT_EQ(EnabledAtEnd(222), c.addressingEnabled);
-  EXPECT_EQ(Model().Control.INETAccess, c.inetAfter);
+  EXPECT_EQ(harness.model().Control.INETAccess, c.inetAfter);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -110,10 +110,10 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<StatusCase>& info) { return std::string(info.param.name); });
 
 TEST_F(MainDialog, Item212ShowsTheNotConfiguredTextOnlyWhenTheHostSaysSo) {
-  ::Run().Item212Configured = 0;
+  harness.run().Item212Configured = 0;
   Open(2, "dialog 200\npress 2\n");
   EXPECT_EQ(TextAtEnd(212), Status('N'));
-  ::Run().Item212Configured = 1;
+  harness.run().Item212Configured = 1;
   Open(2, "dialog 200\npress 2\n");
   EXPECT_NE(TextAtEnd(212), Status('N'));
 }
@@ -121,45 +121,45 @@ TEST_F(MainDialog, Item212ShowsTheNotConfiguredTextOnlyWhenTheHostSaysSo) {
 TEST_F(MainDialog, ReadsTheFileUnlessResuming) {
   harness.machine().File("C:\\VORN\\BIN\\QELCONFG.INI", kNetbiosFile);
   Open(0, "dialog 200\npress 2\n");
-  EXPECT_EQ(::Run().ReaderResult, 0);
-  EXPECT_EQ(Model().Control.LocalIPC, 1);
+  EXPECT_EQ(harness.run().ReaderResult, 0);
+  EXPECT_EQ(harness.model().Control.LocalIPC, 1);
   EXPECT_EQ(TextAtEnd(219), Status('C'));
   EXPECT_EQ(TextAtEnd(220), Status('C'));  // from the protocol list, not AddressingActive
 
-  ClearModel();
+  harness.model() = ConfigModel{};
   Open(2, "dialog 200\npress 2\n");
-  EXPECT_EQ(Model().Control.NETBIOSAccess, 0);
+  EXPECT_EQ(harness.model().Control.NETBIOSAccess, 0);
   EXPECT_EQ(TextAtEnd(219), Status('N'));
 }
 
 TEST_F(MainDialog, WithoutTransportsTheNetbiosTablesOfTheFileAreCleared) {
   harness.machine().File("C:\\VORN\\BIN\\QELCONFG.INI", kNetbiosFile);
-  ::Run().NetbiosAvailable = 0;
-  ::Run().TcpipAvailable = 0;
+  harness.run().NetbiosAvailable = 0;
+  harness.run().TcpipAvailable = 0;
   Open(0, "dialog 200\npress 2\n");
-  EXPECT_EQ(Model().Control.NETBIOSAccess, 0);
-  EXPECT_EQ(Model().AddressingActive, 0);
-  EXPECT_EQ(Model().Netbios.Addresses.Entries[0].InUse, 0);
-  EXPECT_EQ(Model().Netbios.ProtocolList.Entries[0].InUse, 0);
-  EXPECT_EQ(::Run().TcpipProductUsable, 0);
+  EXPECT_EQ(harness.model().Control.NETBIOSAccess, 0);
+  EXPECT_EQ(harness.model().AddressingActive, 0);
+  EXPECT_EQ(harness.model().Netbios.Addresses.Entries[0].InUse, 0);
+  EXPECT_EQ(harness.model().Netbios.ProtocolList.Entries[0].InUse, 0);
+  EXPECT_EQ(harness.run().TcpipProductUsable, 0);
 }
 
 TEST_F(MainDialog, WithoutTransportsAProductWithItsSetupMakesTcpipAvailable) {
   InstallProduct(true);
-  ::Run().NetbiosAvailable = 0;
-  ::Run().TcpipAvailable = 0;
-  ::Run().TcpipExpected = 1;
+  harness.run().NetbiosAvailable = 0;
+  harness.run().TcpipAvailable = 0;
+  harness.run().TcpipExpected = 1;
   Open(0, "dialog 200\nexpect 215 enabled\nexpect 216 disabled\npress 2\n");
-  EXPECT_EQ(::Run().TcpipAvailable, 1);
-  EXPECT_EQ(::Run().TcpipProductUsable, 0);  // Cancel resets it
-  EXPECT_EQ(::Run().LocalStartFlag, 1);
+  EXPECT_EQ(harness.run().TcpipAvailable, 1);
+  EXPECT_EQ(harness.run().TcpipProductUsable, 0);  // Cancel resets it
+  EXPECT_EQ(harness.run().LocalStartFlag, 1);
   EXPECT_EQ(TextAtEnd(218), Status('P'));
 }
 
 TEST_F(MainDialog, RemoveIsEnabledForAChoiceThatIsOn) {
-  Model().Control.INETAccess = 1;
-  Model().AddressingActive = 1;
-  Model().Control.NETBIOSAccess = 1;
+  harness.model().Control.INETAccess = 1;
+  harness.model().AddressingActive = 1;
+  harness.model().Control.NETBIOSAccess = 1;
   Open(2, R"(
     dialog 200
     expect 120 disabled
@@ -175,8 +175,10 @@ TEST_F(MainDialog, RemoveIsEnabledForAChoiceThatIsOn) {
     expect 120 enabled
     press 2
   )");
-  EXPECT_EQ(Model().Main.Netbios, 1);
-  EXPECT_EQ(Model().Main.HandOffB + Model().Main.HandOffA + Model().Main.Tcpip + Model().Main.Addressing, 0);
+  EXPECT_EQ(harness.model().Main.Netbios, 1);
+  EXPECT_EQ(harness.model().Main.HandOffB + harness.model().Main.HandOffA + harness.model().Main.Tcpip +
+                harness.model().Main.Addressing,
+            0);
 }
 
 TEST_F(MainDialog, HandOffPostsToTheBottomChildOfTheOwner) {
@@ -190,7 +192,7 @@ TEST_F(MainDialog, HandOffPostsToTheBottomChildOfTheOwner) {
     SCOPED_TRACE(c.choice);
     harness.TakePosted();
     EXPECT_EQ(Open(0, std::string("dialog 200\nclick ") + c.choice + "\npress 208\n"), c.message);
-    EXPECT_EQ(::Run().ExitCode, 208);
+    EXPECT_EQ(harness.run().ExitCode, 208);
     auto posted = harness.TakePosted();
     ASSERT_EQ(posted.size(), 1u);
     EXPECT_EQ(posted[0].window, harness.host().children.back());
@@ -201,8 +203,8 @@ TEST_F(MainDialog, HandOffPostsToTheBottomChildOfTheOwner) {
 }
 
 TEST_F(MainDialog, InconsistentFileStopsContinueAndRemove) {
-  ::Run().ReaderResult = 100;
-  Model().Control.NETBIOSAccess = 1;
+  harness.run().ReaderResult = 100;
+  harness.model().Control.NETBIOSAccess = 1;
   EXPECT_EQ(Open(2, R"(
     dialog 200
     click 216
@@ -214,17 +216,17 @@ TEST_F(MainDialog, InconsistentFileStopsContinueAndRemove) {
     answer ok 4937
   )"),
             2u);
-  EXPECT_EQ(::Run().ExitCode, 0);
-  EXPECT_EQ(::Run().SettingsTouched, 0);
+  EXPECT_EQ(harness.run().ExitCode, 0);
+  EXPECT_EQ(harness.run().SettingsTouched, 0);
 }
 
 TEST_F(MainDialog, ContinueWithNetbiosSwitchesItOnOrRefuses) {
   Open(2, "dialog 200\nclick 216\npress 208\nexpect 219 text \"" + Status('C') +
               "\"\nexpect 222 enabled\nexpect 120 enabled\nexpect 216 checked\npress 2\n");
-  EXPECT_EQ(Model().Control.NETBIOSAccess, 1);
+  EXPECT_EQ(harness.model().Control.NETBIOSAccess, 1);
 
-  ClearModel();
-  ::Run().NetbiosAvailable = 0;
+  harness.model() = ConfigModel{};
+  harness.run().NetbiosAvailable = 0;
   Open(2, R"(
     dialog 200
     click 216
@@ -235,13 +237,13 @@ TEST_F(MainDialog, ContinueWithNetbiosSwitchesItOnOrRefuses) {
     expect 210 checked
     press 2
   )");
-  EXPECT_EQ(Model().Control.NETBIOSAccess, 0);
-  EXPECT_EQ(Model().Main.HandOffA, 1);
+  EXPECT_EQ(harness.model().Control.NETBIOSAccess, 0);
+  EXPECT_EQ(harness.model().Main.HandOffA, 1);
 }
 
 TEST_F(MainDialog, ContinueWithTcpipWhenItIsNotAvailable) {
-  ::Run().TcpipAvailable = 0;
-  Model().Main.Tcpip = 1;  // chosen before a hand-off
+  harness.run().TcpipAvailable = 0;
+  harness.model().Main.Tcpip = 1;  // chosen before a hand-off
   Open(2, R"(
     dialog 200
     press 208
@@ -256,17 +258,17 @@ TEST_F(MainDialog, ContinueWithTcpipWhenItIsNotAvailable) {
 TEST_F(MainDialog, ContinueWithTcpipFindsAProduct) {
   InstallProduct(false);
   Open(2, "dialog 200\nclick 215\npress 208\nanswer ok 4933\nexpect 215 checked\npress 2\n");
-  EXPECT_EQ(Model().Control.INETAccess, 0);
+  EXPECT_EQ(harness.model().Control.INETAccess, 0);
 
   harness.machine().File("C:\\TCPIP\\BIN\\SETUP.CMD", "x");
-  BuildDriveTable(Drives(), kDriveSlots);
+  BuildDriveTable(harness.context().drives, kDriveSlots);
   Open(2, "dialog 200\nclick 215\npress 208\nexpect 120 enabled\npress 2\n");
-  EXPECT_EQ(Model().Control.INETAccess, 1);
+  EXPECT_EQ(harness.model().Control.INETAccess, 1);
   EXPECT_EQ(TextAtEnd(218), Status('C'));
 }
 
 TEST_F(MainDialog, ContinueWithTcpipOpensTheHubWithoutAProduct) {
-  ::Run().TcpipExpected = 1;
+  harness.run().TcpipExpected = 1;
   Open(2, R"(
     dialog 200
     click 215
@@ -278,13 +280,13 @@ TEST_F(MainDialog, ContinueWithTcpipOpensTheHubWithoutAProduct) {
     press 2
   )");
   EXPECT_EQ(TextAtEnd(218), Status('P'));
-  EXPECT_EQ(Model().Control.INETAccess, 0);
+  EXPECT_EQ(harness.model().Control.INETAccess, 0);
 
-  Model().Interfaces.Entries[0].InUse = 1;
-  Model().Interfaces.Entries[0].Interface = "0";
+  harness.model().Interfaces.Entries[0].InUse = 1;
+  harness.model().Interfaces.Entries[0].Interface = "0";
   Open(2, "dialog 200\nclick 215\npress 208\ndialog 300\npress 303\ndialog 200\npress 2\n");
-  EXPECT_EQ(Model().InterfacesConfigured, 1);
-  EXPECT_EQ(Model().Control.INETAccess, 1);
+  EXPECT_EQ(harness.model().InterfacesConfigured, 1);
+  EXPECT_EQ(harness.model().Control.INETAccess, 1);
   EXPECT_EQ(TextAtEnd(218), Status('C'));
 }
 
@@ -299,23 +301,23 @@ TEST_F(MainDialog, ContinueWithNothingSelectedOpensTheAddressHub) {
     expect 120 disabled
     press 2
   )");
-  EXPECT_EQ(Model().Main.Addressing, 1);
-  EXPECT_EQ(Model().AddressingActive, 0);
+  EXPECT_EQ(harness.model().Main.Addressing, 1);
+  EXPECT_EQ(harness.model().AddressingActive, 0);
   EXPECT_EQ(TextAtEnd(220), Status('N'));
 
-  Model().Netbios.Addresses.Entries[0].InUse = 1;
-  Model().Netbios.ProtocolList.Entries[0].InUse = 1;
+  harness.model().Netbios.Addresses.Entries[0].InUse = 1;
+  harness.model().Netbios.ProtocolList.Entries[0].InUse = 1;
   Open(2, "dialog 200\npress 208\ndialog 1100\npress 303\ndialog 200\nexpect 120 enabled\npress 2\n");
-  EXPECT_EQ(Model().AddressingActive, 1);
+  EXPECT_EQ(harness.model().AddressingActive, 1);
   EXPECT_EQ(TextAtEnd(220), Status('C'));
 }
 
 TEST_F(MainDialog, RemovingNetbiosAlsoSwitchesAddressingOff) {
-  Model().Control.NETBIOSAccess = 1;
-  Model().AddressingActive = 1;
+  harness.model().Control.NETBIOSAccess = 1;
+  harness.model().AddressingActive = 1;
   Open(2, "dialog 200\nclick 216\npress 120\nanswer no 4928\npress 2\n");
-  EXPECT_EQ(Model().Control.NETBIOSAccess, 1);
-  EXPECT_EQ(Model().AddressingActive, 1);
+  EXPECT_EQ(harness.model().Control.NETBIOSAccess, 1);
+  EXPECT_EQ(harness.model().AddressingActive, 1);
 
   Open(2, R"(
     dialog 200
@@ -327,18 +329,18 @@ TEST_F(MainDialog, RemovingNetbiosAlsoSwitchesAddressingOff) {
     expect 216 checked
     press 2
   )");
-  EXPECT_EQ(Model().Control.NETBIOSAccess, 0);
-  EXPECT_EQ(Model().AddressingActive, 0);
+  EXPECT_EQ(harness.model().Control.NETBIOSAccess, 0);
+  EXPECT_EQ(harness.model().AddressingActive, 0);
   EXPECT_EQ(TextAtEnd(219), Status('N'));
   EXPECT_EQ(TextAtEnd(220), Status('N'));
 }
 
 TEST_F(MainDialog, RemovingTcpipAndAddressing) {
-  ::Run().TcpipExpected = 1;
-  Model().Control.INETAccess = 1;
-  Model().Control.NETBIOSAccess = 1;
-  Model().AddressingActive = 1;
-  Model().Netbios.Addresses.Entries[0].InUse = 1;
+  harness.run().TcpipExpected = 1;
+  harness.model().Control.INETAccess = 1;
+  harness.model().Control.NETBIOSAccess = 1;
+  harness.model().AddressingActive = 1;
+  harness.model().Netbios.Addresses.Entries[0].InUse = 1;
   Open(2, R"(
     dialog 200
     click 215
@@ -349,9 +351,9 @@ TEST_F(MainDialog, RemovingTcpipAndAddressing) {
     answer yes 4948
     press 2
   )");
-  EXPECT_EQ(Model().Control.INETAccess, 0);
-  EXPECT_EQ(Model().AddressingActive, 0);
-  EXPECT_EQ(Model().Netbios.Addresses.Entries[0].InUse, 1);  // kept, only no longer written
+  EXPECT_EQ(harness.model().Control.INETAccess, 0);
+  EXPECT_EQ(harness.model().AddressingActive, 0);
+  EXPECT_EQ(harness.model().Netbios.Addresses.Entries[0].InUse, 1);  // kept, only no longer written
   EXPECT_EQ(TextAtEnd(218), Status('P'));
   EXPECT_EQ(TextAtEnd(220), Status('N'));
 }
@@ -364,15 +366,15 @@ TEST_F(MainDialog, CancelAndCloseWriteNothing) {
   const Case cases[] = {{"dialog 200\nclick 216\npress 208\npress 2\n", 2},
                         {"dialog 200\nclick 216\npress 208\nclose\n", 41}};
   for (const Case& c : cases) {
-    ::Run().TcpipProductUsable = 1;
-    ::Run().StartFileMode = 2;
+    harness.run().TcpipProductUsable = 1;
+    harness.run().StartFileMode = 2;
     EXPECT_EQ(Open(0, c.script), 0u);
-    EXPECT_EQ(::Run().ExitCode, c.exitCode);
-    EXPECT_EQ(Model().Control.NETBIOSAccess, 1);  // the model keeps the edit
+    EXPECT_EQ(harness.run().ExitCode, c.exitCode);
+    EXPECT_EQ(harness.model().Control.NETBIOSAccess, 1);  // the model keeps the edit
     if (c.exitCode == 2) {
-      EXPECT_EQ(::Run().SettingsTouched, 0);
-      EXPECT_EQ(::Run().TcpipProductUsable, 0);
-      EXPECT_EQ(::Run().StartFileMode, 0);
+      EXPECT_EQ(harness.run().SettingsTouched, 0);
+      EXPECT_EQ(harness.run().TcpipProductUsable, 0);
+      EXPECT_EQ(harness.run().StartFileMode, 0);
     }
   }
   EXPECT_FALSE(harness.machine().Exists("C:\\VORN\\BIN\\QELCONFG.INI"));
@@ -380,20 +382,20 @@ TEST_F(MainDialog, CancelAndCloseWriteNothing) {
 }
 
 TEST_F(MainDialog, OkWhileTcpipIsPendingAsksFirst) {
-  ::Run().TcpipExpected = 1;
+  harness.run().TcpipExpected = 1;
   Open(2, "dialog 200\npress 1\nanswer yes 4947\npress 2\n");
   EXPECT_FALSE(harness.machine().Exists("C:\\VORN\\BIN\\QELCONFG.INI"));
 
   EXPECT_EQ(Open(2, "dialog 200\npress 1\nanswer no 4947\n"), 0u);
-  EXPECT_EQ(::Run().ExitCode, 1);
+  EXPECT_EQ(harness.run().ExitCode, 1);
   EXPECT_TRUE(harness.machine().Exists("C:\\VORN\\BIN\\QELCONFG.INI"));
 }
 
 TEST_F(MainDialog, OkWithAnotherTcpipStatusSavesWithoutAsking) {
-  Model().Control.INETAccess = 1;
-  ::Run().TcpipExpected = 1;
+  harness.model().Control.INETAccess = 1;
+  harness.run().TcpipExpected = 1;
   EXPECT_EQ(Open(2, "dialog 200\npress 1\n"), 0u);
-  EXPECT_EQ(::Run().ExitCode, 1);
+  EXPECT_EQ(harness.run().ExitCode, 1);
   EXPECT_TRUE(harness.machine().Exists("C:\\VORN\\BIN\\QELCONFG.INI"));
 }
 

@@ -26,8 +26,8 @@ const char* const kObjectTool = "#!/bin/sh\nexit 0\n";
 class SaveSequence : public testing::Test {
  protected:
   SaveSequence() {
-    Model().Control.LocalIPC = 1;
-    BuildDriveTable(Drives(), kDriveSlots);
+    harness.model().Control.LocalIPC = 1;
+    BuildDriveTable(harness.context().drives, kDriveSlots);
   }
 
   void InstallProduct(bool withSetup) {
@@ -40,14 +40,14 @@ class SaveSequence : public testing::Test {
     std::filesystem::permissions(m.HostPath("C:\\KADE\\FENUOBJ.EXE"), std::filesystem::perms::owner_all);
     if (withSetup) m.File("C:\\TCPIP\\BIN\\SETUP.CMD", "route -f\r\n");
     m.Mount();
-    BuildDriveTable(Drives(), kDriveSlots);
+    BuildDriveTable(harness.context().drives, kDriveSlots);
   }
 
   void Save(const std::string& script = "") {
     harness.UseScript(script);
-    EXPECT_EQ(SaveConfiguration(TheRunContext(), harness.host().frame, 0), 0);
+    EXPECT_EQ(SaveConfiguration(harness.context(), harness.host().frame, 0), 0);
     EXPECT_FALSE(harness.StepsRemain());
-    EXPECT_EQ(::Run().StartFileMode, 0);
+    EXPECT_EQ(harness.run().StartFileMode, 0);
   }
 
   std::string Read(const char* path) { return harness.machine().Read(path); }
@@ -65,11 +65,11 @@ TEST_F(SaveSequence, WithoutProductOrTcpipNoSetupFileIsWritten) {
             "INETWAIT\r\n\x1a");
   EXPECT_EQ(Read("C:\\STARTUP.CMD"), "CALL C:\\VORN\\BIN\\QELSTART.CMD\r\n\x1a");
   EXPECT_EQ(Read("C:\\KADE\\PROTOCOL.INI"), "[PROT_MAN]\r\n   DRIVERNAME = PROTMAN$\r\n\x1a");
-  EXPECT_EQ(::Run().LocalStartFlag, 0);
+  EXPECT_EQ(harness.run().LocalStartFlag, 0);
 }
 
 TEST_F(SaveSequence, WithTcpipAndNoProductItsOwnSetupFileIsCalled) {
-  Model().Control.INETAccess = 1;
+  harness.model().Control.INETAccess = 1;
   Save();
   EXPECT_TRUE(Exists("C:\\VORN\\BIN\\SETUP.CMD"));
   EXPECT_EQ(Read("C:\\VORN\\BIN\\QELSTART.CMD"),
@@ -80,8 +80,8 @@ TEST_F(SaveSequence, WithTcpipAndNoProductItsOwnSetupFileIsCalled) {
 
 TEST_F(SaveSequence, AProductWithItsSetupFileIsChainedTo) {
   InstallProduct(true);
-  Model().Control.INETAccess = 1;
-  ::Run().TcpipProductUsable = 1;
+  harness.model().Control.INETAccess = 1;
+  harness.run().TcpipProductUsable = 1;
   Save();
   EXPECT_FALSE(Exists("C:\\VORN\\BIN\\SETUP.CMD"));
   EXPECT_EQ(Read("C:\\VORN\\BIN\\QELSTART.CMD"),
@@ -92,14 +92,14 @@ TEST_F(SaveSequence, AProductWithItsSetupFileIsChainedTo) {
   EXPECT_EQ(Read("C:\\TCPIP\\BIN\\TCPSTART.CMD"), "@ECHO OFF\r\nREM CALL C:\\TCPIP\\BIN\\SETUP.CMD\r\nEXIT\r\n");
   EXPECT_EQ(Read("C:\\VORN\\BIN\\QELSTART.ICO"), "icon");
   EXPECT_FALSE(Exists("C:\\STARTUP.CMD"));  // the object tool ran
-  EXPECT_EQ(::Run().LocalStartFlag, 1);
-  EXPECT_EQ(::Run().TcpipProductDrive, "C:");
-  EXPECT_EQ(::Run().TcpipProductDir, "\\TCPIP\\BIN");
+  EXPECT_EQ(harness.run().LocalStartFlag, 1);
+  EXPECT_EQ(harness.run().TcpipProductDrive, "C:");
+  EXPECT_EQ(harness.run().TcpipProductDir, "\\TCPIP\\BIN");
 }
 
 TEST_F(SaveSequence, AProductWithoutSetupFileIsStillIntegrated) {
   InstallProduct(false);
-  Model().Control.INETAccess = 1;
+  harness.model().Control.INETAccess = 1;
   Save();
   EXPECT_EQ(Read("C:\\VORN\\BIN\\QELSTART.CMD"),
             "START  /MIN C:\\VORN\\BIN\\CNTRL.EXE /P vorn_os$ vorn_in$\r\nINETWAIT\r\n\x1a");
@@ -118,7 +118,7 @@ TEST_F(SaveSequence, AnObjectToolThatCannotStartLeavesTheCallToStartup) {
 
 TEST_F(SaveSequence, FailuresAreReportedOneByOneAndTheRestIsWritten) {
   std::filesystem::remove_all(harness.machine().HostPath("C:\\VORN\\BIN"));
-  Model().Control.INETAccess = 1;
+  harness.model().Control.INETAccess = 1;
   Save("answer ok 4850\nanswer ok 4870\nanswer ok 4860\n");
   std::vector<std::string> boxes;
   for (const std::string& line : harness.transcript())
@@ -134,7 +134,7 @@ TEST_F(SaveSequence, FailuresAreReportedOneByOneAndTheRestIsWritten) {
 TEST_F(SaveSequence, WhenOnlyTheSetupFileCannotBeCreatedTheStartupFileCallsNone) {
   // A folder where SETUP.CMD would go: its creation fails, every other file is written.
   harness.machine().Dir("C:\\VORN\\BIN\\SETUP.CMD");
-  Model().Control.INETAccess = 1;
+  harness.model().Control.INETAccess = 1;
   Save("answer ok 4870\n");
   EXPECT_EQ(Read("C:\\VORN\\BIN\\QELSTART.CMD"),
             "START  /MIN C:\\VORN\\BIN\\CNTRL.EXE /P vorn_os$ vorn_in$\r\nINETWAIT\r\n\x1a");
@@ -143,9 +143,9 @@ TEST_F(SaveSequence, WhenOnlyTheSetupFileCannotBeCreatedTheStartupFileCallsNone)
 }
 
 TEST_F(SaveSequence, AnUnsafeValueIsReportedOnceAfterTheFiles) {
-  Model().Control.INETAccess = 1;
-  Model().InterfaceCount = 1;
-  InterfaceEntry& entry = Model().Interfaces.Entries[0];
+  harness.model().Control.INETAccess = 1;
+  harness.model().InterfaceCount = 1;
+  InterfaceEntry& entry = harness.model().Interfaces.Entries[0];
   entry.InUse = 1;
   entry.Interface = "0";
   entry.Address = "10.1.1.5&DEL";
@@ -156,16 +156,16 @@ TEST_F(SaveSequence, AnUnsafeValueIsReportedOnceAfterTheFiles) {
 
 TEST_F(SaveSequence, TheProductIntegrationOfTheTcpipStepNeedsTheSetupFile) {
   InstallProduct(false);
-  LocateTcpipProduct(Drives(), ::Run().TcpipProductDrive, ::Run().TcpipProductDir);
-  IntegrateTcpipProduct(TheRunContext());
-  EXPECT_EQ(::Run().StartFileMode, 0);
+  LocateTcpipProduct(harness.context().drives, harness.run().TcpipProductDrive, harness.run().TcpipProductDir);
+  IntegrateTcpipProduct(harness.context());
+  EXPECT_EQ(harness.run().StartFileMode, 0);
   EXPECT_FALSE(Exists("C:\\VORN\\BIN\\QELSTART.ICO"));
 
   harness.machine().File("C:\\TCPIP\\BIN\\SETUP.CMD", "x");
-  BuildDriveTable(Drives(), kDriveSlots);
-  LocateTcpipProduct(Drives(), ::Run().TcpipProductDrive, ::Run().TcpipProductDir);
-  IntegrateTcpipProduct(TheRunContext());
-  EXPECT_EQ(::Run().StartFileMode, 2);
+  BuildDriveTable(harness.context().drives, kDriveSlots);
+  LocateTcpipProduct(harness.context().drives, harness.run().TcpipProductDrive, harness.run().TcpipProductDir);
+  IntegrateTcpipProduct(harness.context());
+  EXPECT_EQ(harness.run().StartFileMode, 2);
   EXPECT_EQ(Read("C:\\TCPIP\\BIN\\TCPSTART.CMD"), "@ECHO OFF\r\nREM CALL C:\\TCPIP\\BIN\\SETUP.CMD\r\nEXIT\r\n");
   EXPECT_EQ(Read("C:\\VORN\\BIN\\QELSTART.ICO"), "icon");
 }

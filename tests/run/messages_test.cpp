@@ -27,9 +27,9 @@ TEST(Messages, BoxesLoadTheirTextsAndAreAlwaysMovable) {
   pm::InstallFrontEnd(&frontEnd);
   const HWND owner = harness.host().frame;
 
-  ShowErrorBox(::Run(), owner, 4937);
-  EXPECT_EQ(ShowMessage(::Run(), owner, 4080, 4947, MB_YESNO | MB_ICONEXCLAMATION), MBID_NO);
-  ShowErrorBox(::Run(), owner, 4974, 4975);
+  ShowErrorBox(harness.run(), owner, 4937);
+  EXPECT_EQ(ShowMessage(harness.run(), owner, 4080, 4947, MB_YESNO | MB_ICONEXCLAMATION), MBID_NO);
+  ShowErrorBox(harness.run(), owner, 4974, 4975);
   pm::InstallFrontEnd(nullptr);
 
   struct Expected {
@@ -56,7 +56,7 @@ TEST(Messages, HelpGoesToTheRunsHelpInstance) {
   kadetest::DialogHarness harness;
   kadetest::RecordingFrontEnd frontEnd = Answering(MBID_OK);
   pm::InstallFrontEnd(&frontEnd);
-  DisplayHelp(::Run(), 10060);
+  DisplayHelp(harness.run(), 10060);
   pm::InstallFrontEnd(nullptr);
   ASSERT_EQ(frontEnd.panels.size(), 1u);
   EXPECT_EQ(frontEnd.panels[0].panelId, 10060u);

@@ -4,11 +4,12 @@
 
 #include <cctype>
 #include <fstream>
+#include <memory>
 
+#include "abi/module_interface.h"
 #include "config/model.h"
-#include "config/route_record.h"
 #include "dialogs/common/run_context.h"
-#include "entry/cnfgvorn.h"
+#include "entry/configuration_run.h"
 #include "platform/kernel/transaction.h"
 #include "platform/pm/window_system.h"
 #include "sessions/session_checks.h"
@@ -91,8 +92,9 @@ SessionOutcome RunSession(const SessionPlan& plan, pm::FrontEnd& user) {
   outcome.before = kadetest::FilesBelow(machine.root());
   machine.Mount();
 
-  // A session stands for one kade process: no route removed before it.
-  RemovedRoute() = RouteRecord{};
+  // A session stands for one kade process: the module's objects are new, as
+  // when it is loaded, and kept over the calls of its resumes.
+  auto context = std::make_unique<RunContext>();
   pm::ResetWindowSystem();
   pm::HostFrame host = pm::CreateHostFrame("kade");
   NamesWatch watch(user);
@@ -114,8 +116,8 @@ SessionOutcome RunSession(const SessionPlan& plan, pm::FrontEnd& user) {
     for (;;) {
       ++outcome.calls;
       if (!plan.dryRun) kernel::BeginTransaction(transaction);
-      outcome.result = CNFGVORN(1, host.frame, "C:\\KADE", "C:\\VORN", plan.netbios, plan.tcpip, plan.tcpipExpected, 1,
-                                &touched, outcome.mode);
+      outcome.result = RunConfiguration(*context, 1, host.frame, "C:\\KADE", "C:\\VORN", plan.netbios, plan.tcpip,
+                                        plan.tcpipExpected, 1, &touched, outcome.mode);
       if (!plan.dryRun) endTransaction();
       if (!HandedOff() || !plan.resumeOnHandOff || outcome.calls == kMostCalls) break;
       outcome.mode = module_abi::kModeResume;
@@ -140,7 +142,7 @@ SessionOutcome RunSession(const SessionPlan& plan, pm::FrontEnd& user) {
   facts.result = outcome.result;
   facts.namesConfirmed = watch.namesConfirmed();
   facts.tcpipProductPath = TcpipProductPath(plan.machine);
-  for (std::string& problem : CheckSession(facts, outcome.before, outcome.after, Model()))
+  for (std::string& problem : CheckSession(facts, outcome.before, outcome.after, context->model))
     outcome.problems.push_back(std::move(problem));
   return outcome;
 }

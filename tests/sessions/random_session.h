@@ -1,5 +1,6 @@
-// One random user session: a start machine, a whole CNFGVORN call as kade
-// makes it (host window, install C:\KADE, product C:\VORN) with the random
+// One random user session: a start machine, a whole run of the entry as kade
+// makes it through CNFGVORN (host window, install C:\KADE, product C:\VORN),
+// over a context of its own as a newly loaded module has, with the random
 // user as front end, and the session's checks afterwards.
 //
 //   sessions::SeededChoices choices(seed);

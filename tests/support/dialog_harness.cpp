@@ -23,14 +23,15 @@ void Require(const std::filesystem::path& file) {
   }
 }
 
-void LoadStatusText(BoundedText<60>& text, ULONG id) {
+void LoadStatusText(const RunState& run, BoundedText<60>& text, ULONG id) {
   text.clear();
-  WinLoadString(Run().AnchorBlock, Run().ResourceModule, id, static_cast<LONG>(text.capacity), text.chars);
+  WinLoadString(run.AnchorBlock, run.ResourceModule, id, static_cast<LONG>(text.capacity), text.chars);
 }
 
 }  // namespace
 
-DialogHarness::DialogHarness(std::string_view script) {
+DialogHarness::DialogHarness(std::string_view script) : context_(TheRunContext()) {
+  context_ = RunContext{};
   Require(kShare / "FENUMRES.DLL");
   Require(kShare / "KADEHELP.HLP");
   pm::ResetWindowSystem();
@@ -42,27 +43,27 @@ DialogHarness::DialogHarness(std::string_view script) {
   nls::LoadLeadByteRanges();
 
   host_ = pm::CreateHostFrame("Host configuration", 2);
-  hostParam_ = {&TheRunContext(), nullptr};
+  hostParam_ = {&context_, nullptr};
   WinSetWindowPtr(host_.frame, QWL_USER, &hostParam_);
-  Run() = RunState{};
-  Run().AnchorBlock = 1;
-  Run().OwnerWindow = host_.frame;
-  Run().InstallDir = "C:\\KADE";
-  Run().ProductDir = "C:\\VORN";
-  Run().ProductDrive = "C:";
-  Run().ResourcePath = "C:\\KADE\\DLL\\FENUMRES.DLL";
+  RunState& run = context_.run;
+  run.AnchorBlock = 1;
+  run.OwnerWindow = host_.frame;
+  run.InstallDir = "C:\\KADE";
+  run.ProductDir = "C:\\VORN";
+  run.ProductDrive = "C:";
+  run.ResourcePath = "C:\\KADE\\DLL\\FENUMRES.DLL";
 
   char failName[100] = {};
   HMODULE module = 0;
-  USHORT rc = DosLoadModule(failName, sizeof failName, Run().ResourcePath.c_str(), &module);
+  USHORT rc = DosLoadModule(failName, sizeof failName, run.ResourcePath.c_str(), &module);
   if (rc != NO_ERROR || !pm::ResourceModuleOf(module)) {
     throw std::runtime_error("dialog harness: the resource module does not load (DosLoadModule " + std::to_string(rc) +
                              ")");
   }
-  Run().ResourceModule = module;
-  LoadStatusText(Run().Texts.NotConfigured, 4096);
-  LoadStatusText(Run().Texts.Configured, 4097);
-  LoadStatusText(Run().Texts.Pending, 4098);
+  run.ResourceModule = module;
+  LoadStatusText(run, run.Texts.NotConfigured, 4096);
+  LoadStatusText(run, run.Texts.Configured, 4097);
+  LoadStatusText(run, run.Texts.Pending, 4098);
 
   HELPINIT init{};
   init.cb = 32;
@@ -70,11 +71,10 @@ DialogHarness::DialogHarness(std::string_view script) {
   init.hmodHelpTableModule = module;
   init.pszHelpWindowTitle = "Socket/KADE Configuration";
   init.pszHelpLibraryName = "C:\\KADE\\KADEHELP.HLP";
-  Run().HelpInstance = WinCreateHelpInstance(Run().AnchorBlock, &init);
-  WinAssociateHelpInstance(Run().HelpInstance, Run().OwnerWindow);
-  WinLoadHelpTable(Run().HelpInstance, 4960, module);
+  run.HelpInstance = WinCreateHelpInstance(run.AnchorBlock, &init);
+  WinAssociateHelpInstance(run.HelpInstance, run.OwnerWindow);
+  WinLoadHelpTable(run.HelpInstance, 4960, module);
 
-  ClearModel();
   UseScript(script);
 }
 
@@ -88,8 +88,8 @@ void DialogHarness::UseScript(std::string_view script) {
 }
 
 ULONG DialogHarness::RunDialog(PFNWP proc, ULONG dialogId, void* createParams, HWND owner) {
-  if (owner == NULLHANDLE) owner = Run().OwnerWindow;
-  return ::RunDialog(owner, proc, dialogId, TheRunContext(), createParams);
+  if (owner == NULLHANDLE) owner = context_.run.OwnerWindow;
+  return ::RunDialog(owner, proc, dialogId, context_, createParams);
 }
 
 std::string DialogHarness::RunDialogExpectingMismatch(PFNWP proc, ULONG dialogId, void* createParams) {

@@ -10,11 +10,12 @@
 //   EXPECT_EQ(harness.RunDialog(TcpipHubProc, 300), 303u);
 //   EXPECT_THAT(harness.transcript(), Contains(R"({"event":"end","dialog":300,"result":303})"));
 //
-// The constructor clears the configuration model and resets the run state
-// and the window system; it needs FENUMRES.DLL and KADEHELP.HLP in
-// KADE_BUILD_DIR/share (the resources target) and throws, failing the test,
-// when they are missing. Inside a TEST body, name the run state ::Run():
-// plain Run() is a member of ::testing::Test.
+// Each harness has a run context of its own, new as a process's is when the
+// module is loaded, set up as the entry sets it up for a run; every dialog
+// it runs is handed that context, as the entry hands down the module's. The
+// constructor also resets the window system; it needs FENUMRES.DLL and
+// KADEHELP.HLP in KADE_BUILD_DIR/share (the resources target) and throws,
+// failing the test, when they are missing.
 #pragma once
 
 #include <memory>
@@ -24,6 +25,7 @@
 #include <vector>
 
 #include "dialogs/common/dialog_context.h"
+#include "dialogs/common/run_context.h"
 #include "frontends/script/script_frontend.h"
 #include "platform/pm/window_system.h"
 #include "support/temp_machine.h"
@@ -41,13 +43,17 @@ class DialogHarness {
   DialogHarness& operator=(const DialogHarness&) = delete;
 
   TempMachine& machine() { return machine_; }
+  // The run's context and its parts, as the code under test is handed them.
+  RunContext& context() { return context_; }
+  RunState& run() { return context_.run; }
+  ConfigModel& model() { return context_.model; }
   const pm::HostFrame& host() const { return host_; }
 
   // Replaces the script (and starts a new transcript).
   void UseScript(std::string_view script);
 
   // Runs a dialog of the resource module: parent the desktop, owner
-  // Run().OwnerWindow unless given, the run's context and createParams (the
+  // run().OwnerWindow unless given, the harness's context and createParams (the
   // record of a nested dialog, the main dialog's mode) in its creation
   // parameter. A script mismatch propagates as script::ScriptMismatch.
   ULONG RunDialog(PFNWP proc, ULONG dialogId, void* createParams = nullptr, HWND owner = NULLHANDLE);
@@ -66,6 +72,7 @@ class DialogHarness {
   std::vector<pm::PostedMessage> TakePosted() { return pm::TakePostedMessages(); }
 
  private:
+  RunContext& context_;
   TempMachine machine_;
   pm::HostFrame host_;
   // The host frame's window words: dialogs that their opener runs without

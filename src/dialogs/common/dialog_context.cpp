@@ -18,6 +18,14 @@ RunContext& ContextOf(HWND dialog) {
   std::abort();
 }
 
+void* RecordPointerOf(HWND dialog) {
+  auto* param = static_cast<DialogParam*>(WinQueryWindowPtr(dialog, QWL_USER));
+  if (param != nullptr && param->record != nullptr) return param->record;
+  // A nested dialog opened without its record: as above.
+  std::fprintf(stderr, "dialog %lu has no record\n", static_cast<unsigned long>(dialog));
+  std::abort();
+}
+
 ULONG RunDialog(HWND owner, PFNWP procedure, ULONG templateId, RunContext& context, void* record) {
   DialogParam param{&context, record};
   return WinDlgBox(HWND_DESKTOP, owner, procedure, context.run.ResourceModule, templateId, &param);

@@ -30,9 +30,10 @@ void KeepDialogParam(HWND dialog, MPARAM creation);
 RunContext& ContextOf(HWND dialog);
 
 // The record that the opener of a nested dialog handed it.
+void* RecordPointerOf(HWND dialog);
 template <typename Record>
 Record& RecordOf(HWND dialog) {
-  return *static_cast<Record*>(static_cast<DialogParam*>(WinQueryWindowPtr(dialog, QWL_USER))->record);
+  return *static_cast<Record*>(RecordPointerOf(dialog));
 }
 
 // Runs dialog templateId of the run's resource module, owned by owner,

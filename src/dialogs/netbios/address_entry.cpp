@@ -33,33 +33,25 @@ constexpr std::size_t kNameBuffer = 64;
 
 enum class Variant { Add, Change };
 
-struct EntryDialogState {
-  Variant variant;
-  int slot;
-  BoundedText<20> oldPaddr;  // change variant: the protocol address at opening
-};
-
-EntryDialogState& State() {
-  static EntryDialogState state{};
-  return state;
+AddressEditRecord& Edit(HWND dialog) { return RecordOf<AddressEditRecord>(dialog); }
+AddressEntry& Slot(HWND dialog) {
+  return ContextOf(dialog).model.Netbios.Addresses.Entries[SlotToEdit(Edit(dialog), kTableSlots)];
 }
 
-AddressEntry& Slot(HWND dialog) { return ContextOf(dialog).model.Netbios.Addresses.Entries[State().slot]; }
-AddressEditRecord& Edit(HWND dialog) { return ContextOf(dialog).netbios.addressEdit; }
+// The change variant's protocol address as the dialog opened: the slot
+// keeps it until Store writes the entry, last of all.
+BoundedText<20> OpeningPaddr(HWND dialog, Variant variant) {
+  const AddressEntry& entry = Slot(dialog);
+  return variant == Variant::Change && entry.InUse == 1 ? entry.Paddr : BoundedText<20>{};
+}
 
 void Open(HWND dialog, Variant variant) {
-  EntryDialogState& state = State();
-  state = EntryDialogState{};
-  state.variant = variant;
   SetSpinLimits(dialog, kNameNumber, 0, kNameNumberMax);
   SetTextLimit(dialog, kNameNumber, 2);
   SetTextLimit(dialog, kComment, kCommentLimit);
-  const USHORT slot = Edit(dialog).Slot;
-  state.slot = slot < kTableSlots ? slot : kTableSlots - 1;
 
   const AddressEntry& entry = Slot(dialog);
   if (variant == Variant::Change && entry.InUse == 1) {
-    state.oldPaddr = entry.Paddr;
     ProtocolAddressParts paddr = SplitProtocolAddress(entry.Paddr.view());
     SetSpinValue(dialog, kNameNumber, ReadDecimal(paddr.number));
     SetItemText(dialog, kName, paddr.name);
@@ -80,8 +72,8 @@ bool ReadOptionalAddress(HWND dialog, ULONG id, BoundedText<20>& value) {
 
 // Runs the checks in their fixed order; the first failure shows its message
 // and leaves the dialog open with nothing stored.
-void Store(HWND dialog) {
-  EntryDialogState& state = State();
+void Store(HWND dialog, Variant variant) {
+  const BoundedText<20> oldPaddr = OpeningPaddr(dialog, variant);
 
   LONG nameNumber = SpinValue(dialog, kNameNumber);
   // A typed "-1" would make "-1.NAME", which is no protocol address: numbers
@@ -97,7 +89,7 @@ void Store(HWND dialog) {
 
   BoundedText<20> paddr = FormProtocolAddress(nameNumber, name.view());
   // Keeping its own protocol address never makes an entry a duplicate.
-  bool renamed = state.variant == Variant::Add || !(paddr == state.oldPaddr);
+  bool renamed = variant == Variant::Add || !(paddr == oldPaddr);
   ConfigModel& model = ContextOf(dialog).model;
   if (renamed && PaddrInUse(model.Netbios.Addresses, paddr.view())) {
     ShowErrorBox(dialog, kMsgDuplicatePaddr);
@@ -140,8 +132,8 @@ void Store(HWND dialog) {
   Edit(dialog).Paddr = entry.Paddr;
   Edit(dialog).Comments = entry.Comments;
 
-  if (state.variant == Variant::Change) {
-    ReplaceProtocolListReferences(model.Netbios.ProtocolList, state.oldPaddr.view(), paddr.view());
+  if (variant == Variant::Change) {
+    ReplaceProtocolListReferences(model.Netbios.ProtocolList, oldPaddr.view(), paddr.view());
   }
   WinDismissDlg(dialog, DID_OK);
 }
@@ -154,7 +146,7 @@ MRESULT EntryProc(Variant variant, HWND dialog, ULONG message, MPARAM mp1, MPARA
       return 0;
     case WM_COMMAND:
       switch (CommandId(mp1)) {
-        case DID_OK: Store(dialog); break;
+        case DID_OK: Store(dialog, variant); break;
         case DID_CANCEL: WinDismissDlg(dialog, DID_CANCEL); break;
         default: break;
       }

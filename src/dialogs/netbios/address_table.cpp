@@ -13,38 +13,32 @@
 namespace {
 
 AddressTable& Table(HWND dialog) { return ContextOf(dialog).model.Netbios.Addresses; }
-AddressEditRecord& Edit(HWND dialog) { return ContextOf(dialog).netbios.addressEdit; }
 
 int Entries(HWND dialog) { return CountAddressEntries(Table(dialog)); }
-void SetEditSlot(HWND dialog, USHORT slot) { Edit(dialog).Slot = slot; }
-void ClearEditRecord(HWND dialog) { Edit(dialog) = AddressEditRecord{}; }
 
-void ZeroRecords(HWND dialog) {
+void ZeroCopies(HWND dialog) {
   RunContext& context = ContextOf(dialog);
   context.editCopies.addresses = AddressTable{};
-  ClearEditRecord(dialog);
   context.netbios.referencesAtAddressTableOpen = ProtocolListTable{};
 }
 
-void InsertLine(HWND dialog, LONG index) {
-  const AddressEditRecord& record = Edit(dialog);
+void InsertLine(HWND dialog, LONG index, const AddressEditRecord& record) {
   AddressLine line = BuildAddressLine(record.Paddr.view(), record.Comments.view());
   ListInsert(dialog, kTableList, index, line.c_str());
 }
 
+AddressEditRecord LineOf(HWND dialog, int slot) {
+  const AddressEntry& entry = Table(dialog).Entries[slot];
+  return {static_cast<USHORT>(slot), entry.Paddr, entry.Comments};
+}
+
 void Prepare(HWND dialog) {
-  ZeroRecords(dialog);
+  ZeroCopies(dialog);
   RunContext& context = ContextOf(dialog);
   context.netbios.referencesAtAddressTableOpen = context.model.Netbios.ProtocolList;
 }
 
 void FillEditCopy(HWND dialog) { FillAddressEditCopy(ContextOf(dialog).editCopies.addresses, Table(dialog)); }
-
-void LoadEditRecord(HWND dialog, int slot) {
-  AddressEditRecord& record = Edit(dialog);
-  record.Paddr = Table(dialog).Entries[slot].Paddr;
-  record.Comments = Table(dialog).Entries[slot].Comments;
-}
 
 void Delete(HWND dialog) {
   LONG slot = SelectedTableSlot(dialog, Entries(dialog));
@@ -72,7 +66,7 @@ void Restore(HWND dialog) {
   RestoreProtocolListReferences(context.model.Netbios.ProtocolList, context.netbios.referencesAtAddressTableOpen);
 }
 
-constexpr TableDialog kAddressTable{
+constexpr TableDialog<AddressEditRecord> kAddressTable{
     .addProc = AddressEntryAddProc,
     .changeProc = AddressEntryChangeProc,
     .entryDialog = kAddressEntryDialog,
@@ -80,13 +74,11 @@ constexpr TableDialog kAddressTable{
     .helpPanel = kAddressTablePanel,
     .discardCaption = kCaptionAddressTable,
     .entries = Entries,
-    .setEditSlot = SetEditSlot,
     .insertLine = InsertLine,
-    .clearEditRecord = ClearEditRecord,
-    .zeroRecords = ZeroRecords,
+    .lineOf = LineOf,
+    .zeroCopies = ZeroCopies,
     .prepare = Prepare,
     .fillEditCopy = FillEditCopy,
-    .loadEditRecord = LoadEditRecord,
     .remove = Delete,
     .restore = Restore,
 };

@@ -5,7 +5,7 @@
 
 #include "platform/pm/pmwin.h"
 
-// It hands the address entry dialog the slot to edit, and gets back the
-// texts of its line, in the run's context (netbios.addressEdit).
+// It runs the address entry dialog as a nested dialog: its record (an
+// AddressEditRecord) is the slot to edit, and after OK the texts of its line.
 
 MRESULT AddressTableProc(HWND dialog, ULONG message, MPARAM mp1, MPARAM mp2);

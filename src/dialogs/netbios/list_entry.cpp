@@ -32,19 +32,6 @@ constexpr LONG kUaddrMax = 19;
 
 enum class Variant { Add, Change };
 
-// The entry is built here and reaches its slot only when OK succeeds, so
-// that a refused OK followed by Cancel leaves the slot as it was.
-struct ListEntryState {
-  Variant variant;
-  int slot;
-  ProtocolListEntry entry;
-};
-
-ListEntryState& State() {
-  static ListEntryState state{};
-  return state;
-}
-
 void EnableAddressEditing(HWND dialog, bool enable) {
   EnableItem(dialog, kChangeAddress, enable);
   EnableItem(dialog, kDeleteAddress, enable);
@@ -65,12 +52,8 @@ void DisableItems(HWND dialog, std::initializer_list<ULONG> ids) {
   for (ULONG id : ids) EnableItem(dialog, id, false);
 }
 
-EntrySummary& Summary(HWND dialog) { return ContextOf(dialog).netbios.summary; }
-
-int SlotToEdit(HWND dialog) {
-  const USHORT slot = Summary(dialog).Slot;
-  return slot < kTableSlots ? slot : kTableSlots - 1;
-}
+EntrySummary& Summary(HWND dialog) { return RecordOf<EntrySummary>(dialog); }
+int SlotToEdit(HWND dialog) { return SlotToEdit(Summary(dialog), kTableSlots); }
 
 void FinishOpening(HWND dialog) {
   SetMonospacedFont(dialog, kAddressList);
@@ -78,8 +61,6 @@ void FinishOpening(HWND dialog) {
 }
 
 void OpenAdd(HWND dialog) {
-  ListEntryState& state = State();
-  state.slot = SlotToEdit(dialog);
   ListClear(dialog, kAddressList);
   ConfigModel& model = ContextOf(dialog).model;
   model.DefaultListPresent = HasDefaultEntry(model.Netbios.ProtocolList) ? 1 : 0;
@@ -96,12 +77,9 @@ void OpenAdd(HWND dialog) {
 }
 
 void OpenChange(HWND dialog) {
-  ListEntryState& state = State();
-  state.slot = SlotToEdit(dialog);
   EnableAddressEditing(dialog, false);
   ConfigModel& model = ContextOf(dialog).model;
-  const ProtocolListEntry& entry = model.Netbios.ProtocolList.Entries[state.slot];
-  state.entry = entry;
+  const ProtocolListEntry& entry = model.Netbios.ProtocolList.Entries[SlotToEdit(dialog)];
   if (entry.InUse != 1) {
     ListClear(dialog, kAddressList);
     FinishOpening(dialog);
@@ -133,23 +111,15 @@ void OpenChange(HWND dialog) {
   FinishOpening(dialog);
 }
 
-void TypeChosen(HWND dialog, ULONG id) {
-  ListEntryState& state = State();
-  Flag checked = IsChecked(dialog, id) ? 1 : 0;
-  switch (id) {
-    case kTypeDefault: state.entry.TypeD = checked; break;
-    case kTypeNetwork: state.entry.TypeN = checked; break;
-    case kTypeHost: state.entry.TypeH = checked; break;
-    case kTypeSubnet: state.entry.TypeS = checked; break;
-    default: return;
-  }
-  if (checked != 1) return;
+// The type flags are read at OK; a choice here only enables the fields.
+void TypeChosen(HWND dialog, ULONG id, Variant variant) {
+  if (!IsChecked(dialog, id)) return;
   if (id == kTypeDefault) {
     ChooseDefault(dialog);
     return;
   }
   EnableUaddr(dialog, true);
-  if (state.variant == Variant::Add) WinSetFocus(HWND_DESKTOP, WinWindowFromID(dialog, kUaddr));
+  if (variant == Variant::Add) WinSetFocus(HWND_DESKTOP, WinWindowFromID(dialog, kUaddr));
 }
 
 void AddAddress(HWND dialog) {
@@ -211,15 +181,17 @@ bool ReadUaddr(HWND dialog, BoundedText<20>& uaddr) {
   return true;
 }
 
-void Store(HWND dialog) {
-  ListEntryState& state = State();
-  ProtocolListEntry& entry = state.entry;
+// The entry is built here from the fields and reaches its slot only when
+// every check passed, so that a refused OK followed by Cancel leaves the
+// slot as it was.
+void Store(HWND dialog, Variant variant) {
+  ProtocolListEntry entry{};
   entry.TypeD = IsChecked(dialog, kTypeDefault) ? 1 : 0;
   entry.TypeN = IsChecked(dialog, kTypeNetwork) ? 1 : 0;
   entry.TypeH = IsChecked(dialog, kTypeHost) ? 1 : 0;
   entry.TypeS = IsChecked(dialog, kTypeSubnet) ? 1 : 0;
   ConfigModel& model = ContextOf(dialog).model;
-  if (state.variant == Variant::Add && entry.TypeD == 1 && model.DefaultListPresent == 1) {
+  if (variant == Variant::Add && entry.TypeD == 1 && model.DefaultListPresent == 1) {
     ShowErrorBox(dialog, kMsgSecondDefault);
     return;
   }
@@ -245,10 +217,10 @@ void Store(HWND dialog) {
 
   entry.InUse = 1;
   entry.Af = "inet";
-  model.Netbios.ProtocolList.Entries[state.slot] = entry;
+  model.Netbios.ProtocolList.Entries[SlotToEdit(dialog)] = entry;
   Summary(dialog).TypeWord = TypeWordOf(entry);
   Summary(dialog).Uaddr = entry.Uaddr;
-  if (state.variant == Variant::Add && entry.TypeD == 1) model.DefaultListPresent = 1;
+  if (variant == Variant::Add && entry.TypeD == 1) model.DefaultListPresent = 1;
   WinDismissDlg(dialog, DID_OK);
 }
 
@@ -256,15 +228,13 @@ MRESULT EntryProc(Variant variant, HWND dialog, ULONG message, MPARAM mp1, MPARA
   switch (message) {
     case WM_INITDLG:
       KeepDialogParam(dialog, mp2);
-      State() = ListEntryState{};
-      State().variant = variant;
       if (variant == Variant::Add) OpenAdd(dialog);
       else
         OpenChange(dialog);
       return 0;
     case WM_CONTROL: {
       ULONG id = CommandId(mp1);
-      if (id >= kTypeDefault && id <= kTypeSubnet) TypeChosen(dialog, id);
+      if (id >= kTypeDefault && id <= kTypeSubnet) TypeChosen(dialog, id, variant);
       return 0;
     }
     case WM_COMMAND:
@@ -272,7 +242,7 @@ MRESULT EntryProc(Variant variant, HWND dialog, ULONG message, MPARAM mp1, MPARA
         case kAddAddress: AddAddress(dialog); break;
         case kChangeAddress: ChangeAddress(dialog); break;
         case kDeleteAddress: DeleteAddress(dialog); break;
-        case DID_OK: Store(dialog); break;
+        case DID_OK: Store(dialog, variant); break;
         case DID_CANCEL: WinDismissDlg(dialog, DID_CANCEL); break;
         default: break;
       }

@@ -21,16 +21,11 @@ constexpr char kInternetFamily[] = "inet";
 
 enum class Variant { Add, Change };
 
-struct AddressDialogState {
-  Variant variant;
-  // The family the dialog opened with (change variant); the switches of the
-  // family list decide by it whether a shown address still fits.
-  BoundedText<10> openingFamily;
-};
-
-AddressDialogState& State() {
-  static AddressDialogState state{};
-  return state;
+// Whether the change variant opened with family: the switches of the family
+// list decide by it whether a shown address still fits. The record keeps the
+// family it opened with until OK ends the dialog.
+bool OpenedWith(HWND dialog, Variant variant, const char* family) {
+  return variant == Variant::Change && RecordOf<PlistElement>(dialog).Af == family;
 }
 
 void FillNames(HWND dialog) {
@@ -41,35 +36,30 @@ void FillNames(HWND dialog) {
   }
 }
 
-void FamilyChanged(HWND dialog) {
-  const AddressDialogState& state = State();
+void FamilyChanged(HWND dialog, Variant variant) {
   BoundedText<10> family;
   QueryItemText(dialog, kFamily, family.chars, family.capacity);
   if (family == kInternetFamily) {
     ListClear(dialog, kAddress);
-    if (state.variant == Variant::Add || state.openingFamily == kNetbiosFamily) {
+    if (variant == Variant::Add || OpenedWith(dialog, variant, kNetbiosFamily)) {
       SetItemText(dialog, kAddress, "");
     }
   } else if (family == kNetbiosFamily) {
     ListClear(dialog, kAddress);
     FillNames(dialog);
-    if (state.variant == Variant::Change && state.openingFamily == kInternetFamily) {
+    if (OpenedWith(dialog, variant, kInternetFamily)) {
       SetItemText(dialog, kAddress, "");
     }
   }
 }
 
 void Open(HWND dialog, Variant variant) {
-  AddressDialogState& state = State();
-  state = AddressDialogState{};
-  state.variant = variant;
   if (variant == Variant::Add) {
     ListInsert(dialog, kFamily, LIT_END, kNetbiosFamily);
     ListInsert(dialog, kFamily, LIT_END, kInternetFamily);
     FillNames(dialog);
   } else {
     const PlistElement& current = RecordOf<PlistElement>(dialog);
-    state.openingFamily = current.Af;
     ListInsert(dialog, kFamily, LIT_END, current.Af.c_str());
     if (!(current.Af == kNetbiosFamily)) ListInsert(dialog, kFamily, LIT_END, kNetbiosFamily);
     if (!(current.Af == kInternetFamily)) ListInsert(dialog, kFamily, LIT_END, kInternetFamily);
@@ -117,7 +107,7 @@ MRESULT AddressProc(Variant variant, HWND dialog, ULONG message, MPARAM mp1, MPA
       Open(dialog, variant);
       return 0;
     case WM_CONTROL:
-      if (CommandId(mp1) == kFamily) FamilyChanged(dialog);
+      if (CommandId(mp1) == kFamily) FamilyChanged(dialog, variant);
       return 0;
     case WM_COMMAND:
       switch (CommandId(mp1)) {

@@ -13,30 +13,24 @@
 namespace {
 
 ProtocolListTable& List(HWND dialog) { return ContextOf(dialog).model.Netbios.ProtocolList; }
-EntrySummary& Summary(HWND dialog) { return ContextOf(dialog).netbios.summary; }
 
 int Entries(HWND dialog) { return CountListEntries(List(dialog)); }
-void SetEditSlot(HWND dialog, USHORT slot) { Summary(dialog).Slot = slot; }
-void ClearEditRecord(HWND dialog) { Summary(dialog) = EntrySummary{}; }
 
-void ZeroRecords(HWND dialog) {
-  ContextOf(dialog).editCopies.protocolList = ProtocolListTable{};
-  ClearEditRecord(dialog);
-}
+void ZeroCopies(HWND dialog) { ContextOf(dialog).editCopies.protocolList = ProtocolListTable{}; }
 
-void InsertLine(HWND dialog, LONG index) {
-  const EntrySummary& summary = Summary(dialog);
+void InsertLine(HWND dialog, LONG index, const EntrySummary& summary) {
   ListLine line = BuildListLine(summary.TypeWord.view(), summary.Uaddr.view());
   ListInsert(dialog, kTableList, index, line.c_str());
 }
 
-void FillEditCopy(HWND dialog) { FillListEditCopy(ContextOf(dialog).editCopies.protocolList, List(dialog)); }
-
-void LoadEditRecord(HWND dialog, int slot) {
-  EntrySummary& summary = Summary(dialog);
-  summary.TypeWord = TypeWordOf(List(dialog).Entries[slot]);
-  summary.Uaddr = List(dialog).Entries[slot].Uaddr;
+EntrySummary LineOf(HWND dialog, int slot) {
+  const ProtocolListEntry& entry = List(dialog).Entries[slot];
+  EntrySummary summary{static_cast<USHORT>(slot), {}, entry.Uaddr};
+  summary.TypeWord = TypeWordOf(entry);
+  return summary;
 }
+
+void FillEditCopy(HWND dialog) { FillListEditCopy(ContextOf(dialog).editCopies.protocolList, List(dialog)); }
 
 void Delete(HWND dialog) {
   LONG slot = SelectedTableSlot(dialog, Entries(dialog));
@@ -47,7 +41,6 @@ void Delete(HWND dialog) {
   if (ShowMessage(dialog, kCaptionDeleteListEntry, kMsgDeleteLine, MB_YESNO | MB_ICONQUESTION) != MBID_YES) {
     return;
   }
-  ClearEditRecord(dialog);
   ProtocolListTable& list = List(dialog);
   if (list.Entries[slot].TypeD == 1) ContextOf(dialog).model.DefaultListPresent = 0;
   RemoveListEntry(list, slot);
@@ -60,7 +53,7 @@ void Restore(HWND dialog) {
   context.model.DefaultListPresent = RestoreProtocolList(List(dialog), context.editCopies.protocolList) ? 1 : 0;
 }
 
-constexpr TableDialog kProtocolList{
+constexpr TableDialog<EntrySummary> kProtocolList{
     .addProc = ListEntryAddProc,
     .changeProc = ListEntryChangeProc,
     .entryDialog = kListEntryDialog,
@@ -68,13 +61,11 @@ constexpr TableDialog kProtocolList{
     .helpPanel = kProtocolListPanel,
     .discardCaption = kCaptionDiscard,
     .entries = Entries,
-    .setEditSlot = SetEditSlot,
     .insertLine = InsertLine,
-    .clearEditRecord = ClearEditRecord,
-    .zeroRecords = ZeroRecords,
-    .prepare = ZeroRecords,
+    .lineOf = LineOf,
+    .zeroCopies = ZeroCopies,
+    .prepare = ZeroCopies,
     .fillEditCopy = FillEditCopy,
-    .loadEditRecord = LoadEditRecord,
     .remove = Delete,
     .restore = Restore,
 };

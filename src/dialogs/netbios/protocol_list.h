@@ -5,7 +5,7 @@
 
 #include "platform/pm/pmwin.h"
 
-// It hands the list entry dialog the slot to edit, and gets back the texts
-// of its line, in the run's context (netbios.summary).
+// It runs the list entry dialog as a nested dialog: its record (an
+// EntrySummary) is the slot to edit, and after OK the texts of its line.
 
 MRESULT ProtocolListProc(HWND dialog, ULONG message, MPARAM mp1, MPARAM mp2);

@@ -1,5 +1,7 @@
 #include "dialogs/netbios/table_dialog.h"
 
+#include <optional>
+
 #include "config/model.h"
 #include "dialogs/common/dialog_context.h"
 #include "dialogs/common/dialog_controls.h"
@@ -10,35 +12,47 @@
 
 namespace {
 
-void Add(const TableDialog& table, HWND dialog) {
+// The record of the entry dialog for slot: only the slot; the texts are its
+// result.
+template <typename Record>
+Record EditRecordFor(LONG slot) {
+  Record record{};
+  record.Slot = static_cast<USHORT>(slot);
+  return record;
+}
+
+template <typename Record>
+void Add(const TableDialog<Record>& table, HWND dialog) {
   int slot = table.entries(dialog);
   // The table has no sixteenth slot.
   if (slot >= kTableSlots) {
     ShowErrorBox(dialog, table.fullMessage);
     return;
   }
-  table.setEditSlot(dialog, static_cast<USHORT>(slot));
-  if (RunDialog(dialog, table.addProc, table.entryDialog, ContextOf(dialog)) != DID_OK) return;
-  table.insertLine(dialog, slot);
-  table.clearEditRecord(dialog);
+  const std::optional<Record> line =
+      RunNestedDialog(dialog, table.addProc, table.entryDialog, ContextOf(dialog), EditRecordFor<Record>(slot));
+  if (!line) return;
+  table.insertLine(dialog, slot, *line);
   EnableTableEditing(dialog, true);
 }
 
-void Change(const TableDialog& table, HWND dialog) {
+template <typename Record>
+void Change(const TableDialog<Record>& table, HWND dialog) {
   LONG slot = SelectedTableSlot(dialog, table.entries(dialog));
   if (slot == LIT_NONE) {
     ShowMessage(dialog, kCaptionEditEntry, kMsgNoSelection, MB_OK | MB_ICONHAND);
     return;
   }
-  table.setEditSlot(dialog, static_cast<USHORT>(slot));
-  if (RunDialog(dialog, table.changeProc, table.entryDialog, ContextOf(dialog)) != DID_OK) return;
+  const std::optional<Record> line =
+      RunNestedDialog(dialog, table.changeProc, table.entryDialog, ContextOf(dialog), EditRecordFor<Record>(slot));
+  if (!line) return;
   ListDelete(dialog, kTableList, slot);
-  table.insertLine(dialog, slot);
+  table.insertLine(dialog, slot, *line);
   ListSelect(dialog, kTableList, slot);
-  table.clearEditRecord(dialog);
 }
 
-void Open(const TableDialog& table, HWND dialog) {
+template <typename Record>
+void Open(const TableDialog<Record>& table, HWND dialog) {
   table.prepare(dialog);
   EnableTableEditing(dialog, false);
   int entries = table.entries(dialog);
@@ -47,27 +61,26 @@ void Open(const TableDialog& table, HWND dialog) {
   } else {
     EnableTableEditing(dialog, true);
     table.fillEditCopy(dialog);
-    for (int slot = 0; slot < entries; ++slot) {
-      table.loadEditRecord(dialog, slot);
-      table.insertLine(dialog, slot);
-    }
+    for (int slot = 0; slot < entries; ++slot) table.insertLine(dialog, slot, table.lineOf(dialog, slot));
   }
   SetMonospacedFont(dialog, kTableList);
   ListSelect(dialog, kTableList, 0);
   CentreDialog(dialog, ContextOf(dialog).run.OwnerWindow);
 }
 
-void Keep(const TableDialog& table, HWND dialog) {
-  table.zeroRecords(dialog);
+template <typename Record>
+void Keep(const TableDialog<Record>& table, HWND dialog) {
+  table.zeroCopies(dialog);
   WinDismissDlg(dialog, kTableOk);
 }
 
 // Cancel, and closing the window: after the question, everything the
 // dialog changed is put back.
-void Discard(const TableDialog& table, HWND dialog) {
+template <typename Record>
+void Discard(const TableDialog<Record>& table, HWND dialog) {
   if (!DiscardConfirmed(dialog, table.discardCaption)) return;
   table.restore(dialog);
-  table.zeroRecords(dialog);
+  table.zeroCopies(dialog);
   WinDismissDlg(dialog, kTableCancel);
 }
 
@@ -88,7 +101,8 @@ bool DiscardConfirmed(HWND dialog, ULONG caption) {
   return ShowMessage(dialog, caption, kMsgDiscardChanges, MB_YESNO | MB_ICONEXCLAMATION) != MBID_NO;
 }
 
-MRESULT TableDialogProc(const TableDialog& table, HWND dialog, ULONG message, MPARAM mp1, MPARAM mp2) {
+template <typename Record>
+MRESULT TableDialogProc(const TableDialog<Record>& table, HWND dialog, ULONG message, MPARAM mp1, MPARAM mp2) {
   switch (message) {
     case WM_INITDLG:
       KeepDialogParam(dialog, mp2);
@@ -109,3 +123,6 @@ MRESULT TableDialogProc(const TableDialog& table, HWND dialog, ULONG message, MP
     default: return CloseHelpOrDefault(dialog, message, mp1, mp2, table.helpPanel, kTableCancel);
   }
 }
+
+template MRESULT TableDialogProc(const TableDialog<AddressEditRecord>&, HWND, ULONG, MPARAM, MPARAM);
+template MRESULT TableDialogProc(const TableDialog<EntrySummary>&, HWND, ULONG, MPARAM, MPARAM);

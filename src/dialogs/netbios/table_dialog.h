@@ -1,14 +1,17 @@
 // What the address table dialog (template 1500) and the protocol list dialog
 // (template 1600) have in common: list kTableList shows one line per entry
 // in use of a table of kTableSlots slots; Add and Change open an entry
-// dialog that stores the entry and leaves the texts of its line in the
-// dialog's edit record; the table is left only through OK or Cancel.
+// dialog, a nested dialog whose record (an AddressEditRecord or an
+// EntrySummary) is the slot to edit and, after OK, the texts of the stored
+// entry's line; the table is left only through OK or Cancel.
 #pragma once
 
+#include "dialogs/netbios/entry_records.h"
 #include "platform/os2def.h"
 #include "platform/pm/pmwin.h"
 
-// The parts in which the two dialogs differ.
+// The parts in which the two dialogs differ; Record is their entry dialog's.
+template <typename Record>
 struct TableDialog {
   PFNWP addProc;      // the entry dialog of Add
   PFNWP changeProc;   // the entry dialog of Change
@@ -17,18 +20,18 @@ struct TableDialog {
   ULONG helpPanel;
   ULONG discardCaption;  // of the question that Cancel asks
   // Each works on the run's context of dialog.
-  int (*entries)(HWND dialog);                    // entries in use, from slot 0
-  void (*setEditSlot)(HWND dialog, USHORT slot);  // the slot the entry dialog edits
-  void (*insertLine)(HWND dialog, LONG index);    // the line of the edit record
-  void (*clearEditRecord)(HWND dialog);
-  void (*zeroRecords)(HWND dialog);  // the edit record and copies, when the dialog ends
-  // When the dialog opens, before its lines: the records zeroed and what
+  int (*entries)(HWND dialog);  // entries in use, from slot 0
+  // The line of an entry: its texts as the entry dialog leaves them, put in
+  // as line index.
+  void (*insertLine)(HWND dialog, LONG index, const Record& line);
+  Record (*lineOf)(HWND dialog, int slot);  // the texts of entry slot's line
+  void (*zeroCopies)(HWND dialog);         // the edit copies, when the dialog ends
+  // When the dialog opens, before its lines: the copies zeroed and what
   // Cancel puts back saved.
   void (*prepare)(HWND dialog);
   void (*fillEditCopy)(HWND dialog);
-  void (*loadEditRecord)(HWND dialog, int slot);  // the texts of the line of entry slot
-  void (*remove)(HWND dialog);                    // Delete
-  void (*restore)(HWND dialog);                   // Cancel: the tables as they were at opening
+  void (*remove)(HWND dialog);   // Delete
+  void (*restore)(HWND dialog);  // Cancel: the tables as they were at opening
 };
 
 // Change and Delete need an entry to work on.
@@ -40,4 +43,6 @@ LONG SelectedTableSlot(HWND dialog, int entries);
 // address hub asks it on its Cancel too.
 bool DiscardConfirmed(HWND dialog, ULONG caption);
 
-MRESULT TableDialogProc(const TableDialog& table, HWND dialog, ULONG message, MPARAM mp1, MPARAM mp2);
+// Made for the two records (table_dialog.cpp).
+template <typename Record>
+MRESULT TableDialogProc(const TableDialog<Record>& table, HWND dialog, ULONG message, MPARAM mp1, MPARAM mp2);

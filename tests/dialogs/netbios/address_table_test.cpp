@@ -33,9 +33,6 @@ namespace {
 constexpr ULONG kTable = 1500;
 constexpr ULONG kEntry = 800;
 
-const AddressTable& Addresses() { return Model().Netbios.Addresses; }
-const ProtocolListTable& List() { return Model().Netbios.ProtocolList; }
-
 TEST(AddressTable, EntryUsedByTheProtocolListIsKeptUntilTheReferenceIsGone) {
   kadetest::DialogHarness harness(R"(
     dialog 1100
@@ -80,15 +77,15 @@ TEST(AddressTable, EntryUsedByTheProtocolListIsKeptUntilTheReferenceIsGone) {
     dialog 1100
     press 303
   )");
-  PutAddress(0, "0.A");
-  PutAddress(1, "1.B");
-  PutListEntry(0, 'H', "10.1.1.1", {"0.A"});
+  PutAddress(harness.model(), 0, "0.A");
+  PutAddress(harness.model(), 1, "1.B");
+  PutListEntry(harness.model(), 0, 'H', "10.1.1.1", {"0.A"});
 
   EXPECT_EQ(harness.RunDialog(AddressHubProc, 1100), 303u);
   EXPECT_FALSE(harness.StepsRemain());
   EXPECT_THAT(Messages(harness.transcript()), ElementsAre("4010/4940", "4071/4888", "4075/4888"));
-  EXPECT_THAT(Paddrs(Addresses()), ElementsAre("1.B"));
-  EXPECT_THAT(PlistAddrs(List().Entries[0]), ElementsAre("1.B"));
+  EXPECT_THAT(Paddrs(harness.model().Netbios.Addresses), ElementsAre("1.B"));
+  EXPECT_THAT(PlistAddrs(harness.model().Netbios.ProtocolList.Entries[0]), ElementsAre("1.B"));
 }
 
 TEST(AddressTable, DeletingMovesLaterEntriesUpAndTheLastDeleteDisablesEditing) {
@@ -126,14 +123,14 @@ TEST(AddressTable, DeletingMovesLaterEntriesUpAndTheLastDeleteDisablesEditing) {
     expect 1507 enabled
     press 1517
   )");
-  PutAddress(0, "0.A");
-  PutAddress(1, "1.BB");
-  PutAddress(2, "2.CCC", "10.1.1.3", "the third");
+  PutAddress(harness.model(), 0, "0.A");
+  PutAddress(harness.model(), 1, "1.BB");
+  PutAddress(harness.model(), 2, "2.CCC", "10.1.1.3", "the third");
 
   EXPECT_EQ(harness.RunDialog(AddressTableProc, kTable), 1517u);
   EXPECT_FALSE(harness.StepsRemain());
-  EXPECT_THAT(Paddrs(Addresses()), ElementsAre("2.CCC"));
-  EXPECT_EQ(Addresses().Entries[0].Comments.str(), "back again");
+  EXPECT_THAT(Paddrs(harness.model().Netbios.Addresses), ElementsAre("2.CCC"));
+  EXPECT_EQ(harness.model().Netbios.Addresses.Entries[0].Comments.str(), "back again");
   auto list = harness.ControlAtEnd(kTable, 1502);
   ASSERT_TRUE(list);
   EXPECT_THAT(list->items, ElementsAre(" 2.CCC" + Blanks(16) + "back again" + Blanks(51)));
@@ -148,13 +145,13 @@ TEST(AddressTable, ThirdEntryTakesTheSecondLineAfterADelete) {
     dialog 1500
     press 1517
   )");
-  PutAddress(0, "0.A");
-  PutAddress(1, "1.BB");
-  PutAddress(2, "2.CCC", "10.1.1.3", "the third");
+  PutAddress(harness.model(), 0, "0.A");
+  PutAddress(harness.model(), 1, "1.BB");
+  PutAddress(harness.model(), 2, "2.CCC", "10.1.1.3", "the third");
   harness.RunDialog(AddressTableProc, kTable);
-  EXPECT_THAT(Paddrs(Addresses()), ElementsAre("0.A", "2.CCC"));
-  EXPECT_EQ(Addresses().Entries[1].Uaddr.str(), "10.1.1.3");
-  EXPECT_EQ(Addresses().Entries[2].InUse, 0);
+  EXPECT_THAT(Paddrs(harness.model().Netbios.Addresses), ElementsAre("0.A", "2.CCC"));
+  EXPECT_EQ(harness.model().Netbios.Addresses.Entries[1].Uaddr.str(), "10.1.1.3");
+  EXPECT_EQ(harness.model().Netbios.Addresses.Entries[2].InUse, 0);
   auto list = harness.ControlAtEnd(kTable, 1502);
   ASSERT_TRUE(list);
   ASSERT_EQ(list->items.size(), 2u);
@@ -223,16 +220,16 @@ TEST(AddressTable, ChangedProtocolAddressReachesTheListAndCancelSetsItBack) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     kadetest::DialogHarness harness(std::string("dialog 1500\n") + c.steps + c.ending + "\n");
-    PutAddress(0, "0.A");
-    PutAddress(1, "1.B");
-    PutAddress(2, "2.Z");
-    PutListEntry(0, 'D', "", {"1.B", "2.Z"});
-    PutListEntry(1, 'H', "10.1.1.1", {"1.B"});
+    PutAddress(harness.model(), 0, "0.A");
+    PutAddress(harness.model(), 1, "1.B");
+    PutAddress(harness.model(), 2, "2.Z");
+    PutListEntry(harness.model(), 0, 'D', "", {"1.B", "2.Z"});
+    PutListEntry(harness.model(), 1, 'H', "10.1.1.1", {"1.B"});
     harness.RunDialog(AddressTableProc, kTable);
     EXPECT_FALSE(harness.StepsRemain());
-    EXPECT_THAT(Paddrs(Addresses()), ElementsAreArray(c.paddrs));
-    EXPECT_THAT(PlistAddrs(List().Entries[0]), ElementsAreArray(c.defaultRefs));
-    EXPECT_THAT(PlistAddrs(List().Entries[1]), ElementsAreArray(c.hostRefs));
+    EXPECT_THAT(Paddrs(harness.model().Netbios.Addresses), ElementsAreArray(c.paddrs));
+    EXPECT_THAT(PlistAddrs(harness.model().Netbios.ProtocolList.Entries[0]), ElementsAreArray(c.defaultRefs));
+    EXPECT_THAT(PlistAddrs(harness.model().Netbios.ProtocolList.Entries[1]), ElementsAreArray(c.hostRefs));
   }
 }
 
@@ -249,9 +246,9 @@ TEST(AddressTable, CancelAnsweredNoKeepsTheDialogAndItsEdits) {
     expect 1502 items 0
     press 1517
   )");
-  PutAddress(0, "0.A");
+  PutAddress(harness.model(), 0, "0.A");
   EXPECT_EQ(harness.RunDialog(AddressTableProc, kTable), 1517u);
-  EXPECT_EQ(Addresses().Entries[0].InUse, 0);
+  EXPECT_EQ(harness.model().Netbios.Addresses.Entries[0].InUse, 0);
 }
 
 // A full table or list offers no sixteenth slot: Add is refused with a
@@ -267,14 +264,14 @@ TEST(NetbiosTables, AddToAFullTableIsRefused) {
     kadetest::DialogHarness harness("press 1505\nanswer ok\npress 1517\n");
     for (int i = 0; i < kTableSlots; ++i) {
       std::string paddr = std::to_string(i) + ".N";
-      PutAddress(i, paddr.c_str());
-      PutListEntry(i, 'H', "10.1.1.1", {paddr.c_str()});
+      PutAddress(harness.model(), i, paddr.c_str());
+      PutListEntry(harness.model(), i, 'H', "10.1.1.1", {paddr.c_str()});
     }
-    const NetbiosPart before = Model().Netbios;
+    const NetbiosPart before = harness.model().Netbios;
     EXPECT_EQ(harness.RunDialog(c.proc, c.dialog), 1517u);
     EXPECT_THAT(Messages(harness.transcript()), ElementsAre(c.message));
     EXPECT_THAT(Opened(harness.transcript()), ElementsAre(c.dialog));
-    EXPECT_EQ(std::memcmp(&Model().Netbios, &before, sizeof before), 0);
+    EXPECT_EQ(std::memcmp(&harness.model().Netbios, &before, sizeof before), 0);
     EXPECT_EQ(harness.ControlAtEnd(c.dialog, 1502)->items.size(), 15u);
   }
 }
@@ -295,12 +292,12 @@ TEST(AddressTable, ChangeAndDeleteWithoutSelectionChangeNothing) {
     dialog 1500
     press 1517
   )");
-  PutAddress(0, "0.A");
-  PutAddress(1, "1.B");
+  PutAddress(harness.model(), 0, "0.A");
+  PutAddress(harness.model(), 1, "1.B");
   EXPECT_EQ(harness.RunDialog(AddressTableProc, kTable), 1517u);
   EXPECT_FALSE(harness.StepsRemain());
   EXPECT_THAT(Messages(harness.transcript()), ElementsAre("4075/4888", "4040/4887", "4075/4887"));
-  EXPECT_THAT(Paddrs(Addresses()), ElementsAre("1.B"));
+  EXPECT_THAT(Paddrs(harness.model().Netbios.Addresses), ElementsAre("1.B"));
 }
 
 // The checks of OK run in a fixed order; the first failure shows its message,
@@ -334,26 +331,26 @@ TEST(AddressEntry, ChecksRunInOrderAndStoreNothingOnFailure) {
     bool accepted = *c.message == '\0';
     kadetest::DialogHarness harness(std::string("dialog 800\n") + c.steps + "\npress 1\n" +
                                     (accepted ? "" : "answer ok\ndialog 800\npress 2\n"));
-    PutAddress(0, "0.TAKEN");
-    PutListEntry(0, 'D', "", {"0.TAKEN"});
-    TheRunContext().netbios.addressEdit = AddressEditRecord{};
-    TheRunContext().netbios.addressEdit.Slot = 1;
-    const NetbiosPart before = Model().Netbios;
+    PutAddress(harness.model(), 0, "0.TAKEN");
+    PutListEntry(harness.model(), 0, 'D', "", {"0.TAKEN"});
+    AddressEditRecord addressEdit{};
+    addressEdit.Slot = 1;
+    const NetbiosPart before = harness.model().Netbios;
 
-    EXPECT_EQ(harness.RunDialog(AddressEntryAddProc, kEntry), accepted ? DID_OK : DID_CANCEL);
+    EXPECT_EQ(harness.RunDialog(AddressEntryAddProc, kEntry, &addressEdit), accepted ? DID_OK : DID_CANCEL);
     EXPECT_FALSE(harness.StepsRemain());
     if (!accepted) {
       EXPECT_THAT(Messages(harness.transcript()), ElementsAre(c.message));
-      EXPECT_EQ(std::memcmp(&Model().Netbios, &before, sizeof before), 0);
-      EXPECT_TRUE(TheRunContext().netbios.addressEdit.Paddr.empty());
+      EXPECT_EQ(std::memcmp(&harness.model().Netbios, &before, sizeof before), 0);
+      EXPECT_TRUE(addressEdit.Paddr.empty());
       continue;
     }
     EXPECT_THAT(Messages(harness.transcript()), IsEmpty());
-    const AddressEntry& entry = Addresses().Entries[1];
+    const AddressEntry& entry = harness.model().Netbios.Addresses.Entries[1];
     EXPECT_EQ(entry.InUse, 1);
-    EXPECT_EQ(TheRunContext().netbios.addressEdit.Paddr.str(), entry.Paddr.str());
-    EXPECT_EQ(TheRunContext().netbios.addressEdit.Comments.str(), entry.Comments.str());
-    EXPECT_EQ(Addresses().Entries[0].Paddr.str(), "0.TAKEN");
+    EXPECT_EQ(addressEdit.Paddr.str(), entry.Paddr.str());
+    EXPECT_EQ(addressEdit.Comments.str(), entry.Comments.str());
+    EXPECT_EQ(harness.model().Netbios.Addresses.Entries[0].Paddr.str(), "0.TAKEN");
   }
 }
 
@@ -368,9 +365,9 @@ TEST(AddressEntry, StoresEveryFieldAndTheChangeVariantShowsThemAgain) {
     type 812 255.255.255.0
     press 1
   )");
-  TheRunContext().netbios.addressEdit = AddressEditRecord{};
-  ASSERT_EQ(harness.RunDialog(AddressEntryAddProc, kEntry), DID_OK);
-  const AddressEntry& entry = Addresses().Entries[0];
+  AddressEditRecord addressEdit{};
+  ASSERT_EQ(harness.RunDialog(AddressEntryAddProc, kEntry, &addressEdit), DID_OK);
+  const AddressEntry& entry = harness.model().Netbios.Addresses.Entries[0];
   EXPECT_EQ(entry.Paddr.str(), "15.ABCDEFGHIJKLMNOP");
   EXPECT_EQ(entry.PaddrBcast.str(), "15.BCAST");
   EXPECT_EQ(entry.PaddrAf.str(), "nb");
@@ -395,8 +392,8 @@ TEST(AddressEntry, StoresEveryFieldAndTheChangeVariantShowsThemAgain) {
     type 902 10.1.1.2
     press 1
   )");
-  TheRunContext().netbios.addressEdit = AddressEditRecord{};
-  EXPECT_EQ(harness.RunDialog(AddressEntryChangeProc, kEntry), DID_OK);
+  addressEdit = AddressEditRecord{};
+  EXPECT_EQ(harness.RunDialog(AddressEntryChangeProc, kEntry, &addressEdit), DID_OK);
   EXPECT_FALSE(harness.StepsRemain());
   EXPECT_THAT(Messages(harness.transcript()), IsEmpty());
   EXPECT_EQ(entry.Uaddr.str(), "10.1.1.2");
@@ -412,10 +409,10 @@ TEST(AddressEntry, NineteenCharacterUserAddressIsStoredWhole) {
     type 902 0010.0001.0001.0255
     press 1
   )");
-  TheRunContext().netbios.addressEdit = AddressEditRecord{};
-  ASSERT_EQ(harness.RunDialog(AddressEntryAddProc, kEntry), DID_OK);
+  AddressEditRecord addressEdit{};
+  ASSERT_EQ(harness.RunDialog(AddressEntryAddProc, kEntry, &addressEdit), DID_OK);
   EXPECT_THAT(Messages(harness.transcript()), IsEmpty());
-  EXPECT_EQ(Addresses().Entries[0].Uaddr.str(), "0010.0001.0001.0255");
+  EXPECT_EQ(harness.model().Netbios.Addresses.Entries[0].Uaddr.str(), "0010.0001.0001.0255");
 }
 
 // A refused field after a valid new name, then Cancel: the entry, its line
@@ -436,12 +433,12 @@ TEST(AddressEntry, CancelAfterARefusalLeavesEntryLineAndListAlone) {
     dialog 1500
     press 1517
   )");
-  PutAddress(0, "0.OLD", "10.1.1.1", "old entry");
-  PutListEntry(0, 'D', "", {"0.OLD"});
+  PutAddress(harness.model(), 0, "0.OLD", "10.1.1.1", "old entry");
+  PutListEntry(harness.model(), 0, 'D', "", {"0.OLD"});
   EXPECT_EQ(harness.RunDialog(AddressTableProc, kTable), 1517u);
-  EXPECT_THAT(Paddrs(Addresses()), ElementsAre("0.OLD"));
-  EXPECT_EQ(Addresses().Entries[0].Uaddr.str(), "10.1.1.1");
-  EXPECT_THAT(PlistAddrs(List().Entries[0]), ElementsAre("0.OLD"));
+  EXPECT_THAT(Paddrs(harness.model().Netbios.Addresses), ElementsAre("0.OLD"));
+  EXPECT_EQ(harness.model().Netbios.Addresses.Entries[0].Uaddr.str(), "10.1.1.1");
+  EXPECT_THAT(PlistAddrs(harness.model().Netbios.ProtocolList.Entries[0]), ElementsAre("0.OLD"));
   EXPECT_THAT(harness.ControlAtEnd(kTable, 1502)->items, ElementsAre(" 0.OLD" + Blanks(16) + "old entry" + Blanks(52)));
 }
 

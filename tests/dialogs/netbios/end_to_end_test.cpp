@@ -65,7 +65,7 @@ TEST(NetbiosEndToEnd, SavedTablesAreWrittenExactlyAndReadBack) {
   EXPECT_EQ(config.substr(sections), Fixture("example_netbios_sections.ini"));
   EXPECT_EQ(AddressCommands(harness.machine().Read("C:\\VORN\\BIN\\QELSTART.CMD")),
             Fixture("example_address_commands.cmd"));
-  NetbiosPart saved = Model().Netbios;
+  NetbiosPart saved = harness.model().Netbios;
   // The file carries no family for a default entry.
   saved.ProtocolList.Entries[0].Af.clear();
 
@@ -101,8 +101,8 @@ TEST(NetbiosEndToEnd, SavedTablesAreWrittenExactlyAndReadBack) {
   )");
   EXPECT_EQ(RunModule(harness, &touched), 2);
   EXPECT_FALSE(harness.StepsRemain());
-  EXPECT_EQ(std::memcmp(&Model().Netbios.Addresses, &saved.Addresses, sizeof saved.Addresses), 0);
-  EXPECT_EQ(std::memcmp(&Model().Netbios.ProtocolList, &saved.ProtocolList, sizeof saved.ProtocolList), 0);
+  EXPECT_EQ(std::memcmp(&harness.model().Netbios.Addresses, &saved.Addresses, sizeof saved.Addresses), 0);
+  EXPECT_EQ(std::memcmp(&harness.model().Netbios.ProtocolList, &saved.ProtocolList, sizeof saved.ProtocolList), 0);
 }
 
 }  // namespace

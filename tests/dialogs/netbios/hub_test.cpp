@@ -76,7 +76,7 @@ TEST(AddressHub, SessionBuildsTheAddressEntryAndTheDefaultListEntry) {
   EXPECT_FALSE(harness.StepsRemain());
   EXPECT_THAT(netbiostest::Messages(harness.transcript()), IsEmpty());
 
-  const AddressEntry& address = Model().Netbios.Addresses.Entries[0];
+  const AddressEntry& address = harness.model().Netbios.Addresses.Entries[0];
   EXPECT_EQ(address.InUse, 1);
   EXPECT_EQ(address.Agn, 1);
   EXPECT_EQ(address.PaddrAf.str(), "nb");
@@ -88,9 +88,9 @@ TEST(AddressHub, SessionBuildsTheAddressEntryAndTheDefaultListEntry) {
   EXPECT_EQ(address.Smask.str(), "");
   EXPECT_EQ(address.Aaf.str(), "inet");
   EXPECT_EQ(address.Comments.str(), "(none)");
-  EXPECT_EQ(Model().Netbios.Addresses.Entries[1].InUse, 0);
+  EXPECT_EQ(harness.model().Netbios.Addresses.Entries[1].InUse, 0);
 
-  const ProtocolListEntry& entry = Model().Netbios.ProtocolList.Entries[0];
+  const ProtocolListEntry& entry = harness.model().Netbios.ProtocolList.Entries[0];
   EXPECT_EQ(entry.InUse, 1);
   EXPECT_EQ(entry.TypeD, 1);
   EXPECT_EQ(entry.TypeN + entry.TypeH + entry.TypeS, 0);
@@ -99,12 +99,12 @@ TEST(AddressHub, SessionBuildsTheAddressEntryAndTheDefaultListEntry) {
   EXPECT_EQ(entry.Plist[0].Af.str(), "nb");
   EXPECT_EQ(entry.Plist[0].Addr.str(), "3.SERVER1");
   EXPECT_TRUE(entry.Plist[1].Af.empty());
-  EXPECT_EQ(Model().Netbios.ProtocolList.Entries[1].InUse, 0);
-  EXPECT_EQ(Model().DefaultListPresent, 1);
+  EXPECT_EQ(harness.model().Netbios.ProtocolList.Entries[1].InUse, 0);
+  EXPECT_EQ(harness.model().DefaultListPresent, 1);
 
   // OK forgets the choice, so that the next opening starts on the address table.
-  EXPECT_EQ(Model().Netbios.AddressHub.SelectedId, 0);
-  EXPECT_EQ(Model().Netbios.AddressHub.ProtocolListChosen, 0);
+  EXPECT_EQ(harness.model().Netbios.AddressHub.SelectedId, 0);
+  EXPECT_EQ(harness.model().Netbios.AddressHub.ProtocolListChosen, 0);
 
   // The lines, at their columns, in the monospaced font.
   auto table = harness.ControlAtEnd(1500, 1502);
@@ -121,15 +121,15 @@ TEST(AddressHub, SessionBuildsTheAddressEntryAndTheDefaultListEntry) {
   EXPECT_EQ(addresses->font, "10.System Monospaced");
 
   auto status = [&](ULONG id) { return harness.ControlAtEnd(kHub, id)->text; };
-  EXPECT_EQ(status(1105), ::Run().Texts.Configured.str());
-  EXPECT_EQ(status(1106), ::Run().Texts.Configured.str());
+  EXPECT_EQ(status(1105), harness.run().Texts.Configured.str());
+  EXPECT_EQ(status(1106), harness.run().Texts.Configured.str());
 }
 
 TEST(AddressHub, EmptyTablesShowNotConfiguredAndOkIsAccepted) {
   kadetest::DialogHarness harness("dialog 1100\nexpect 1103 disabled\npress 303\n");
   EXPECT_EQ(harness.RunDialog(AddressHubProc, kHub), 303u);
-  EXPECT_EQ(harness.ControlAtEnd(kHub, 1105)->text, ::Run().Texts.NotConfigured.str());
-  EXPECT_EQ(harness.ControlAtEnd(kHub, 1106)->text, ::Run().Texts.NotConfigured.str());
+  EXPECT_EQ(harness.ControlAtEnd(kHub, 1105)->text, harness.run().Texts.NotConfigured.str());
+  EXPECT_EQ(harness.ControlAtEnd(kHub, 1106)->text, harness.run().Texts.NotConfigured.str());
 }
 
 TEST(AddressHub, AddressesWithoutProtocolListAreRefusedUntilCancelled) {
@@ -153,8 +153,8 @@ TEST(AddressHub, AddressesWithoutProtocolListAreRefusedUntilCancelled) {
   )");
   EXPECT_EQ(harness.RunDialog(AddressHubProc, kHub), DID_CANCEL);
   EXPECT_THAT(netbiostest::Messages(harness.transcript()), ElementsAre("4079/4946", "4000/4923"));
-  EXPECT_EQ(Model().Netbios.Addresses.Entries[0].InUse, 0);
-  EXPECT_TRUE(Model().Netbios.Addresses.Entries[0].Paddr.empty());
+  EXPECT_EQ(harness.model().Netbios.Addresses.Entries[0].InUse, 0);
+  EXPECT_TRUE(harness.model().Netbios.Addresses.Entries[0].Paddr.empty());
 }
 
 // Cancel answered No keeps every edit and the hub open; answered Yes it puts
@@ -194,21 +194,21 @@ TEST(AddressHub, CancelRestoresBothTablesAfterSubDialogsEndedWithOk) {
     press 2
     answer yes
   )");
-  netbiostest::PutAddress(0, "3.SERVER1", "10.1.1.9");
-  netbiostest::PutAddress(1, "4.OTHER", "10.1.1.8", "second one");
-  netbiostest::PutListEntry(0, 'D', "", {"3.SERVER1", "4.OTHER"});
-  netbiostest::PutListEntry(1, 'H', "10.2.2.2", {"4.OTHER"});
-  const NetbiosPart before = Model().Netbios;
+  netbiostest::PutAddress(harness.model(), 0, "3.SERVER1", "10.1.1.9");
+  netbiostest::PutAddress(harness.model(), 1, "4.OTHER", "10.1.1.8", "second one");
+  netbiostest::PutListEntry(harness.model(), 0, 'D', "", {"3.SERVER1", "4.OTHER"});
+  netbiostest::PutListEntry(harness.model(), 1, 'H', "10.2.2.2", {"4.OTHER"});
+  const NetbiosPart before = harness.model().Netbios;
 
   EXPECT_EQ(harness.RunDialog(AddressHubProc, kHub), DID_CANCEL);
   EXPECT_FALSE(harness.StepsRemain());
 
-  const NetbiosPart& after = Model().Netbios;
+  const NetbiosPart& after = harness.model().Netbios;
   EXPECT_EQ(std::memcmp(&after.Addresses, &before.Addresses, sizeof before.Addresses), 0);
   EXPECT_EQ(std::memcmp(&after.ProtocolList, &before.ProtocolList, sizeof before.ProtocolList), 0);
   EXPECT_EQ(after.AddressHub.SelectedId, 0);
   EXPECT_EQ(after.AddressHub.AddressTableChosen + after.AddressHub.ProtocolListChosen, 0);
-  EXPECT_EQ(Model().DefaultListPresent, 1);
+  EXPECT_EQ(harness.model().DefaultListPresent, 1);
 }
 
 // Emptying the address table disables the protocol list choice and turns its
@@ -232,12 +232,12 @@ TEST(AddressHub, StatusFollowsTheTableAndCancelAnsweredNoKeepsTheEdits) {
     dialog 1100
     press 303
   )");
-  netbiostest::PutAddress(0, "3.SERVER1");
+  netbiostest::PutAddress(harness.model(), 0, "3.SERVER1");
   EXPECT_EQ(harness.RunDialog(AddressHubProc, kHub), 303u);
   EXPECT_FALSE(harness.StepsRemain());
   EXPECT_THAT(netbiostest::Messages(harness.transcript()), ElementsAre("4075/4888", "4000/4923"));
-  EXPECT_EQ(Model().Netbios.Addresses.Entries[0].InUse, 0);
-  EXPECT_EQ(harness.ControlAtEnd(kHub, 1105)->text, ::Run().Texts.NotConfigured.str());
+  EXPECT_EQ(harness.model().Netbios.Addresses.Entries[0].InUse, 0);
+  EXPECT_EQ(harness.ControlAtEnd(kHub, 1105)->text, harness.run().Texts.NotConfigured.str());
 }
 
 TEST(AddressHub, ChoiceIsRestoredAfterTheSubDialogAndClosingCancels) {
@@ -253,38 +253,39 @@ TEST(AddressHub, ChoiceIsRestoredAfterTheSubDialogAndClosingCancels) {
     close
     answer yes 4923
   )");
-  netbiostest::PutAddress(0, "3.SERVER1");
+  netbiostest::PutAddress(harness.model(), 0, "3.SERVER1");
   EXPECT_EQ(harness.RunDialog(AddressHubProc, kHub), DID_CANCEL);
   EXPECT_FALSE(harness.StepsRemain());
-  EXPECT_EQ(Model().Netbios.AddressHub.SelectedId, 0);
+  EXPECT_EQ(harness.model().Netbios.AddressHub.SelectedId, 0);
 }
 
 // Each dialog answers help with its own panel.
 TEST(NetbiosDialogs, HelpShowsEachDialogsPanel) {
+  // The records of the nested dialogs; the others have none.
+  AddressEditRecord addressEdit{};
+  EntrySummary summary{};
+  PlistElement protocolAddress{};
   struct Case {
     PFNWP proc;
     ULONG dialog;
     ULONG panel;
     bool asksOnClose;  // the table dialogs and the hub confirm their Cancel
+    void* record;
   };
   const Case cases[] = {
-      {AddressHubProc, 1100, 10002, true},
-      {AddressTableProc, 1500, 10003, true},
-      {AddressEntryAddProc, 800, 10004, false},
-      {AddressEntryChangeProc, 800, 10004, false},
-      {ProtocolListProc, 1600, 10005, true},
-      {ListEntryAddProc, 600, 10006, false},
-      {ListEntryChangeProc, 600, 10006, false},
-      {ProtocolAddressAddProc, 1000, 10055, false},
-      {ProtocolAddressChangeProc, 1000, 10071, false},
+      {AddressHubProc, 1100, 10002, true, nullptr},
+      {AddressTableProc, 1500, 10003, true, nullptr},
+      {AddressEntryAddProc, 800, 10004, false, &addressEdit},
+      {AddressEntryChangeProc, 800, 10004, false, &addressEdit},
+      {ProtocolListProc, 1600, 10005, true, nullptr},
+      {ListEntryAddProc, 600, 10006, false, &summary},
+      {ListEntryChangeProc, 600, 10006, false, &summary},
+      {ProtocolAddressAddProc, 1000, 10055, false, &protocolAddress},
+      {ProtocolAddressChangeProc, 1000, 10071, false, &protocolAddress},
   };
   for (const Case& c : cases) {
     kadetest::DialogHarness harness(c.asksOnClose ? "help\nclose\nanswer yes 4923\n" : "help\nclose\n");
-    TheRunContext().netbios.summary = EntrySummary{};
-    TheRunContext().netbios.addressEdit = AddressEditRecord{};
-    // The record of the nested protocol address dialog; the others have none.
-    PlistElement protocolAddress{};
-    harness.RunDialog(c.proc, c.dialog, &protocolAddress);
+    harness.RunDialog(c.proc, c.dialog, c.record);
     EXPECT_FALSE(harness.StepsRemain()) << c.dialog;
     EXPECT_THAT(netbiostest::HelpPanels(harness.transcript()), ElementsAre(c.panel)) << c.dialog;
   }

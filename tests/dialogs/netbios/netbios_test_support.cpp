@@ -1,23 +1,23 @@
 #include "dialogs/netbios/netbios_test_support.h"
 
 #include "config/config_models.h"
-#include "dialogs/common/run_context.h"
 
 namespace netbiostest {
 
 std::string Blanks(std::size_t count) { return std::string(count, ' '); }
 
-AddressEntry& PutAddress(int slot, const char* paddr, const char* uaddr, const char* comments) {
-  AddressEntry& entry = AddAddress(Model(), slot, paddr, uaddr);
+AddressEntry& PutAddress(ConfigModel& model, int slot, const char* paddr, const char* uaddr, const char* comments) {
+  AddressEntry& entry = AddAddress(model, slot, paddr, uaddr);
   entry.Comments = comments;
   return entry;
 }
 
-ProtocolListEntry& PutListEntry(int slot, char type, const char* uaddr, std::initializer_list<const char*> names) {
-  ProtocolListEntry& entry = AddList(Model(), slot, type, uaddr);
+ProtocolListEntry& PutListEntry(ConfigModel& model, int slot, char type, const char* uaddr,
+                                std::initializer_list<const char*> names) {
+  ProtocolListEntry& entry = AddList(model, slot, type, uaddr);
   int k = 0;
   for (const char* name : names) AddElement(entry, k++, "nb", name);
-  if (type == 'D') Model().DefaultListPresent = 1;
+  if (type == 'D') model.DefaultListPresent = 1;
   return entry;
 }
 

@@ -20,10 +20,12 @@ using kadetest::Opened;
 std::string Blanks(std::size_t count);
 
 // An address entry as the address entry dialog stores it.
-AddressEntry& PutAddress(int slot, const char* paddr, const char* uaddr = "10.1.1.1", const char* comments = "(none)");
+AddressEntry& PutAddress(ConfigModel& model, int slot, const char* paddr, const char* uaddr = "10.1.1.1",
+                         const char* comments = "(none)");
 // A protocol-list entry of type 'D', 'N', 'H' or 'S' whose elements are
 // "nb" addresses.
-ProtocolListEntry& PutListEntry(int slot, char type, const char* uaddr, std::initializer_list<const char*> names);
+ProtocolListEntry& PutListEntry(ConfigModel& model, int slot, char type, const char* uaddr,
+                                std::initializer_list<const char*> names);
 
 // The addresses of an entry's elements, up to the first free one.
 std::vector<std::string> PlistAddrs(const ProtocolListEntry& entry);

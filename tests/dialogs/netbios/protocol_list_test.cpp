@@ -30,8 +30,6 @@ constexpr ULONG kList = 1600;
 constexpr ULONG kEntry = 600;
 constexpr ULONG kAddress = 1000;
 
-const ProtocolListTable& List() { return Model().Netbios.ProtocolList; }
-
 // Adds an "nb" protocol address by picking name N of the address list.
 std::string AddNbAddress(int name) {
   return "press 4509\ndialog 1000\nselect 1010 " + std::to_string(name) + "\npress 1\ndialog 600\n";
@@ -71,16 +69,16 @@ TEST(ProtocolList, DefaultTypeIsOfferedOnlyWhileNoDefaultEntryExists) {
     expect 1502 selected none
     press 1517
   )");
-  PutAddress(0, "3.SERVER1");
-  PutListEntry(0, 'D', "", {"3.SERVER1"});
+  PutAddress(harness.model(), 0, "3.SERVER1");
+  PutListEntry(harness.model(), 0, 'D', "", {"3.SERVER1"});
 
   EXPECT_EQ(harness.RunDialog(ProtocolListProc, kList), 1517u);
   EXPECT_FALSE(harness.StepsRemain());
-  EXPECT_EQ(List().Entries[0].TypeD, 1);
-  EXPECT_EQ(List().Entries[1].TypeN, 1);
-  EXPECT_EQ(List().Entries[1].Uaddr.str(), "10.2.0.0");
-  EXPECT_EQ(List().Entries[1].Af.str(), "inet");
-  EXPECT_EQ(Model().DefaultListPresent, 1);
+  EXPECT_EQ(harness.model().Netbios.ProtocolList.Entries[0].TypeD, 1);
+  EXPECT_EQ(harness.model().Netbios.ProtocolList.Entries[1].TypeN, 1);
+  EXPECT_EQ(harness.model().Netbios.ProtocolList.Entries[1].Uaddr.str(), "10.2.0.0");
+  EXPECT_EQ(harness.model().Netbios.ProtocolList.Entries[1].Af.str(), "inet");
+  EXPECT_EQ(harness.model().DefaultListPresent, 1);
   EXPECT_THAT(harness.ControlAtEnd(kList, 1502)->items,
               ElementsAre(" default" + Blanks(62), " network" + Blanks(3) + "10.2.0.0" + Blanks(51)));
 }
@@ -96,15 +94,15 @@ TEST(ProtocolList, DeletingTheDefaultEntryClearsDefaultListPresent) {
     dialog 1600
     press 1517
   )");
-  PutAddress(0, "0.A");
-  PutListEntry(0, 'D', "", {"0.A"});
-  PutListEntry(1, 'H', "10.1.1.1", {"0.A"});
-  Model().DefaultListPresent = 1;  // as the reader sets it for a type-D entry
+  PutAddress(harness.model(), 0, "0.A");
+  PutListEntry(harness.model(), 0, 'D', "", {"0.A"});
+  PutListEntry(harness.model(), 1, 'H', "10.1.1.1", {"0.A"});
+  harness.model().DefaultListPresent = 1;  // as the reader sets it for a type-D entry
   harness.RunDialog(ProtocolListProc, kList);
   EXPECT_FALSE(harness.StepsRemain());
-  EXPECT_EQ(Model().DefaultListPresent, 0);
-  EXPECT_EQ(List().Entries[0].TypeH, 1);
-  EXPECT_EQ(List().Entries[1].InUse, 0);
+  EXPECT_EQ(harness.model().DefaultListPresent, 0);
+  EXPECT_EQ(harness.model().Netbios.ProtocolList.Entries[0].TypeH, 1);
+  EXPECT_EQ(harness.model().Netbios.ProtocolList.Entries[1].InUse, 0);
 }
 
 TEST(ProtocolList, DeletingTheFirstOfThreeMovesTheOthersUpAndCancelBringsThemBack) {
@@ -135,24 +133,24 @@ TEST(ProtocolList, DeletingTheFirstOfThreeMovesTheOthersUpAndCancelBringsThemBac
   for (const Case& c : cases) {
     SCOPED_TRACE(c.ending);
     kadetest::DialogHarness harness(script + AddNbAddress(1) + "press 1\ndialog 1600\n" + c.ending + "\n");
-    PutAddress(0, "0.A");
-    PutAddress(1, "1.B");
-    PutListEntry(0, 'D', "", {"0.A"});
-    PutListEntry(1, 'H', "10.1.1.1", {"0.A", "1.B"});
-    PutListEntry(2, 'N', "10.2.0.0", {"1.B"});
-    Model().Netbios.ProtocolList.Entries[2].Af = "nb";
+    PutAddress(harness.model(), 0, "0.A");
+    PutAddress(harness.model(), 1, "1.B");
+    PutListEntry(harness.model(), 0, 'D', "", {"0.A"});
+    PutListEntry(harness.model(), 1, 'H', "10.1.1.1", {"0.A", "1.B"});
+    PutListEntry(harness.model(), 2, 'N', "10.2.0.0", {"1.B"});
+    harness.model().Netbios.ProtocolList.Entries[2].Af = "nb";
     harness.RunDialog(ProtocolListProc, kList);
     EXPECT_FALSE(harness.StepsRemain());
     std::vector<std::string> uaddrs, afs;
-    for (const ProtocolListEntry& entry : List().Entries) {
+    for (const ProtocolListEntry& entry : harness.model().Netbios.ProtocolList.Entries) {
       if (entry.InUse != 1) break;
       uaddrs.push_back(entry.Uaddr.str());
       afs.push_back(entry.Af.str());
     }
     EXPECT_EQ(uaddrs, c.uaddrs);
     EXPECT_EQ(afs, c.afs);
-    EXPECT_EQ(PlistAddrs(List().Entries[0]), c.firstPlist);
-    EXPECT_EQ(Model().DefaultListPresent, c.defaultPresent);
+    EXPECT_EQ(PlistAddrs(harness.model().Netbios.ProtocolList.Entries[0]), c.firstPlist);
+    EXPECT_EQ(harness.model().DefaultListPresent, c.defaultPresent);
   }
 }
 
@@ -165,15 +163,15 @@ TEST(ProtocolList, CancelRestoresFifteenElementsWhole) {
     press 1518
     answer yes
   )");
-  PutAddress(0, "0.A");
-  ProtocolListEntry& entry = PutListEntry(0, 'S', "10.4.0.0", {});
+  PutAddress(harness.model(), 0, "0.A");
+  ProtocolListEntry& entry = PutListEntry(harness.model(), 0, 'S', "10.4.0.0", {});
   for (int k = 0; k < kTableSlots; ++k) {
     entry.Plist[k].Af = "inet";
     entry.Plist[k].Addr = "10.0.0." + std::to_string(k);
   }
-  const ProtocolListTable before = List();
+  const ProtocolListTable before = harness.model().Netbios.ProtocolList;
   EXPECT_EQ(harness.RunDialog(ProtocolListProc, kList), 1518u);
-  EXPECT_EQ(std::memcmp(&List(), &before, sizeof before), 0);
+  EXPECT_EQ(std::memcmp(&harness.model().Netbios.ProtocolList, &before, sizeof before), 0);
 }
 
 TEST(ListEntry, OkNeedsAnAddressForOtherTypesAndAtLeastOneProtocolAddress) {
@@ -193,13 +191,13 @@ TEST(ListEntry, OkNeedsAnAddressForOtherTypesAndAtLeastOneProtocolAddress) {
     dialog 600
     press 2
   )");
-  PutAddress(0, "0.A");
-  TheRunContext().netbios.summary = EntrySummary{};
-  const NetbiosPart before = Model().Netbios;
-  EXPECT_EQ(harness.RunDialog(ListEntryAddProc, kEntry), DID_CANCEL);
+  PutAddress(harness.model(), 0, "0.A");
+  EntrySummary summary{};
+  const NetbiosPart before = harness.model().Netbios;
+  EXPECT_EQ(harness.RunDialog(ListEntryAddProc, kEntry, &summary), DID_CANCEL);
   EXPECT_FALSE(harness.StepsRemain());
   EXPECT_THAT(Messages(harness.transcript()), ElementsAre("4010/4911", "4010/4895", "4010/4924"));
-  EXPECT_EQ(std::memcmp(&Model().Netbios, &before, sizeof before), 0);
+  EXPECT_EQ(std::memcmp(&harness.model().Netbios, &before, sizeof before), 0);
 }
 
 // The user address field holds 19 characters, and leading zeros make a
@@ -207,14 +205,14 @@ TEST(ListEntry, OkNeedsAnAddressForOtherTypesAndAtLeastOneProtocolAddress) {
 TEST(ListEntry, ANineteenCharacterUserAddressIsTakenWhole) {
   kadetest::DialogHarness harness("dialog 600\nclick 605\ntype 608 001.002.003.0000004\n" + AddNbAddress(0) +
                                   "press 1\n");
-  PutAddress(0, "0.A");
-  TheRunContext().netbios.summary = EntrySummary{};
-  TheRunContext().netbios.summary.Slot = 0;
-  EXPECT_EQ(harness.RunDialog(ListEntryAddProc, kEntry), DID_OK);
+  PutAddress(harness.model(), 0, "0.A");
+  EntrySummary summary{};
+  summary.Slot = 0;
+  EXPECT_EQ(harness.RunDialog(ListEntryAddProc, kEntry, &summary), DID_OK);
   EXPECT_FALSE(harness.StepsRemain());
   EXPECT_THAT(Messages(harness.transcript()), IsEmpty());
-  EXPECT_EQ(List().Entries[0].Uaddr.str(), "001.002.003.0000004");
-  EXPECT_EQ(List().Entries[0].TypeH, 1);
+  EXPECT_EQ(harness.model().Netbios.ProtocolList.Entries[0].Uaddr.str(), "001.002.003.0000004");
+  EXPECT_EQ(harness.model().Netbios.ProtocolList.Entries[0].TypeH, 1);
 }
 
 // A refused OK in the change variant, then Cancel: the entry keeps its
@@ -244,14 +242,14 @@ TEST(ListEntry, ChangeCancelledAfterARefusedOkGivesTheEntryBack) {
     dialog 600
     press 2
   )");
-  PutAddress(0, "0.A");
-  PutAddress(1, "1.B");
-  PutListEntry(0, 'H', "10.1.1.1", {"0.A", "1.B"});
-  const ProtocolListTable before = List();
-  TheRunContext().netbios.summary = EntrySummary{};
-  EXPECT_EQ(harness.RunDialog(ListEntryChangeProc, kEntry), DID_CANCEL);
+  PutAddress(harness.model(), 0, "0.A");
+  PutAddress(harness.model(), 1, "1.B");
+  PutListEntry(harness.model(), 0, 'H', "10.1.1.1", {"0.A", "1.B"});
+  const ProtocolListTable before = harness.model().Netbios.ProtocolList;
+  EntrySummary summary{};
+  EXPECT_EQ(harness.RunDialog(ListEntryChangeProc, kEntry, &summary), DID_CANCEL);
   EXPECT_FALSE(harness.StepsRemain());
-  EXPECT_EQ(std::memcmp(&List(), &before, sizeof before), 0);
+  EXPECT_EQ(std::memcmp(&harness.model().Netbios.ProtocolList, &before, sizeof before), 0);
 }
 
 TEST(ListEntry, ChangingADefaultEntryKeepsItsTypeAndNoAddress) {
@@ -274,20 +272,20 @@ TEST(ListEntry, ChangingADefaultEntryKeepsItsTypeAndNoAddress) {
     expect 613 selected 0
     press 1
   )");
-  PutAddress(0, "0.A");
-  PutAddress(1, "1.B");
-  PutListEntry(0, 'D', "", {"0.A"});
-  Model().Netbios.ProtocolList.Entries[0].Af = "nb";
-  Model().DefaultListPresent = 0;
-  TheRunContext().netbios.summary = EntrySummary{};
-  EXPECT_EQ(harness.RunDialog(ListEntryChangeProc, kEntry), DID_OK);
+  PutAddress(harness.model(), 0, "0.A");
+  PutAddress(harness.model(), 1, "1.B");
+  PutListEntry(harness.model(), 0, 'D', "", {"0.A"});
+  harness.model().Netbios.ProtocolList.Entries[0].Af = "nb";
+  harness.model().DefaultListPresent = 0;
+  EntrySummary summary{};
+  EXPECT_EQ(harness.RunDialog(ListEntryChangeProc, kEntry, &summary), DID_OK);
   EXPECT_FALSE(harness.StepsRemain());
-  EXPECT_THAT(PlistAddrs(List().Entries[0]), ElementsAre("1.B"));
-  EXPECT_EQ(List().Entries[0].Af.str(), "inet");  // whatever it held before
-  EXPECT_EQ(List().Entries[0].TypeD, 1);
-  EXPECT_EQ(List().Entries[0].Uaddr.str(), "");
-  EXPECT_EQ(Model().DefaultListPresent, 1);
-  EXPECT_EQ(TheRunContext().netbios.summary.TypeWord.str(), "default");
+  EXPECT_THAT(PlistAddrs(harness.model().Netbios.ProtocolList.Entries[0]), ElementsAre("1.B"));
+  EXPECT_EQ(harness.model().Netbios.ProtocolList.Entries[0].Af.str(), "inet");  // whatever it held before
+  EXPECT_EQ(harness.model().Netbios.ProtocolList.Entries[0].TypeD, 1);
+  EXPECT_EQ(harness.model().Netbios.ProtocolList.Entries[0].Uaddr.str(), "");
+  EXPECT_EQ(harness.model().DefaultListPresent, 1);
+  EXPECT_EQ(summary.TypeWord.str(), "default");
   EXPECT_THAT(harness.ControlAtEnd(kEntry, 613)->items, ElementsAre(" nb" + Blanks(8) + "1.B" + Blanks(66)));
 }
 
@@ -301,19 +299,19 @@ TEST(ListEntry, SixteenLinesStoreFifteenElements) {
   }
   script += "expect 613 items 16\npress 1\n";
   kadetest::DialogHarness harness(script);
-  PutAddress(0, "0.A");
-  TheRunContext().netbios.summary = EntrySummary{};
-  TheRunContext().netbios.summary.Slot = 0;
-  EXPECT_EQ(harness.RunDialog(ListEntryAddProc, kEntry), DID_OK);
+  PutAddress(harness.model(), 0, "0.A");
+  EntrySummary summary{};
+  summary.Slot = 0;
+  EXPECT_EQ(harness.RunDialog(ListEntryAddProc, kEntry, &summary), DID_OK);
   EXPECT_FALSE(harness.StepsRemain());
-  const ProtocolListEntry& entry = List().Entries[0];
+  const ProtocolListEntry& entry = harness.model().Netbios.ProtocolList.Entries[0];
   ASSERT_EQ(PlistAddrs(entry).size(), 15u);
   for (int k = 0; k < kTableSlots; ++k) {
     EXPECT_EQ(entry.Plist[k].Af.str(), "inet");
     EXPECT_EQ(entry.Plist[k].Addr.str(), "10.0.0." + std::to_string(k));
   }
-  EXPECT_EQ(List().Entries[1].InUse, 0);
-  EXPECT_TRUE(List().Entries[1].Plist[0].Af.empty());
+  EXPECT_EQ(harness.model().Netbios.ProtocolList.Entries[1].InUse, 0);
+  EXPECT_TRUE(harness.model().Netbios.ProtocolList.Entries[1].Plist[0].Af.empty());
 }
 
 // The family decides what the address list offers and whether a shown
@@ -372,8 +370,8 @@ TEST(ProtocolAddress, FamilySwitchesFillAndEmptyTheNameList) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     kadetest::DialogHarness harness(std::string("dialog 1000\n") + c.steps + "\npress 1\n");
-    PutAddress(0, "0.A");
-    PutAddress(1, "1.B");
+    PutAddress(harness.model(), 0, "0.A");
+    PutAddress(harness.model(), 1, "1.B");
     // The dialog's record: the protocol address to change, the stored one
     // after OK.
     PlistElement current{};
@@ -405,7 +403,7 @@ TEST(ProtocolAddress, OkRefusesUnknownFamiliesAndNames) {
     SCOPED_TRACE(c.steps);
     kadetest::DialogHarness harness(std::string("dialog 1000\n") + c.steps +
                                     "\npress 1\nanswer ok\ndialog 1000\npress 2\n");
-    PutAddress(0, "0.A");
+    PutAddress(harness.model(), 0, "0.A");
     PlistElement current{};
     EXPECT_EQ(harness.RunDialog(ProtocolAddressAddProc, kAddress, &current), DID_CANCEL);
     EXPECT_FALSE(harness.StepsRemain());

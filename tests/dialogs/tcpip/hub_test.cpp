@@ -24,9 +24,9 @@ std::string Text(const kadetest::DialogHarness& harness, ULONG id) {
 
 // The script with {configured} and {not configured} replaced by the status
 // texts of the run.
-std::string WithStatusTexts(std::string script) {
-  for (auto [placeholder, text] : {std::pair{std::string("{configured}"), ::Run().Texts.Configured.str()},
-                                   std::pair{std::string("{not configured}"), ::Run().Texts.NotConfigured.str()}}) {
+std::string WithStatusTexts(const StatusTexts& texts, std::string script) {
+  for (auto [placeholder, text] : {std::pair{std::string("{configured}"), texts.Configured.str()},
+                                   std::pair{std::string("{not configured}"), texts.NotConfigured.str()}}) {
     for (std::size_t at; (at = script.find(placeholder)) != std::string::npos;)
       script.replace(at, placeholder.size(), text);
   }
@@ -45,15 +45,15 @@ TEST(TcpipHub, FirstOpeningWithEmptyModel) {
     press 2
   )");
   EXPECT_EQ(harness.RunDialog(TcpipHubProc, kHub), DID_CANCEL);
-  const std::string notConfigured = ::Run().Texts.NotConfigured.str();
+  const std::string notConfigured = harness.run().Texts.NotConfigured.str();
   ASSERT_FALSE(notConfigured.empty());
   EXPECT_EQ(Text(harness, 308), notConfigured);
   EXPECT_EQ(Text(harness, 307), notConfigured);
   EXPECT_EQ(Text(harness, 310), notConfigured);
   EXPECT_TRUE(Checked(harness, 305));
   EXPECT_THAT(tcpiptest::HelpPanels(harness.transcript()), ElementsAre(10060u));
-  EXPECT_EQ(Model().InterfacesConfigured, 0);
-  EXPECT_EQ(Model().ResolverPresent, 0);
+  EXPECT_EQ(harness.model().InterfacesConfigured, 0);
+  EXPECT_EQ(harness.model().ResolverPresent, 0);
 }
 
 struct StatusCase {
@@ -75,23 +75,24 @@ class HubStatus : public testing::TestWithParam<StatusCase> {};
 TEST_P(HubStatus, TextsAndFlagsFollowSlotZeroAndTheFile) {
   const StatusCase& c = GetParam();
   kadetest::DialogHarness harness("dialog 300\npress 303\n");
-  Model().Interfaces.Entries[0].InUse = c.interfaceInUse;
-  Model().Interfaces.Entries[0].Interface = c.interfaceName;
-  Model().Routes.Entries[0].InUse = c.routeInUse;
-  Model().Routes.Entries[0].Type = c.routeType;
-  Model().InterfacesConfigured = Model().RoutesConfigured = Model().ResolverPresent = c.earlierFlags;
+  harness.model().Interfaces.Entries[0].InUse = c.interfaceInUse;
+  harness.model().Interfaces.Entries[0].Interface = c.interfaceName;
+  harness.model().Routes.Entries[0].InUse = c.routeInUse;
+  harness.model().Routes.Entries[0].Type = c.routeType;
+  harness.model().InterfacesConfigured = harness.model().RoutesConfigured = harness.model().ResolverPresent =
+      c.earlierFlags;
   if (c.resolverFile) harness.machine().File(kResolver, "domain a.b\r\n\x1a");
 
   EXPECT_EQ(harness.RunDialog(TcpipHubProc, kHub), 303u);
   auto shown = [&](bool configured) {
-    return configured ? ::Run().Texts.Configured.str() : ::Run().Texts.NotConfigured.str();
+    return configured ? harness.run().Texts.Configured.str() : harness.run().Texts.NotConfigured.str();
   };
   EXPECT_EQ(Text(harness, 308), shown(c.interfacesShown));
   EXPECT_EQ(Text(harness, 307), shown(c.routesShown));
   EXPECT_EQ(Text(harness, 310), shown(c.resolverShown));
-  EXPECT_EQ(Model().InterfacesConfigured, c.interfacesFlag);
-  EXPECT_EQ(Model().RoutesConfigured, c.routesFlag);
-  EXPECT_EQ(Model().ResolverPresent, c.resolverFlag);
+  EXPECT_EQ(harness.model().InterfacesConfigured, c.interfacesFlag);
+  EXPECT_EQ(harness.model().RoutesConfigured, c.routesFlag);
+  EXPECT_EQ(harness.model().ResolverPresent, c.resolverFlag);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -105,7 +106,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(TcpipHub, RoutesStayChosenAndStatusIsBroughtUpToDate) {
   kadetest::DialogHarness harness;
-  harness.UseScript(WithStatusTexts(R"(
+  harness.UseScript(WithStatusTexts(harness.run().Texts, R"(
     dialog 300
     expect 307 text "{not configured}"
     click 302
@@ -125,7 +126,7 @@ TEST(TcpipHub, RoutesStayChosenAndStatusIsBroughtUpToDate) {
   )"));
   EXPECT_EQ(harness.RunDialog(TcpipHubProc, kHub), 303u);
   EXPECT_THAT(tcpiptest::Opened(harness.transcript()), ElementsAre(300u, 700u, 1300u));
-  EXPECT_EQ(Model().RoutesConfigured, 1);
+  EXPECT_EQ(harness.model().RoutesConfigured, 1);
 }
 
 // Cancel and close forget the choice: the next opening starts at interfaces.
@@ -134,8 +135,8 @@ class HubLeave : public testing::TestWithParam<ULONG> {};
 TEST_P(HubLeave, ForgetsTheChoice) {
   kadetest::DialogHarness harness("dialog 300\nclick 304\npress " + std::to_string(GetParam()) + "\n");
   EXPECT_EQ(harness.RunDialog(TcpipHubProc, kHub), GetParam());
-  EXPECT_EQ(Model().Hub.SelectedId, 0);
-  EXPECT_EQ(Model().Hub.NameResolution, 0);
+  EXPECT_EQ(harness.model().Hub.SelectedId, 0);
+  EXPECT_EQ(harness.model().Hub.NameResolution, 0);
 
   harness.UseScript("dialog 300\nexpect 305 checked\nexpect 304 unchecked\npress 2\n");
   EXPECT_EQ(harness.RunDialog(TcpipHubProc, kHub), DID_CANCEL);
@@ -147,7 +148,7 @@ INSTANTIATE_TEST_SUITE_P(CancelAndClose, HubLeave, testing::Values(DID_CANCEL, 3
 // shows in the hub as soon as it is shown again.
 TEST(TcpipHub, NameResolutionStatusFollowsTheFile) {
   kadetest::DialogHarness harness;
-  harness.UseScript(WithStatusTexts(R"(
+  harness.UseScript(WithStatusTexts(harness.run().Texts, R"(
     dialog 300
     click 304
     press 1
@@ -168,7 +169,7 @@ TEST(TcpipHub, NameResolutionStatusFollowsTheFile) {
   harness.machine().File("C:\\CONFIG.SYS", "SET PATH=C:\\OS2\r\n\x1a");
   EXPECT_EQ(harness.RunDialog(TcpipHubProc, kHub), DID_CANCEL);
   EXPECT_FALSE(harness.machine().Exists(kResolver));
-  EXPECT_EQ(Model().ResolverPresent, 0);
+  EXPECT_EQ(harness.model().ResolverPresent, 0);
 }
 
 }  // namespace

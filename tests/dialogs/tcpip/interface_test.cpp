@@ -34,7 +34,7 @@ TEST(InterfaceDialog, EmptyModelShowsFourInactiveAdapters) {
     help
     press 2
   )");
-  Model().InterfaceCount = 3;  // recounted when the dialog opens
+  harness.model().InterfaceCount = 3;  // recounted when the dialog opens
   EXPECT_EQ(harness.RunDialog(InterfaceDialogProc, kDialog), DID_CANCEL);
   auto list = harness.ControlAtEnd(kDialog, 128);
   ASSERT_TRUE(list);
@@ -42,7 +42,7 @@ TEST(InterfaceDialog, EmptyModelShowsFourInactiveAdapters) {
               ElementsAre(Line(0, kNonActive), Line(1, kNonActive), Line(2, kNonActive), Line(3, kNonActive)));
   EXPECT_EQ(list->selection, 0);
   EXPECT_EQ(list->font, "10.System Monospaced");
-  EXPECT_EQ(Model().InterfaceCount, 0);
+  EXPECT_EQ(harness.model().InterfaceCount, 0);
   EXPECT_EQ(harness.ControlAtEnd(kDialog, 101)->textLimit, 19);
   EXPECT_EQ(harness.ControlAtEnd(kDialog, 133)->textLimit, 4);
   EXPECT_THAT(tcpiptest::HelpPanels(harness.transcript()), ElementsAre(10010u));
@@ -63,9 +63,9 @@ TEST_P(InterfaceCount, CountsOneEntryPerKnownAdapter) {
   const CountCase& c = GetParam();
   kadetest::DialogHarness harness("dialog 100\npress 1\n");
   for (std::size_t i = 0; i < c.slots.size(); ++i)
-    tcpiptest::PutInterface(static_cast<int>(i), c.slots[i].first, c.slots[i].second);
+    tcpiptest::PutInterface(harness.model(), static_cast<int>(i), c.slots[i].first, c.slots[i].second);
   EXPECT_EQ(harness.RunDialog(InterfaceDialogProc, kDialog), DID_OK);
-  EXPECT_EQ(Model().InterfaceCount, c.count);
+  EXPECT_EQ(harness.model().InterfaceCount, c.count);
   std::vector<std::string> expected;
   for (int adapter = 0; adapter < 4; ++adapter) expected.push_back(Line(adapter, c.states[adapter]));
   EXPECT_EQ(harness.ControlAtEnd(kDialog, 128)->items, expected);
@@ -102,8 +102,8 @@ TEST(InterfaceDialog, ActivateWithoutEntryClearsFieldsAndEmptyAddressIsRefused) 
   )");
   EXPECT_EQ(harness.RunDialog(InterfaceDialogProc, kDialog), DID_CANCEL);
   EXPECT_THAT(tcpiptest::Messages(harness.transcript()), ElementsAre("4010/4913"));
-  EXPECT_EQ(Model().InterfaceCount, 0);
-  EXPECT_EQ(Model().Interfaces.Entries[0].InUse, 0);
+  EXPECT_EQ(harness.model().InterfaceCount, 0);
+  EXPECT_EQ(harness.model().Interfaces.Entries[0].InUse, 0);
   EXPECT_EQ(harness.ControlAtEnd(kDialog, 128)->items[2], Line(2, kActive));
 }
 
@@ -126,11 +126,11 @@ TEST(InterfaceDialog, SetForNewAdapterFillsNextSlot) {
     expect 101 enabled
     press 1
   )");
-  tcpiptest::PutInterface(0, "0", 1);
+  tcpiptest::PutInterface(harness.model(), 0, "0", 1);
   EXPECT_EQ(harness.RunDialog(InterfaceDialogProc, kDialog), DID_OK);
   EXPECT_THAT(tcpiptest::Messages(harness.transcript()), ElementsAre("4040/4880"));
-  EXPECT_EQ(Model().InterfaceCount, 2);
-  const InterfaceEntry& e = Model().Interfaces.Entries[1];
+  EXPECT_EQ(harness.model().InterfaceCount, 2);
+  const InterfaceEntry& e = harness.model().Interfaces.Entries[1];
   EXPECT_EQ(e.InUse, 1);
   EXPECT_EQ(e.Interface, "3");
   EXPECT_EQ(e.Enable, 1);
@@ -143,7 +143,7 @@ TEST(InterfaceDialog, SetForNewAdapterFillsNextSlot) {
   EXPECT_EQ(e.Trailers, 1);
   EXPECT_EQ(e.Allrs, 1);
   EXPECT_EQ(e.Bridge + e.Snap + e.Ieee8023 + e.Icmpred + e.Canonical + e.Arp, 0);
-  EXPECT_EQ(Model().Interfaces.Entries[0].Interface, "0");  // untouched
+  EXPECT_EQ(harness.model().Interfaces.Entries[0].Interface, "0");  // untouched
 }
 
 TEST(InterfaceDialog, SetForAdapterWithEntryRewritesItsSlot) {
@@ -159,17 +159,17 @@ TEST(InterfaceDialog, SetForAdapterWithEntryRewritesItsSlot) {
     answer ok
     press 1
   )");
-  tcpiptest::PutInterface(0, "0", 1);
-  InterfaceEntry& stored = tcpiptest::PutInterface(1, "1", 0, "10.2.2.2");
+  tcpiptest::PutInterface(harness.model(), 0, "0", 1);
+  InterfaceEntry& stored = tcpiptest::PutInterface(harness.model(), 1, "1", 0, "10.2.2.2");
   stored.Snap = 1;
   EXPECT_EQ(harness.RunDialog(InterfaceDialogProc, kDialog), DID_OK);
-  EXPECT_EQ(Model().InterfaceCount, 2);
-  const InterfaceEntry& e = Model().Interfaces.Entries[1];
+  EXPECT_EQ(harness.model().InterfaceCount, 2);
+  const InterfaceEntry& e = harness.model().Interfaces.Entries[1];
   EXPECT_EQ(e.Address, "10.9.9.9");
   EXPECT_EQ(e.Enable, 1);
   EXPECT_EQ(e.Snap, 1);
   EXPECT_EQ(e.Mtu, "");  // an empty MTU is stored empty
-  EXPECT_EQ(Model().Interfaces.Entries[2].InUse, 0);
+  EXPECT_EQ(harness.model().Interfaces.Entries[2].InUse, 0);
 }
 
 TEST(InterfaceDialog, DeactivateAndSetKeepsValuesAndDisablesTheEntry) {
@@ -186,14 +186,14 @@ TEST(InterfaceDialog, DeactivateAndSetKeepsValuesAndDisablesTheEntry) {
     answer ok 4880
     press 1
   )");
-  InterfaceEntry& stored = tcpiptest::PutInterface(0, "2", 1, "10.3.3.3", "255.255.0.0");
+  InterfaceEntry& stored = tcpiptest::PutInterface(harness.model(), 0, "2", 1, "10.3.3.3", "255.255.0.0");
   stored.Arp = 1;
   stored.Metric = "4";
   stored.Mtu = "576";
   stored.Dest = "10.3.3.4";
   InterfaceEntry before = stored;
   EXPECT_EQ(harness.RunDialog(InterfaceDialogProc, kDialog), DID_OK);
-  const InterfaceEntry& e = Model().Interfaces.Entries[0];
+  const InterfaceEntry& e = harness.model().Interfaces.Entries[0];
   EXPECT_EQ(e.Enable, 0);
   InterfaceEntry expected = before;
   expected.Enable = 0;
@@ -218,11 +218,11 @@ TEST(InterfaceDialog, SecondActivateLoadsStoredValuesOverTypedOnes) {
     expect 117 checked
     press 2
   )");
-  InterfaceEntry& stored = tcpiptest::PutInterface(0, "0", 1);
+  InterfaceEntry& stored = tcpiptest::PutInterface(harness.model(), 0, "0", 1);
   stored.Canonical = 1;
-  InterfaceTable before = Model().Interfaces;
+  InterfaceTable before = harness.model().Interfaces;
   EXPECT_EQ(harness.RunDialog(InterfaceDialogProc, kDialog), DID_CANCEL);
-  EXPECT_TRUE(SameInterfaces(Model().Interfaces, before));
+  EXPECT_TRUE(SameInterfaces(harness.model().Interfaces, before));
 }
 
 // Activate or Deactivate of another adapter than the one last edited starts
@@ -247,7 +247,7 @@ TEST_P(InterfaceOtherAdapter, StartsFromClearedFields) {
     expect 117 unchecked
     press 2
   )");
-  InterfaceEntry& stored = tcpiptest::PutInterface(0, "0", 1);
+  InterfaceEntry& stored = tcpiptest::PutInterface(harness.model(), 0, "0", 1);
   stored.Bridge = 1;
   stored.Canonical = 1;
   stored.Metric = "6";
@@ -277,12 +277,12 @@ TEST_P(InterfaceFields, RefusedSetStoresNothing) {
     type 101 10.1.1.1
     type 103 255.0.0.0
   )") + c.steps + "\npress 130\nanswer ok\npress 2\n");
-  tcpiptest::PutInterface(0, "1", 1);
-  InterfaceTable before = Model().Interfaces;
+  tcpiptest::PutInterface(harness.model(), 0, "1", 1);
+  InterfaceTable before = harness.model().Interfaces;
   EXPECT_EQ(harness.RunDialog(InterfaceDialogProc, kDialog), DID_CANCEL);
   EXPECT_THAT(tcpiptest::Messages(harness.transcript()), ElementsAre(c.message));
-  EXPECT_TRUE(SameInterfaces(Model().Interfaces, before));
-  EXPECT_EQ(Model().InterfaceCount, 1);
+  EXPECT_TRUE(SameInterfaces(harness.model().Interfaces, before));
+  EXPECT_EQ(harness.model().InterfaceCount, 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Checks, InterfaceFields,
@@ -316,9 +316,9 @@ TEST(InterfaceDialog, HighestMtuAndMetricAreStored) {
   )");
   EXPECT_EQ(harness.RunDialog(InterfaceDialogProc, kDialog), DID_OK);
   EXPECT_THAT(tcpiptest::Messages(harness.transcript()), ElementsAre("4040/4880"));
-  ASSERT_EQ(Model().InterfaceCount, 1);
-  EXPECT_EQ(Model().Interfaces.Entries[0].Mtu, "9999");
-  EXPECT_EQ(Model().Interfaces.Entries[0].Metric, "15");
+  ASSERT_EQ(harness.model().InterfaceCount, 1);
+  EXPECT_EQ(harness.model().Interfaces.Entries[0].Mtu, "9999");
+  EXPECT_EQ(harness.model().Interfaces.Entries[0].Metric, "15");
 }
 
 // The fields belong to the adapter of the last Activate: with another line
@@ -340,10 +340,10 @@ TEST(InterfaceDialog, SelectionChangedBeforeSetIsRefused) {
   )");
   EXPECT_EQ(harness.RunDialog(InterfaceDialogProc, kDialog), DID_OK);
   EXPECT_THAT(tcpiptest::Messages(harness.transcript()), ElementsAre("4040/4887", "4040/4880"));
-  EXPECT_EQ(Model().InterfaceCount, 1);
-  EXPECT_EQ(Model().Interfaces.Entries[0].Interface, "1");
-  EXPECT_EQ(Model().Interfaces.Entries[0].Address, "10.7.7.7");
-  EXPECT_EQ(Model().Interfaces.Entries[1].InUse, 0);
+  EXPECT_EQ(harness.model().InterfaceCount, 1);
+  EXPECT_EQ(harness.model().Interfaces.Entries[0].Interface, "1");
+  EXPECT_EQ(harness.model().Interfaces.Entries[0].Address, "10.7.7.7");
+  EXPECT_EQ(harness.model().Interfaces.Entries[1].InUse, 0);
 }
 
 // A table read with an entry that is not counted (here an unknown adapter
@@ -360,14 +360,14 @@ TEST(InterfaceDialog, NewEntryNeverOverwritesAnotherAdapter) {
     answer ok 4880
     press 1
   )");
-  tcpiptest::PutInterface(0, "7", 1, "10.7.7.7");
-  tcpiptest::PutInterface(1, "0", 1, "10.0.0.1");
+  tcpiptest::PutInterface(harness.model(), 0, "7", 1, "10.7.7.7");
+  tcpiptest::PutInterface(harness.model(), 1, "0", 1, "10.0.0.1");
   EXPECT_EQ(harness.RunDialog(InterfaceDialogProc, kDialog), DID_OK);
-  EXPECT_EQ(Model().InterfaceCount, 2);
-  EXPECT_EQ(Model().Interfaces.Entries[1].Interface, "0");
-  EXPECT_EQ(Model().Interfaces.Entries[1].Address, "10.0.0.1");
-  EXPECT_EQ(Model().Interfaces.Entries[0].Interface, "2");
-  EXPECT_EQ(Model().Interfaces.Entries[0].Address, "10.4.4.4");
+  EXPECT_EQ(harness.model().InterfaceCount, 2);
+  EXPECT_EQ(harness.model().Interfaces.Entries[1].Interface, "0");
+  EXPECT_EQ(harness.model().Interfaces.Entries[1].Address, "10.0.0.1");
+  EXPECT_EQ(harness.model().Interfaces.Entries[0].Interface, "2");
+  EXPECT_EQ(harness.model().Interfaces.Entries[0].Address, "10.4.4.4");
 }
 
 // After a successful Set, what is typed is not stored by OK.
@@ -383,7 +383,7 @@ TEST(InterfaceDialog, TypingAfterSetIsNotStored) {
     press 1
   )");
   EXPECT_EQ(harness.RunDialog(InterfaceDialogProc, kDialog), DID_OK);
-  EXPECT_EQ(Model().Interfaces.Entries[0].Address, "10.5.5.5");
+  EXPECT_EQ(harness.model().Interfaces.Entries[0].Address, "10.5.5.5");
   EXPECT_THAT(tcpiptest::Messages(harness.transcript()), ElementsAre("4040/4880"));
 }
 

@@ -40,31 +40,20 @@ struct Route {
 
 void PrintTo(const Route& r, std::ostream* os) { *os << r.type << " " << r.dest << " " << r.router << " " << r.metric; }
 
-std::vector<Route> Table() {
+std::vector<Route> Table(const ConfigModel& model) {
   std::vector<Route> routes;
-  for (int i = 0; i < kTableSlots && Model().Routes.Entries[i].InUse == 1; ++i) {
-    const RouteEntry& e = Model().Routes.Entries[i];
+  for (int i = 0; i < kTableSlots && model.Routes.Entries[i].InUse == 1; ++i) {
+    const RouteEntry& e = model.Routes.Entries[i];
     EXPECT_EQ(e.Action, 1) << "slot " << i;
     routes.push_back({e.Type.str(), e.Dest.str(), e.Router.str(), e.Metric.str()});
   }
-  EXPECT_EQ(Model().RouteCount, routes.size());
+  EXPECT_EQ(model.RouteCount, routes.size());
   return routes;
 }
 
-void ClearRemovedRoute() { RemovedRoute() = RouteRecord{}; }
+Route Removed(const RouteRecord& r) { return {r.Type.str(), r.Dest.str(), r.Router.str(), r.Metric.str()}; }
 
-Route Removed() {
-  const RouteRecord& r = RemovedRoute();
-  return {r.Type.str(), r.Dest.str(), r.Router.str(), r.Metric.str()};
-}
-
-class RouteDialog : public testing::Test {
- protected:
-  void SetUp() override { ClearRemovedRoute(); }
-  void TearDown() override { ClearRemovedRoute(); }
-};
-
-TEST_F(RouteDialog, EmptyTableThenFirstAdd) {
+TEST(RouteDialog, EmptyTableThenFirstAdd) {
   kadetest::DialogHarness harness(R"(
     dialog 700
     expect 711 items 0
@@ -86,12 +75,12 @@ TEST_F(RouteDialog, EmptyTableThenFirstAdd) {
     press 1
   )");
   EXPECT_EQ(harness.RunDialog(RouteDialogProc, kDialog), DID_OK);
-  EXPECT_THAT(Table(), ElementsAre(Route{"default", "", "10.1.1.1", "1"}));
+  EXPECT_THAT(Table(harness.model()), ElementsAre(Route{"default", "", "10.1.1.1", "1"}));
   EXPECT_EQ(harness.ControlAtEnd(kDialog, 711)->font, "10.System Monospaced");
   EXPECT_THAT(tcpiptest::HelpPanels(harness.transcript()), ElementsAre(10020u));
 }
 
-TEST_F(RouteDialog, AddBeforeAddAfterAndChangeEditTheList) {
+TEST(RouteDialog, AddBeforeAddAfterAndChangeEditTheList) {
   kadetest::DialogHarness harness(R"(
     dialog 700
     select 711 0
@@ -124,9 +113,9 @@ TEST_F(RouteDialog, AddBeforeAddAfterAndChangeEditTheList) {
     dialog 700
     press 1
   )");
-  tcpiptest::PutRoute(0, "subnet", "10.2.0.0", "10.1.1.2", "2");
+  tcpiptest::PutRoute(harness.model(), 0, "subnet", "10.2.0.0", "10.1.1.2", "2");
   EXPECT_EQ(harness.RunDialog(RouteDialogProc, kDialog), DID_OK);
-  EXPECT_THAT(Table(),
+  EXPECT_THAT(Table(harness.model()),
               ElementsAre(Route{"net", "10.0.0.0", "10.1.1.1", "1"}, Route{"subnet", "10.2.0.0", "10.1.1.2", "2"},
                           Route{"host", "10.0.0.9", "10.1.1.9", "3"}));
   EXPECT_THAT(Items(harness),
@@ -137,23 +126,23 @@ TEST_F(RouteDialog, AddBeforeAddAfterAndChangeEditTheList) {
 
 // A route that the configuration file marks for deletion is not listed: OK
 // drops it from the table, Cancel keeps it.
-TEST_F(RouteDialog, DeleteActionRoutesAreHiddenDroppedByOkKeptByCancel) {
+TEST(RouteDialog, DeleteActionRoutesAreHiddenDroppedByOkKeptByCancel) {
   for (const char* last : {"press 1", "press 2"}) {
     kadetest::DialogHarness harness(std::string("dialog 700\nexpect 711 items 1\n") + last + "\n");
-    tcpiptest::PutRoute(0, "net", "10.0.0.0", "10.1.1.1", "1", 0);
-    tcpiptest::PutRoute(1, "host", "10.0.0.5", "10.1.1.1", "2", 1);
-    RouteTable before = Model().Routes;
+    tcpiptest::PutRoute(harness.model(), 0, "net", "10.0.0.0", "10.1.1.1", "1", 0);
+    tcpiptest::PutRoute(harness.model(), 1, "host", "10.0.0.5", "10.1.1.1", "2", 1);
+    RouteTable before = harness.model().Routes;
     harness.RunDialog(RouteDialogProc, kDialog);
     if (std::string(last) == "press 1") {
-      EXPECT_THAT(Table(), ElementsAre(Route{"host", "10.0.0.5", "10.1.1.1", "2"}));
+      EXPECT_THAT(Table(harness.model()), ElementsAre(Route{"host", "10.0.0.5", "10.1.1.1", "2"}));
     } else {
-      EXPECT_EQ(std::memcmp(&Model().Routes, &before, sizeof before), 0);
-      EXPECT_EQ(Model().RouteCount, 2);
+      EXPECT_EQ(std::memcmp(&harness.model().Routes, &before, sizeof before), 0);
+      EXPECT_EQ(harness.model().RouteCount, 2);
     }
   }
 }
 
-TEST_F(RouteDialog, SixteenLinesKeepFifteenRoutes) {
+TEST(RouteDialog, SixteenLinesKeepFifteenRoutes) {
   kadetest::DialogHarness harness(R"(
     dialog 700
     select 711 14
@@ -167,25 +156,25 @@ TEST_F(RouteDialog, SixteenLinesKeepFifteenRoutes) {
   )");
   for (int i = 0; i < kTableSlots; ++i) {
     std::string dest = "10.0.0." + std::to_string(i);
-    tcpiptest::PutRoute(i, "host", dest.c_str(), "10.1.1.1", "1");
+    tcpiptest::PutRoute(harness.model(), i, "host", dest.c_str(), "10.1.1.1", "1");
   }
   EXPECT_EQ(harness.RunDialog(RouteDialogProc, kDialog), DID_OK);
-  std::vector<Route> table = Table();
+  std::vector<Route> table = Table(harness.model());
   ASSERT_EQ(table.size(), 15u);
   EXPECT_EQ(table[14], (Route{"host", "10.0.0.14", "10.1.1.1", "1"}));
 }
 
 // A default route's line has no destination, and neither has its slot after
 // OK, whatever the slot held before.
-TEST_F(RouteDialog, DefaultRouteHasNoDestination) {
+TEST(RouteDialog, DefaultRouteHasNoDestination) {
   kadetest::DialogHarness harness("dialog 700\npress 1\n");
-  tcpiptest::PutRoute(0, "default", "10.5.5.5", "10.1.1.1", "1");
+  tcpiptest::PutRoute(harness.model(), 0, "default", "10.5.5.5", "10.1.1.1", "1");
   EXPECT_EQ(harness.RunDialog(RouteDialogProc, kDialog), DID_OK);
   EXPECT_THAT(Items(harness), ElementsAre(Line("default", "", "10.1.1.1", "1")));
-  EXPECT_THAT(Table(), ElementsAre(Route{"default", "", "10.1.1.1", "1"}));
+  EXPECT_THAT(Table(harness.model()), ElementsAre(Route{"default", "", "10.1.1.1", "1"}));
 }
 
-TEST_F(RouteDialog, DeleteAnsweredNoChangesNothing) {
+TEST(RouteDialog, DeleteAnsweredNoChangesNothing) {
   kadetest::DialogHarness harness(R"(
     dialog 700
     press 709
@@ -193,17 +182,17 @@ TEST_F(RouteDialog, DeleteAnsweredNoChangesNothing) {
     expect 711 items 1
     press 1
   )");
-  tcpiptest::PutRoute(0, "net", "10.0.0.0", "10.1.1.1", "1");
-  RemovedRoute().Type = "host";
+  tcpiptest::PutRoute(harness.model(), 0, "net", "10.0.0.0", "10.1.1.1", "1");
+  harness.context().removedRoute.Type = "host";
   EXPECT_EQ(harness.RunDialog(RouteDialogProc, kDialog), DID_OK);
   EXPECT_THAT(tcpiptest::Messages(harness.transcript()), ElementsAre("4070/4888"));
-  EXPECT_EQ(Removed(), (Route{"host", "", "", ""}));
-  EXPECT_THAT(Table(), ElementsAre(Route{"net", "10.0.0.0", "10.1.1.1", "1"}));
+  EXPECT_EQ(Removed(harness.context().removedRoute), (Route{"host", "", "", ""}));
+  EXPECT_THAT(Table(harness.model()), ElementsAre(Route{"net", "10.0.0.0", "10.1.1.1", "1"}));
 }
 
 // Deleting leaves no line selected, so the line commands that need one say
 // so; deleting the last line disables them, and Add still works.
-TEST_F(RouteDialog, DeleteRecordsTheRemovedRoute) {
+TEST(RouteDialog, DeleteRecordsTheRemovedRoute) {
   kadetest::DialogHarness harness(R"(
     dialog 700
     press 709
@@ -230,28 +219,28 @@ TEST_F(RouteDialog, DeleteRecordsTheRemovedRoute) {
     dialog 700
     press 1
   )");
-  tcpiptest::PutRoute(0, "net", "10.0.0.0", "10.1.1.1", "1");
-  tcpiptest::PutRoute(1, "default", "", "10.1.1.2", "4");
+  tcpiptest::PutRoute(harness.model(), 0, "net", "10.0.0.0", "10.1.1.1", "1");
+  tcpiptest::PutRoute(harness.model(), 1, "default", "", "10.1.1.2", "4");
   EXPECT_EQ(harness.RunDialog(RouteDialogProc, kDialog), DID_OK);
   EXPECT_THAT(tcpiptest::Messages(harness.transcript()),
               ElementsAre("4070/4888", "4040/4887", "4040/4887", "4070/4887", "4070/4888"));
-  EXPECT_EQ(Removed(), (Route{"default", "", "10.1.1.2", "4"}));
-  EXPECT_THAT(Table(), ElementsAre(Route{"net", "10.3.0.0", "10.1.1.3", "1"}));
+  EXPECT_EQ(Removed(harness.context().removedRoute), (Route{"default", "", "10.1.1.2", "4"}));
+  EXPECT_THAT(Table(harness.model()), ElementsAre(Route{"net", "10.3.0.0", "10.1.1.3", "1"}));
 }
 
 // Cancel keeps every route in the table, so it also forgets a Delete: the
 // removed route is the one from before the dialog opened.
-TEST_F(RouteDialog, CancelAfterDeleteRestoresTheRemovedRoute) {
+TEST(RouteDialog, CancelAfterDeleteRestoresTheRemovedRoute) {
   for (const char* leave : {"press 2", "close"}) {
     kadetest::DialogHarness harness(std::string("dialog 700\npress 709\nanswer yes\n") + leave + "\n");
-    tcpiptest::PutRoute(0, "net", "10.0.0.0", "10.1.1.1", "1");
-    RemovedRoute().Type = "host";
-    RemovedRoute().Dest = "10.8.8.8";
-    RemovedRoute().Router = "10.1.1.1";
-    RemovedRoute().Metric = "2";
+    tcpiptest::PutRoute(harness.model(), 0, "net", "10.0.0.0", "10.1.1.1", "1");
+    harness.context().removedRoute.Type = "host";
+    harness.context().removedRoute.Dest = "10.8.8.8";
+    harness.context().removedRoute.Router = "10.1.1.1";
+    harness.context().removedRoute.Metric = "2";
     EXPECT_EQ(harness.RunDialog(RouteDialogProc, kDialog), DID_CANCEL);
-    EXPECT_EQ(Removed(), (Route{"host", "10.8.8.8", "10.1.1.1", "2"})) << leave;
-    EXPECT_THAT(Table(), ElementsAre(Route{"net", "10.0.0.0", "10.1.1.1", "1"}));
+    EXPECT_EQ(Removed(harness.context().removedRoute), (Route{"host", "10.8.8.8", "10.1.1.1", "2"})) << leave;
+    EXPECT_THAT(Table(harness.model()), ElementsAre(Route{"net", "10.0.0.0", "10.1.1.1", "1"}));
   }
 }
 
@@ -280,7 +269,7 @@ TEST_P(RouteEntryChecks, RefuseTheFirstBadField) {
                                   "\npress 1\nanswer ok\ndialog 1300\npress 2\ndialog 700\npress 1\n");
   EXPECT_EQ(harness.RunDialog(RouteDialogProc, kDialog), DID_OK);
   EXPECT_THAT(tcpiptest::Messages(harness.transcript()), ElementsAre(c.message));
-  EXPECT_THAT(Table(), IsEmpty());
+  EXPECT_THAT(Table(harness.model()), IsEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -300,7 +289,7 @@ INSTANTIATE_TEST_SUITE_P(
                     EntryCase{"DefaultIgnoresDestination", "default", "x.y", "", 1, "4010/4901"}),
     [](const testing::TestParamInfo<EntryCase>& info) { return info.param.name; });
 
-TEST_F(RouteDialog, LongestAddressesThatFitAreAccepted) {
+TEST(RouteDialog, LongestAddressesThatFitAreAccepted) {
   kadetest::DialogHarness harness(R"(
     dialog 700
     press 707
@@ -313,10 +302,10 @@ TEST_F(RouteDialog, LongestAddressesThatFitAreAccepted) {
     press 1
   )");
   EXPECT_EQ(harness.RunDialog(RouteDialogProc, kDialog), DID_OK);
-  EXPECT_THAT(Table(), ElementsAre(Route{"net", "0010.000.000.000", "00010.001.001.001", "1"}));
+  EXPECT_THAT(Table(harness.model()), ElementsAre(Route{"net", "0010.000.000.000", "00010.001.001.001", "1"}));
 }
 
-TEST_F(RouteDialog, ChangingDefaultToNetNeedsADestination) {
+TEST(RouteDialog, ChangingDefaultToNetNeedsADestination) {
   kadetest::DialogHarness harness(R"(
     dialog 700
     press 710
@@ -330,13 +319,13 @@ TEST_F(RouteDialog, ChangingDefaultToNetNeedsADestination) {
     dialog 700
     press 1
   )");
-  tcpiptest::PutRoute(0, "default", "", "10.1.1.1", "5");
+  tcpiptest::PutRoute(harness.model(), 0, "default", "", "10.1.1.1", "5");
   EXPECT_EQ(harness.RunDialog(RouteDialogProc, kDialog), DID_OK);
-  EXPECT_THAT(Table(), ElementsAre(Route{"default", "", "10.1.1.1", "5"}));
+  EXPECT_THAT(Table(harness.model()), ElementsAre(Route{"default", "", "10.1.1.1", "5"}));
 }
 
 // Typing a destination for a default route: it is emptied on OK.
-TEST_F(RouteDialog, DefaultRouteDropsTypedDestination) {
+TEST(RouteDialog, DefaultRouteDropsTypedDestination) {
   kadetest::DialogHarness harness(R"(
     dialog 700
     press 707
@@ -350,7 +339,7 @@ TEST_F(RouteDialog, DefaultRouteDropsTypedDestination) {
   )");
   EXPECT_EQ(harness.RunDialog(RouteDialogProc, kDialog), DID_OK);
   EXPECT_EQ(harness.ControlAtEnd(kRouteAddDialogId, 714)->text, "");
-  EXPECT_THAT(Table(), ElementsAre(Route{"default", "", "10.1.1.1", "1"}));
+  EXPECT_THAT(Table(harness.model()), ElementsAre(Route{"default", "", "10.1.1.1", "1"}));
   EXPECT_THAT(tcpiptest::HelpPanels(harness.transcript()), ElementsAre(10022u));
 }
 

@@ -3,14 +3,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "dialogs/common/run_context.h"
 #include "platform/kernel/doscalls.h"
 #include "platform/pm/window_system.h"
 
 namespace tcpiptest {
 
-InterfaceEntry& PutInterface(int slot, const char* adapter, Flag enable, const char* address, const char* netmask) {
-  InterfaceEntry& entry = Model().Interfaces.Entries[slot];
+InterfaceEntry& PutInterface(ConfigModel& model, int slot, const char* adapter, Flag enable, const char* address,
+                             const char* netmask) {
+  InterfaceEntry& entry = model.Interfaces.Entries[slot];
   entry.InUse = 1;
   entry.Interface = adapter;
   entry.Enable = enable;
@@ -21,16 +21,16 @@ InterfaceEntry& PutInterface(int slot, const char* adapter, Flag enable, const c
   return entry;
 }
 
-RouteEntry& PutRoute(int slot, const char* type, const char* dest, const char* router, const char* metric,
-                     Flag action) {
-  RouteEntry& entry = Model().Routes.Entries[slot];
+RouteEntry& PutRoute(ConfigModel& model, int slot, const char* type, const char* dest, const char* router,
+                     const char* metric, Flag action) {
+  RouteEntry& entry = model.Routes.Entries[slot];
   entry.InUse = 1;
   entry.Action = action;
   entry.Type = type;
   entry.Dest = dest;
   entry.Router = router;
   entry.Metric = metric;
-  Model().RouteCount = static_cast<USHORT>(slot + 1);
+  model.RouteCount = static_cast<USHORT>(slot + 1);
   return entry;
 }
 

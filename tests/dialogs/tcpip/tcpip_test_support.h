@@ -19,10 +19,11 @@ using kadetest::HelpPanels;
 using kadetest::Messages;
 using kadetest::Opened;
 
-InterfaceEntry& PutInterface(int slot, const char* adapter, Flag enable, const char* address = "10.1.1.1",
-                             const char* netmask = "255.0.0.0");
-RouteEntry& PutRoute(int slot, const char* type, const char* dest, const char* router, const char* metric,
-                     Flag action = 1);
+// An entry of the model's interface or route table, in use.
+InterfaceEntry& PutInterface(ConfigModel& model, int slot, const char* adapter, Flag enable,
+                             const char* address = "10.1.1.1", const char* netmask = "255.0.0.0");
+RouteEntry& PutRoute(ConfigModel& model, int slot, const char* type, const char* dest, const char* router,
+                     const char* metric, Flag action = 1);
 
 // Passes everything to the installed front end; before a message box is
 // shown, runs the action given for it.

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "dialogs/common/dialog_context.h"
 #include "platform/pm/pmwin.h"
 #include "platform/pm/resource_module.h"
 #include "run/run_state.h"
@@ -18,11 +19,15 @@ const pm::ResourceModule& Installed() {
   return module;
 }
 
+// A dialog of the module's kind: it finds the run in the context it is handed.
 MRESULT HubLikeProc(HWND dialog, ULONG message, MPARAM mp1, MPARAM mp2) {
   switch (message) {
-    case WM_INITDLG: WinSetDlgItemText(dialog, 308, ::Run().Texts.Configured.c_str()); return 0;
+    case WM_INITDLG:
+      KeepDialogParam(dialog, mp2);
+      WinSetDlgItemText(dialog, 308, ContextOf(dialog).run.Texts.Configured.c_str());
+      return 0;
     case WM_HELP:
-      WinSendMsg(::Run().HelpInstance, HM_DISPLAY_HELP, MPFROMSHORT(10060), MPFROMSHORT(HM_RESOURCEID));
+      WinSendMsg(ContextOf(dialog).run.HelpInstance, HM_DISPLAY_HELP, MPFROMSHORT(10060), MPFROMSHORT(HM_RESOURCEID));
       return 0;
   }
   return WinDefDlgProc(dialog, message, mp1, mp2);
@@ -32,12 +37,12 @@ TEST(DialogHarness, PrepareTheRunAsTheEntryWould) {
   kadetest::DialogHarness harness;
   EXPECT_TRUE(harness.machine().Exists("C:\\KADE\\DLL\\FENUMRES.DLL"));
   EXPECT_TRUE(harness.machine().Exists("C:\\VORN\\ETC"));
-  EXPECT_EQ(::Run().OwnerWindow, harness.host().frame);
-  EXPECT_EQ(::Run().ProductDir.view(), "C:\\VORN");
-  EXPECT_EQ(::Run().Texts.NotConfigured.view(), Installed().strings.at(4096));
-  EXPECT_EQ(::Run().Texts.Configured.view(), Installed().strings.at(4097));
-  EXPECT_EQ(::Run().Texts.Pending.view(), Installed().strings.at(4098));
-  EXPECT_NE(::Run().HelpInstance, NULLHANDLE);
+  EXPECT_EQ(harness.run().OwnerWindow, harness.host().frame);
+  EXPECT_EQ(harness.run().ProductDir.view(), "C:\\VORN");
+  EXPECT_EQ(harness.run().Texts.NotConfigured.view(), Installed().strings.at(4096));
+  EXPECT_EQ(harness.run().Texts.Configured.view(), Installed().strings.at(4097));
+  EXPECT_EQ(harness.run().Texts.Pending.view(), Installed().strings.at(4098));
+  EXPECT_NE(harness.run().HelpInstance, NULLHANDLE);
 }
 
 TEST(DialogHarness, RunsADialogUnderItsScript) {
@@ -57,6 +62,33 @@ TEST(DialogHarness, RunsADialogUnderItsScript) {
   ASSERT_TRUE(routes);
   EXPECT_TRUE(routes->checked);
   EXPECT_TRUE(harness.TakePosted().empty());
+}
+
+// The context a dialog of the harness works on: the harness's own, new with
+// each harness whatever the one before left in its.
+const RunContext* handedContext = nullptr;
+
+MRESULT NotesItsContextProc(HWND dialog, ULONG message, MPARAM mp1, MPARAM mp2) {
+  if (message == WM_INITDLG) {
+    KeepDialogParam(dialog, mp2);
+    handedContext = &ContextOf(dialog);
+  }
+  return WinDefDlgProc(dialog, message, mp1, mp2);
+}
+
+TEST(DialogHarness, EachHarnessHandsItsDialogsANewContextOfItsOwn) {
+  {
+    kadetest::DialogHarness earlier;
+    earlier.model().Control.INETAccess = 1;
+    earlier.context().removedRoute.Type.assign("net");
+    earlier.context().drives.Entries[0].LocalFixed = 1;
+  }
+  kadetest::DialogHarness harness("dialog 300\npress 2\n");
+  EXPECT_EQ(harness.model().Control.INETAccess, 0);
+  EXPECT_TRUE(harness.context().removedRoute.Type.empty());
+  EXPECT_EQ(harness.context().drives.Entries[0].LocalFixed, 0);
+  EXPECT_EQ(harness.RunDialog(NotesItsContextProc, 300), DID_CANCEL);
+  EXPECT_EQ(handedContext, &harness.context());
 }
 
 TEST(DialogHarness, ReportsAMismatchWithItsLine) {
