@@ -250,10 +250,14 @@ frontends)
   check "Esc ends the run" eventually screen 'kade exited 0'
   tmux -L "$tmux_server" kill-server
   # The desktop: its window, then the display goes.
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>display.txt 2>/dev/null &
+  # A display of its own, away from :0 and the low numbers that others'
+  # servers take and let go while the appliance starts.
+  n=$((200 + $$ % 500))
+  while [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
+  display=:$n
+  Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp 2>xvfb.err &
   xvfb=$!
-  eventually test -s display.txt
-  display=:$(cat display.txt)
+  eventually xwininfo -root -display "$display"
   DISPLAY=$display "$kade" configure disk.raw --dry-run --frontend desktop --transcript desktop.jsonl >desktop.out 2>desktop.err &
   run=$!
   check "the desktop opens the main dialog" eventually grep -q '"event":"open","dialog":200' desktop.jsonl
@@ -263,6 +267,7 @@ frontends)
   kill "$xvfb"; wait "$xvfb" 2>/dev/null || true
   set +e; wait "$run"; lost=$?; set -e
   check "the display lost ends the run with status 10" test "$lost" -eq 10
+  cp desktop.jsonl desktop.err xvfb.err "$shots/"
   check "the image's bytes unchanged" test "$(fingerprint disk.raw)" = "$before"
   ;;
 apply)

@@ -5,9 +5,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <system_error>
 
+#include "platform/kernel/machine.h"
 #include "platform/kernel/unique_fd.h"
 
 namespace host {
@@ -54,10 +56,12 @@ const char* ActionName(FileChange::Action action) {
 
 namespace {
 
-// Every regular file below folder (host path) as DOS path below dosFolder.
+// Every regular file below folder (host path) as DOS path below dosFolder;
+// with upper, its names in upper case (FAT's, which its driver shows in lower
+// case).
 // Plain directory reads: std::filesystem's iterators and path arithmetic
 // cost more than reading the files.
-void ReadFolder(const std::string& folder, const std::string& dosFolder, int depth, DriveFiles* files) {
+void ReadFolder(const std::string& folder, const std::string& dosFolder, int depth, DriveFiles* files, bool upper) {
   if (depth > 64) return;
   DIR* listing = ::opendir(folder.c_str());
   if (listing == nullptr) return;
@@ -69,6 +73,9 @@ void ReadFolder(const std::string& folder, const std::string& dosFolder, int dep
   ::closedir(listing);
   for (auto& [name, type] : items) {
     const std::string path = folder + "/" + name;
+    std::string dosName = name;
+    if (upper)
+      for (char& c : dosName) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     if (type == DT_UNKNOWN) {
       struct stat facts {};
       if (::lstat(path.c_str(), &facts) != 0) continue;
@@ -80,9 +87,9 @@ void ReadFolder(const std::string& folder, const std::string& dosFolder, int dep
       if (::stat(path.c_str(), &facts) != 0 || !S_ISREG(facts.st_mode)) continue;
       type = DT_REG;
     }
-    if (type == DT_DIR) ReadFolder(path, dosFolder + "\\" + name, depth + 1, files);
+    if (type == DT_DIR) ReadFolder(path, dosFolder + "\\" + dosName, depth + 1, files, upper);
     else if (type == DT_REG && !IsUnfinishedWrite(name))
-      (*files)[dosFolder + "\\" + name] = Contents(path);
+      (*files)[dosFolder + "\\" + dosName] = Contents(path);
   }
 }
 
@@ -94,7 +101,8 @@ DriveFiles ReadDriveFiles(const fs::path& machine) {
     const std::string drive = machine.string() + "/" + letter;
     struct stat facts {};
     if (::stat(drive.c_str(), &facts) != 0 || !S_ISDIR(facts.st_mode)) continue;
-    ReadFolder(drive, std::string(1, letter) + ":", 0, &files);
+    const bool fat = kernel::MachineMounted() && kernel::CurrentMachine().shortNameDrives.count(letter) != 0;
+    ReadFolder(drive, std::string(1, letter) + ":", 0, &files, fat);
   }
   return files;
 }
