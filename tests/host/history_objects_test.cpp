@@ -226,4 +226,92 @@ TEST(HistoryObjects, ACutPackIsAnErrorAtOnce) {
   }
 }
 
+// What a save does when it folds the newest packs into its own: their
+// objects copied as stored, beside objects of its own, each id once.
+TEST(HistoryObjects, APackFoldedFromOthersPassesFsckAndReadsBackThroughLibgit2) {
+  TempFolder folder;
+  git::Repository repo(folder.path() / "history");
+  repo.Create();
+  auto commitOf = [](const git::ObjectId& tree, std::vector<git::ObjectId> parents, const char* message) {
+    git::CommitFacts facts;
+    facts.tree = tree;
+    facts.parents = std::move(parents);
+    facts.time = 1798761600;
+    facts.message = message;
+    return Make(git::Kind::Commit, git::CommitBody(facts));
+  };
+  const git::PackedObject a = Make(git::Kind::Blob, RandomBytes(5000)), b = Make(git::Kind::Blob, "b\n"),
+                          c = Make(git::Kind::Blob, std::string(9000, 'c'));
+  const git::PackedObject tree1 = Make(git::Kind::Tree, git::TreeBody({{"A", false, false, a.id}}));
+  const git::PackedObject tree2 =
+      Make(git::Kind::Tree, git::TreeBody({{"A", false, false, a.id}, {"B", false, false, b.id}}));
+  const git::PackedObject tree3 =
+      Make(git::Kind::Tree,
+           git::TreeBody({{"A", false, false, a.id}, {"B", false, false, b.id}, {"C", false, false, c.id}}));
+  const git::PackedObject commit1 = commitOf(tree1.id, {}, "one\n");
+  const git::PackedObject commit2 = commitOf(tree2.id, {commit1.id}, "two\n");
+  const git::PackedObject commit3 = commitOf(tree3.id, {commit2.id}, "three\n");
+  // The second pack holds the first's blob again, as a save's pack may.
+  const git::PackBytes first = git::WritePack({a, tree1, commit1});
+  const git::PackBytes second = git::WritePack({a, b, tree2, commit2});
+  Install(repo, first, commit1.id);
+  Install(repo, second, commit2.id);
+
+  std::vector<git::RawObject> copied = repo.RawObjectsOf(first.name);
+  const std::vector<git::RawObject> more = repo.RawObjectsOf(second.name);
+  copied.insert(copied.end(), more.begin(), more.end());
+  ASSERT_EQ(copied.size(), 7u);
+  const git::PackBytes folded = git::WritePack({c, tree3, commit3, a}, copied);
+  std::uint32_t count = 0;
+  for (int i = 8; i < 12; ++i) count = count << 8 | static_cast<unsigned char>(folded.pack[i]);
+  EXPECT_EQ(count, 9u) << "each object once";
+  for (const git::PackBytes* pack : {&first, &second})
+    for (const char* ending : {".idx", ".pack"}) fs::remove(repo.PackFolder() / (pack->name + ending));
+  Install(repo, folded, commit3.id);
+
+  const std::string directory = repo.directory().string();
+  EXPECT_EQ(Shell("git -C '" + directory + "' fsck --strict --no-dangling"), 0);
+  EXPECT_EQ(
+      Shell("git -C '" + directory + "' verify-pack '" + (repo.PackFolder() / (folded.name + ".idx")).string() + "'"),
+      0);
+  EXPECT_EQ(Shell("git -C '" + directory + "' log -p main > /dev/null"), 0);
+  git_libgit2_init();
+  git_repository* library = nullptr;
+  ASSERT_EQ(git_repository_open_bare(&library, directory.c_str()), 0);
+  git_odb* odb = nullptr;
+  ASSERT_EQ(git_repository_odb(&odb, library), 0);
+  git::Repository reader(repo.directory());
+  for (const git::PackedObject* object : {&a, &b, &c, &tree1, &tree2, &tree3, &commit1, &commit2, &commit3}) {
+    git_oid oid;
+    std::copy(object->id.begin(), object->id.end(), oid.id);
+    git_odb_object* read = nullptr;
+    ASSERT_EQ(git_odb_read(&read, odb, &oid), 0) << git::Hex(object->id);
+    EXPECT_EQ(std::string(static_cast<const char*>(git_odb_object_data(read)), git_odb_object_size(read)),
+              object->object.body);
+    git_odb_object_free(read);
+    EXPECT_EQ(reader.Read(object->id).body, object->object.body);
+  }
+  git_odb_free(odb);
+  git_repository_free(library);
+  git_libgit2_shutdown();
+}
+
+TEST(HistoryObjects, AGarbledObjectIsNotCopiedIntoAFoldedPack) {
+  const git::PackedObject blob = Make(git::Kind::Blob, RandomBytes(6000));
+  const git::PackBytes pack = git::WritePack({blob, Make(git::Kind::Blob, "small\n")});
+  TempFolder folder;
+  git::Repository repo(folder.path() / "history");
+  repo.Create();
+  std::string garbled = pack.pack;
+  garbled[200] = static_cast<char>(garbled[200] ^ 0x20);  // inside the first object's stored bytes
+  std::ofstream(repo.PackFolder() / (pack.name + ".pack"), std::ios::binary) << garbled;
+  std::ofstream(repo.PackFolder() / (pack.name + ".idx"), std::ios::binary) << pack.index;
+  try {
+    repo.RawObjectsOf(pack.name);
+    ADD_FAILURE() << "copied as whole";
+  } catch (const git::Damaged& damaged) {
+    EXPECT_THAT(damaged.what(), HasSubstr("that its index does not know"));
+  }
+}
+
 }  // namespace

@@ -35,6 +35,9 @@ class History : public HistoryStore {
 
  private:
   git::Repository& Repo() const;
+  // Record, with the chain rebuilt from the commits when rebuild says so.
+  std::vector<kernel::StagedFile> RecordWith(const kernel::TransactionChanges& changes, const EntryFacts& facts,
+                                             unsigned limit, bool rebuild);
   std::filesystem::path machine_;
   std::filesystem::path directory_;
   mutable std::unique_ptr<git::Repository> repository_;

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <set>
 
 #include "host/history/nettle_library.h"
 
@@ -71,19 +72,25 @@ std::string Deflate(std::string_view body) {
 
 }  // namespace
 
-PackBytes WritePack(const std::vector<PackedObject>& objects) {
+PackBytes WritePack(const std::vector<PackedObject>& objects, const std::vector<RawObject>& copied) {
   struct Entry {
     ObjectId id;
     std::uint32_t crc;
     std::uint64_t offset;
   };
   std::vector<Entry> entries;
+  std::set<ObjectId> written;
   PackBytes out;
   out.pack = "PACK";
   PutBe32(&out.pack, 2);
   PutBe32(&out.pack, 0);  // the count, once known
+  for (const RawObject& object : copied) {
+    if (!written.insert(object.id).second) continue;
+    entries.push_back({object.id, object.crc, out.pack.size()});
+    out.pack.append(object.bytes);
+  }
   for (const PackedObject& object : objects) {
-    if (std::any_of(entries.begin(), entries.end(), [&](const Entry& e) { return e.id == object.id; })) continue;
+    if (!written.insert(object.id).second) continue;
     const std::size_t start = out.pack.size();
     std::size_t size = object.object.body.size();
     std::uint8_t byte = static_cast<std::uint8_t>((static_cast<int>(object.object.kind) << 4) | (size & 15));
@@ -263,6 +270,38 @@ std::optional<std::uint64_t> Pack::OffsetOf(const ObjectId& id) const {
 }
 
 bool Pack::Contains(const ObjectId& id) const { return OffsetOf(id).has_value(); }
+
+std::vector<RawObject> Pack::RawObjects() const {
+  const std::uint8_t* ids = index_.data + 8 + 1024;
+  const std::uint8_t* crcs = ids + 20 * std::size_t{count_};
+  const std::uint8_t* offsets = crcs + 4 * std::size_t{count_};
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> order;  // offset, index
+  order.reserve(count_);
+  for (std::uint32_t i = 0; i < count_; ++i) {
+    const std::uint32_t offset = Be32(offsets + 4 * std::size_t{i});
+    if (offset & 0x80000000u) throw Damaged(name_ + " is larger than a save's pack");
+    order.emplace_back(offset, i);
+  }
+  std::sort(order.begin(), order.end());
+  const std::size_t end = pack_.size - 20;
+  std::vector<RawObject> objects;
+  objects.reserve(count_);
+  for (std::size_t k = 0; k < order.size(); ++k) {
+    const std::size_t from = order[k].first, to = k + 1 < order.size() ? order[k + 1].first : end;
+    if (from < 12 || to > end || from >= to) throw Damaged(name_ + " names an object beyond its end");
+    const int type = (pack_.data[from] >> 4) & 7;
+    if (type < 1 || type > 3) throw Damaged(name_ + " holds a delta");
+    RawObject object;
+    object.bytes = std::string_view(reinterpret_cast<const char*>(pack_.data + from), to - from);
+    object.crc = Be32(crcs + 4 * std::size_t{order[k].second});
+    // Copied as they are: what is damaged here must not pass as whole there.
+    if (crc32(0, pack_.data + from, static_cast<uInt>(to - from)) != object.crc)
+      throw Damaged(name_ + " holds an object that its index does not know");
+    std::copy_n(ids + 20 * std::size_t{order[k].second}, 20, object.id.begin());
+    objects.push_back(object);
+  }
+  return objects;
+}
 
 Object Pack::Read(const ObjectId& id, const std::function<Object(const ObjectId&)>& base) const {
   auto offset = OffsetOf(id);

@@ -33,8 +33,17 @@ struct PackBytes {
   std::string name;   // "pack-HEX" of the pack's checksum
 };
 
-// One pack of objects (an id given twice is packed once).
-PackBytes WritePack(const std::vector<PackedObject>& objects);
+// An object as a pack stores it (its header and deflated body), to be
+// copied into another pack as it is.
+struct RawObject {
+  ObjectId id{};
+  std::uint32_t crc = 0;
+  std::string_view bytes;
+};
+
+// One pack of objects and of objects copied from other packs (an id given
+// twice is packed once).
+PackBytes WritePack(const std::vector<PackedObject>& objects, const std::vector<RawObject>& copied = {});
 
 // Inflates a zlib stream of exactly size bytes from data; Damaged when the
 // stream is cut, garbled or of another size. *used: compressed bytes read.
@@ -60,6 +69,9 @@ class Pack {
   // Reads id from this pack; a delta on an object of another pack is
   // resolved by base. Damaged when the object is cut or oversized.
   Object Read(const ObjectId& id, const std::function<Object(const ObjectId&)>& base) const;
+  // Every object as stored, valid while the pack is; Damaged when one is a
+  // delta (git's own packs: they are not copied) or an offset is garbled.
+  std::vector<RawObject> RawObjects() const;
 
  private:
   std::optional<std::uint64_t> OffsetOf(const ObjectId& id) const;

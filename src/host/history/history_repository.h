@@ -58,12 +58,14 @@ class Repository {
   void Prefer(std::vector<std::string> packs) { preferred_ = std::move(packs); }
   // Whether id is in one of the packs named.
   bool InPacks(const ObjectId& id, const std::vector<std::string>& packs);
+  // Whether the pack is there (its index).
+  bool PackThere(const std::string& name) const;
+  // The objects of a pack as stored, valid while this repository is.
+  std::vector<RawObject> RawObjectsOf(const std::string& name) { return Opened(name)->RawObjects(); }
 
  private:
   Pack* Opened(const std::string& name);
   std::optional<Object> ReadLoose(const ObjectId& id) const;
-
-  bool PackThere(const std::string& name) const;
 
   std::filesystem::path directory_;
   std::filesystem::path packFolder_;

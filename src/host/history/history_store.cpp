@@ -12,10 +12,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <functional>
 #include <map>
 #include <set>
 #include <sstream>
 
+#include "host/history/history_chain.h"
 #include "host/history/history_repository.h"
 
 namespace host {
@@ -224,19 +226,14 @@ class TreeEditor {
   Folder root_;
 };
 
-// The newest two packs of the chain: those that hold what a save reads.
-std::vector<std::string> NewestPacks(const git::Chain& chain) {
-  std::vector<std::string> packs;
-  for (auto it = chain.links.rbegin(); it != chain.links.rend() && packs.size() < 2; ++it)
-    if (!it->pack.empty() && std::find(packs.begin(), packs.end(), it->pack) == packs.end()) packs.push_back(it->pack);
-  return packs;
-}
-
-// Every object of a tree: its folders and files.
-void TreeObjects(git::Repository& repo, const ObjectId& tree, std::set<ObjectId>* ids) {
+// Every object of a tree: its folders and files, read through read.
+void TreeObjects(const std::function<git::Object(const ObjectId&)>& read, const ObjectId& tree,
+                 std::set<ObjectId>* ids) {
   if (!ids->insert(tree).second) return;
-  for (const git::TreeItem& item : git::ParseTree(ReadKind(repo, tree, git::Kind::Tree).body)) {
-    if (item.folder) TreeObjects(repo, item.id, ids);
+  git::Object object = read(tree);
+  if (object.kind != git::Kind::Tree) throw git::Damaged("object " + git::Hex(tree) + " is no tree");
+  for (const git::TreeItem& item : git::ParseTree(object.body)) {
+    if (item.folder) TreeObjects(read, item.id, ids);
     else
       ids->insert(item.id);
   }
@@ -267,6 +264,78 @@ git::Chain ChainOf(git::Repository& repo, const std::optional<ObjectId>& head) {
   std::reverse(chain.links.begin(), chain.links.end());
   return chain;
 }
+
+// The records of a chain read whole (the older chain file, or the commits
+// walked); the pack list that the last save wrote still says which pack
+// holds what when it covers the same commits.
+git::ChainFile ChainFromLinks(const git::Chain& chain, std::optional<git::PackList> known) {
+  std::vector<git::ChainRecord> records;
+  git::ChainRecord last;
+  for (const git::ChainLink& link : chain.links) {
+    last.commit = link.commit;
+    last.entry = link.entry != 0;
+    if (last.entry) {
+      last.number = link.entry;
+      ++last.ordinal;
+    }
+    records.push_back(last);
+  }
+  git::PackList list;
+  list.records = records.size();
+  if (known && known->records - known->start == records.size()) {
+    for (git::PackRange range : known->packs) {
+      if (range.last < known->start) continue;
+      range.first = std::max(range.first, known->start) - known->start;
+      range.last -= known->start;
+      list.packs.push_back(std::move(range));
+    }
+  } else {
+    for (std::size_t i = 0; i < chain.links.size(); ++i) {
+      if (list.packs.empty() || list.packs.back().pack != chain.links[i].pack)
+        list.packs.push_back({chain.links[i].pack, i, i, 0});
+      list.packs.back().last = i;
+    }
+  }
+  list.drops = chain.drops;
+  if (known) list.drops.insert(list.drops.end(), known->drops.begin(), known->drops.end());
+  return git::ChainFile::Whole(std::move(records), std::move(list));
+}
+
+// The chain of main as a save reads it; rebuilt from the commits when its
+// files do not agree with the branch (or rebuild says so).
+git::ChainFile LoadChain(git::Repository& repo, const std::optional<ObjectId>& head, bool rebuild) {
+  if (!head) return git::ChainFile::Whole({}, {});
+  if (!rebuild)
+    if (std::optional<git::ChainFile> chain = git::ChainFile::Open(repo.directory(), *head)) return std::move(*chain);
+  return ChainFromLinks(ChainOf(repo, head), git::ChainFile::ReadPackList(repo.directory()));
+}
+
+// The commit of a record, checked against it where a save relies on it:
+// its entry number, and its parent when one is given. A failed save's
+// records that a power loss brought back name commits that never were.
+git::CommitFacts RecordAgrees(git::Repository& repo, const git::ChainRecord& record, const ObjectId* parent) {
+  git::CommitFacts commit = ReadCommit(repo, record.commit);
+  if (parent && (commit.parents.empty() || commit.parents.front() != *parent))
+    throw git::StaleChain("its chain file does not follow its commits");
+  if (record.entry) {
+    constexpr std::string_view kKey = "\nKade-Entry: ";
+    const std::size_t at = commit.message.find(kKey);
+    const std::size_t end = at == std::string::npos ? at : commit.message.find('\n', at + kKey.size());
+    if (at == std::string::npos ||
+        Number(commit.message.substr(at + kKey.size(), end - at - kKey.size()), "an entry number") != record.number)
+      throw git::StaleChain("its chain file numbers an entry otherwise");
+  }
+  return commit;
+}
+
+// A save's pack takes in the packs of the saves before it, so that the
+// pack folder (which every run's mount lists) holds few files however
+// many entries are kept: fifteen packs of one level and this save's make
+// one of the next level (a save's, then sixteen saves', then 256 saves').
+// The last level is never folded again: folding it would copy a whole
+// history in one save.
+constexpr std::size_t kFoldedPacks = 16;
+constexpr unsigned kTopLevel = 2;
 
 }  // namespace
 
@@ -328,142 +397,214 @@ git::Repository& History::Repo() const {
 std::vector<kernel::StagedFile> History::Record(const kernel::TransactionChanges& changes, const EntryFacts& now,
                                                 unsigned limit) {
   return Guarded(machine_, [&]() -> std::vector<kernel::StagedFile> {
-    std::vector<kernel::StagedFile> staged;
-    if (limit == 0) return staged;
-    repository_.reset();  // packs come and go between commits
-    git::Repository& repo = Repo();
-    repo.Create();
-
-    const std::optional<ObjectId> head = repo.Branch();
-    git::Chain chain = ChainOf(repo, head);
-    repo.Prefer(NewestPacks(chain));
-    unsigned long number = 1;
-    for (auto it = chain.links.rbegin(); it != chain.links.rend(); ++it)
-      if (it->entry != 0) {
-        number = it->entry + 1;
-        break;
-      }
-    if (number > 0xffffffffu) throw git::Damaged("its entry numbers are used up");
-
-    std::optional<ObjectId> parent = head;
-    TreeEditor tree(repo, head ? std::optional<ObjectId>(ReadCommit(repo, *head).tree) : std::nullopt);
-    std::vector<git::PackedObject> objects;
-    const std::time_t time = std::time(nullptr);
-    const int offset = OffsetMinutes(time);
-    auto commit = [&](std::string message, unsigned long entry) {
-      git::CommitFacts facts;
-      facts.tree = tree.Write(&objects);
-      if (parent) facts.parents.push_back(*parent);
-      facts.time = time;
-      facts.offsetMinutes = offset;
-      facts.message = std::move(message);
-      std::string body = git::CommitBody(facts);
-      const ObjectId id = git::IdOf(git::Kind::Commit, body);
-      objects.push_back({id, {git::Kind::Commit, std::move(body)}});
-      chain.links.push_back({id, entry, ""});
-      parent = id;
-    };
-
-    // Files that something other than kade changed since kade last wrote them.
-    std::string foundList;
-    for (const kernel::FileChange& change : changes.files) {
-      for (const std::optional<std::string>* bytes : {&change.oldBytes, &change.newBytes})
-        if (*bytes && (*bytes)->size() > git::kMaxObjectBytes)
-          throw std::runtime_error(change.dosPath + " is more than the " + std::to_string(git::kMaxObjectBytes >> 20) +
-                                   " MiB that the history keeps");
-      const std::vector<std::string> path = TreePath(change.dosPath);
-      std::optional<TreeEditor::File> kept = tree.At(path);
-      const std::optional<ObjectId> old =
-          change.oldBytes ? std::optional<ObjectId>(git::IdOf(git::Kind::Blob, *change.oldBytes)) : std::nullopt;
-      if ((kept ? std::optional<ObjectId>(kept->id) : std::nullopt) != old) {
-        tree.Put(path, change.oldBytes, change.oldMode && (*change.oldMode & 0100), &objects);
-        foundList += "Kade-Found: " + change.dosPath + "\n";
-      }
-    }
-    if (!foundList.empty())
-      commit("found: files as they were before kade wrote them (another program's changes)\n\n" + foundList, 0);
-
-    std::string message = now.command;
-    if (now.command == "configure")
-      message += now.result ? ": result " + std::to_string(*now.result) : ": before starting a program";
-    message += "\n\nKade-Entry: " + std::to_string(number) + "\nKade-Command: " + now.command +
-               "\nKade-Arguments: " + now.arguments + "\n";
-    if (now.result) message += "Kade-Result: " + std::to_string(*now.result) + "\n";
-    for (const kernel::FileChange& change : changes.files) {
-      message += std::string("Kade-File: ") + ActionWord(change.action) + " " + ModeText(change.oldMode) + " " +
-                 ModeText(change.newMode) + " " + change.dosPath + "\n";
-      tree.Put(TreePath(change.dosPath), change.newBytes, change.newMode && (*change.newMode & 0100), &objects);
-    }
-    commit(message, number);
-    const std::size_t added = !foundList.empty() ? 2 : 1;
-
-    // The bound: the oldest entries beyond the limit are cut off by git's
-    // shallow file, so that no kept commit is written again (their ids stay).
-    // The base (the commit before the oldest kept entry) stays for its files.
-    std::optional<std::string> shallow;
-    std::vector<std::string> drops;
-    for (const std::string& pack : chain.drops)
-      if (::access((repo.PackFolder() / (pack + ".idx")).c_str(), F_OK) == 0 ||
-          ::access((repo.PackFolder() / (pack + ".pack")).c_str(), F_OK) == 0)
-        drops.push_back(pack);
-    {
-      const std::vector<ObjectId> cut = repo.Shallow();
-      const bool based =
-          !chain.links.empty() && std::find(cut.begin(), cut.end(), chain.links.front().commit) != cut.end();
-      std::size_t entries = 0, oldestKept = chain.links.size();
-      for (std::size_t i = chain.links.size(); i-- > (based ? 1 : 0);)
-        if (chain.links[i].entry != 0 && ++entries <= limit) oldestKept = i;
-      if (entries > limit && oldestKept > 0) {
-        const std::size_t base = oldestKept - 1;
-        std::set<std::string> keptPacks;
-        for (std::size_t i = base; i < chain.links.size(); ++i) keptPacks.insert(chain.links[i].pack);
-        std::vector<std::string> dropped;
-        for (std::size_t i = 0; i < base; ++i) {
-          const std::string& pack = chain.links[i].pack;
-          if (!pack.empty() && !keptPacks.count(pack) &&
-              std::find(dropped.begin(), dropped.end(), pack) == dropped.end())
-            dropped.push_back(pack);
-        }
-        // What the base's files still need from the packs that go is packed
-        // again with this save.
-        // The base's pack holds its whole tree; what it still needs of the
-        // dropped packs is read from them.
-        std::vector<std::string> look = NewestPacks(chain);
-        if (!chain.links[base].pack.empty()) look.push_back(chain.links[base].pack);
-        look.insert(look.end(), dropped.begin(), dropped.end());
-        repo.Prefer(look);
-        std::set<ObjectId> needed;
-        TreeObjects(repo, ReadCommit(repo, chain.links[base].commit).tree, &needed);
-        for (const ObjectId& id : needed)
-          if (repo.InPacks(id, dropped)) objects.push_back({id, repo.Read(id)});
-        chain.links.erase(chain.links.begin(), chain.links.begin() + static_cast<std::ptrdiff_t>(base));
-        drops.insert(drops.end(), dropped.begin(), dropped.end());
-        shallow = git::Hex(chain.links.front().commit) + "\n";
-      }
-    }
-
-    git::PackBytes pack = git::WritePack(objects);
-    staged_ = {*parent, drops};
-    for (std::size_t i = chain.links.size() - added; i < chain.links.size(); ++i) chain.links[i].pack = pack.name;
-    chain.drops = drops;
-
-    auto stage = [&](const fs::path& target, std::string_view bytes) {
-      staged.push_back({git::StageFile(target, bytes).string(), target.string()});
-    };
+    if (limit == 0) return {};
     try {
-      // In this order: a git that reads the folder meanwhile finds a pack
-      // only once its index is there, and the branch last.
-      stage(repo.PackFolder() / (pack.name + ".pack"), pack.pack);
-      stage(repo.PackFolder() / (pack.name + ".idx"), pack.index);
-      stage(directory_ / "kade-entries", git::Repository::ChainText(chain));
-      if (shallow) stage(directory_ / "shallow", *shallow);
-      stage(directory_ / "refs" / "heads" / "main", git::Hex(*parent) + "\n");
-    } catch (...) {
-      for (const kernel::StagedFile& file : staged) ::unlink(file.newFile.c_str());
-      throw;
+      return RecordWith(changes, now, limit, false);
+    } catch (const git::StaleChain&) {
+      return RecordWith(changes, now, limit, true);
     }
-    return staged;
   });
+}
+
+std::vector<kernel::StagedFile> History::RecordWith(const kernel::TransactionChanges& changes, const EntryFacts& now,
+                                                    unsigned limit, bool rebuild) {
+  std::vector<kernel::StagedFile> staged;
+  repository_.reset();  // packs come and go between commits
+  git::Repository& repo = Repo();
+  repo.Create();
+
+  const std::optional<ObjectId> head = repo.Branch();
+  git::ChainFile chain = LoadChain(repo, head, rebuild);
+  repo.Prefer(chain.NewestPacks(2));
+  const std::size_t before = chain.size();
+  git::ChainRecord last = before > 0 ? chain.At(before - 1) : git::ChainRecord{};
+  const unsigned long number = last.number + 1;
+  if (number > 0xffffffffu) throw git::Damaged("its entry numbers are used up");
+
+  std::optional<ObjectId> parent = head;
+  std::optional<ObjectId> headTree;
+  if (head) {
+    const std::optional<ObjectId> parentRecord =
+        before > 1 ? std::optional<ObjectId>(chain.At(before - 2).commit) : std::nullopt;
+    headTree = RecordAgrees(repo, last, parentRecord ? &*parentRecord : nullptr).tree;
+  }
+  TreeEditor tree(repo, headTree);
+  std::vector<git::PackedObject> objects;
+  const std::time_t time = std::time(nullptr);
+  const int offset = OffsetMinutes(time);
+  auto commit = [&](std::string message, unsigned long entry) {
+    git::CommitFacts facts;
+    facts.tree = tree.Write(&objects);
+    if (parent) facts.parents.push_back(*parent);
+    facts.time = time;
+    facts.offsetMinutes = offset;
+    facts.message = std::move(message);
+    std::string body = git::CommitBody(facts);
+    const ObjectId id = git::IdOf(git::Kind::Commit, body);
+    objects.push_back({id, {git::Kind::Commit, std::move(body)}});
+    last.commit = id;
+    last.entry = entry != 0;
+    if (last.entry) {
+      last.number = entry;
+      ++last.ordinal;
+    }
+    chain.Add(last);
+    parent = id;
+  };
+
+  // Files that something other than kade changed since kade last wrote them.
+  std::string foundList;
+  for (const kernel::FileChange& change : changes.files) {
+    for (const std::optional<std::string>* bytes : {&change.oldBytes, &change.newBytes})
+      if (*bytes && (*bytes)->size() > git::kMaxObjectBytes)
+        throw std::runtime_error(change.dosPath + " is more than the " + std::to_string(git::kMaxObjectBytes >> 20) +
+                                 " MiB that the history keeps");
+    const std::vector<std::string> path = TreePath(change.dosPath);
+    std::optional<TreeEditor::File> kept = tree.At(path);
+    const std::optional<ObjectId> old =
+        change.oldBytes ? std::optional<ObjectId>(git::IdOf(git::Kind::Blob, *change.oldBytes)) : std::nullopt;
+    if ((kept ? std::optional<ObjectId>(kept->id) : std::nullopt) != old) {
+      tree.Put(path, change.oldBytes, change.oldMode && (*change.oldMode & 0100), &objects);
+      foundList += "Kade-Found: " + change.dosPath + "\n";
+    }
+  }
+  if (!foundList.empty())
+    commit("found: files as they were before kade wrote them (another program's changes)\n\n" + foundList, 0);
+
+  std::string message = now.command;
+  if (now.command == "configure")
+    message += now.result ? ": result " + std::to_string(*now.result) : ": before starting a program";
+  message += "\n\nKade-Entry: " + std::to_string(number) + "\nKade-Command: " + now.command +
+             "\nKade-Arguments: " + now.arguments + "\n";
+  if (now.result) message += "Kade-Result: " + std::to_string(*now.result) + "\n";
+  for (const kernel::FileChange& change : changes.files) {
+    message += std::string("Kade-File: ") + ActionWord(change.action) + " " + ModeText(change.oldMode) + " " +
+               ModeText(change.newMode) + " " + change.dosPath + "\n";
+    tree.Put(TreePath(change.dosPath), change.newBytes, change.newMode && (*change.newMode & 0100), &objects);
+  }
+  commit(message, number);
+  const std::size_t total = chain.size();
+
+  git::PackList& list = chain.list();
+  std::vector<std::string> drops;  // what an earlier save left to remove
+  for (const std::string& pack : list.drops)
+    if (::access((repo.PackFolder() / (pack + ".idx")).c_str(), F_OK) == 0 ||
+        ::access((repo.PackFolder() / (pack + ".pack")).c_str(), F_OK) == 0)
+      drops.push_back(pack);
+
+  // The bound: the oldest entries beyond the limit are cut off by git's
+  // shallow file, so that no kept commit is written again (their ids stay).
+  // The base (the commit before the oldest kept entry) stays for its files.
+  // The oldest kept entry is found by its ordinal, not by a walk.
+  std::optional<std::string> shallow;
+  {
+    const std::vector<ObjectId> cut = repo.Shallow();
+    const bool based = std::find(cut.begin(), cut.end(), chain.At(list.start).commit) != cut.end();
+    const std::size_t first = list.start + (based ? 1 : 0);
+    const unsigned long newest = last.ordinal, older = first > 0 ? chain.At(first - 1).ordinal : 0;
+    if (first < total && newest - older > limit) {
+      const std::size_t oldestKept = chain.FirstWithOrdinal(first, newest - limit + 1);
+      if (oldestKept == 0 || oldestKept >= total) throw git::StaleChain("its chain file counts no such entry");
+      const std::size_t base = oldestKept - 1;
+      const ObjectId baseCommit = chain.At(base).commit;
+      // The records are checked against the commits where the cut goes.
+      if (oldestKept < before) RecordAgrees(repo, chain.At(oldestKept), &baseCommit);
+      std::vector<std::string> dropped;
+      std::vector<git::PackRange> keptRanges;
+      for (git::PackRange& range : list.packs)
+        if (range.last >= base) keptRanges.push_back(std::move(range));
+      for (const git::PackRange& range : list.packs)
+        if (!range.pack.empty() && range.last < base &&
+            std::none_of(keptRanges.begin(), keptRanges.end(),
+                         [&](const git::PackRange& kept) { return kept.pack == range.pack; }) &&
+            std::find(dropped.begin(), dropped.end(), range.pack) == dropped.end())
+          dropped.push_back(range.pack);
+      // What the base's files still need from the packs that go is packed
+      // again with this save. The base's pack holds its whole tree.
+      std::vector<std::string> look = chain.NewestPacks(2);
+      if (const git::PackRange* range = chain.RangeOf(base); range && !range->pack.empty()) look.push_back(range->pack);
+      look.insert(look.end(), dropped.begin(), dropped.end());
+      repo.Prefer(look);
+      std::map<ObjectId, const git::Object*> added;
+      if (base >= before)
+        for (const git::PackedObject& object : objects) added.emplace(object.id, &object.object);
+      auto read = [&](const ObjectId& id) {
+        auto it = added.find(id);
+        return it != added.end() ? *it->second : repo.Read(id);
+      };
+      git::Object baseObject = read(baseCommit);
+      if (baseObject.kind != git::Kind::Commit) throw git::Damaged("object " + git::Hex(baseCommit) + " is no commit");
+      std::set<ObjectId> needed;
+      TreeObjects(read, git::ParseCommit(baseObject.body).tree, &needed);
+      for (const ObjectId& id : needed)
+        if (!added.count(id) && repo.InPacks(id, dropped)) objects.push_back({id, repo.Read(id)});
+      list.packs = std::move(keptRanges);
+      list.start = base;
+      drops.insert(drops.end(), dropped.begin(), dropped.end());
+      shallow = git::Hex(baseCommit) + "\n";
+    }
+  }
+
+  // This save's pack, with the newest packs folded into it where fifteen of
+  // a level are there.
+  std::vector<git::RawObject> copied;
+  unsigned level = 0;
+  std::size_t firstRecord = before;
+  try {
+    std::vector<git::RawObject> taking;
+    std::vector<std::string> folded;
+    std::size_t kept = list.packs.size(), from = before;
+    for (unsigned at = 0; at < kTopLevel; ++at) {
+      std::size_t run = 0;
+      while (run < kept && list.packs[kept - 1 - run].level == at && !list.packs[kept - 1 - run].pack.empty() &&
+             repo.PackThere(list.packs[kept - 1 - run].pack))
+        ++run;
+      if (run + 1 < kFoldedPacks) break;
+      for (std::size_t i = kept - run; i < kept; ++i) {
+        std::vector<git::RawObject> raw = repo.RawObjectsOf(list.packs[i].pack);
+        taking.insert(taking.end(), raw.begin(), raw.end());
+        folded.push_back(list.packs[i].pack);
+      }
+      from = list.packs[kept - run].first;
+      kept -= run;
+      level = at + 1;
+      copied = taking;
+      list.packs.resize(kept);
+      firstRecord = from;
+      drops.insert(drops.end(), folded.begin(), folded.end());
+      folded.clear();
+    }
+  } catch (const git::Damaged&) {
+    // A pack that cannot be copied as it is (git's own, with deltas) is
+    // left as it is; the packs already taken are folded.
+  }
+  git::PackBytes pack = git::WritePack(objects, copied);
+  list.packs.push_back({pack.name, firstRecord, total - 1, level});
+  list.drops = drops;
+  // Records before the first kept are of no use: once they outnumber the
+  // kept ones the file is written anew without them.
+  if (list.start > 64 && list.start > total - list.start) chain.Compact();
+  staged_ = {*parent, drops};
+
+  auto stage = [&](const fs::path& target, std::string_view bytes) {
+    staged.push_back({git::StageFile(target, bytes).string(), target.string()});
+  };
+  try {
+    // In this order: a git that reads the folder meanwhile finds a pack
+    // only once its index is there, and the branch last.
+    stage(repo.PackFolder() / (pack.name + ".pack"), pack.pack);
+    stage(repo.PackFolder() / (pack.name + ".idx"), pack.index);
+    if (chain.whole()) stage(directory_ / "kade-entries", chain.RecordsText());
+    stage(directory_ / "kade-packs", chain.PackListText());
+    if (shallow) stage(directory_ / "shallow", *shallow);
+    stage(directory_ / "refs" / "heads" / "main", git::Hex(*parent) + "\n");
+    if (!chain.whole()) chain.AppendInPlace();
+  } catch (...) {
+    for (const kernel::StagedFile& file : staged) ::unlink(file.newFile.c_str());
+    staged_.reset();
+    throw;
+  }
+  return staged;
 }
 
 namespace {
@@ -497,43 +638,55 @@ std::vector<HistoryEntry> History::Entries(std::string* error) const {
     if (!repo.Exists()) return entries;
     const std::optional<ObjectId> head = repo.Branch();
     if (!head) return entries;
-    const git::Chain chain = ChainOf(repo, head);
-    repo.Prefer(NewestPacks(chain));
+    // The records as they read, checked against each commit as it is read:
+    // records out of step with the commits are rebuilt from them.
     const std::vector<ObjectId> cut = repo.Shallow();
-    TreeCache trees;
-    for (std::size_t i = chain.links.size(); i-- > 0;) {
-      const git::ChainLink& link = chain.links[i];
-      if (link.entry == 0 || (i == 0 && std::find(cut.begin(), cut.end(), link.commit) != cut.end())) continue;
-      const git::CommitFacts commit = ReadCommit(repo, link.commit);
-      const auto trailers = Trailers(commit.message);
-      HistoryEntry entry;
-      entry.number = static_cast<unsigned>(link.entry);
-      entry.time = commit.time;
-      entry.command = Value(trailers, "Kade-Command").value_or("");
-      entry.arguments = Value(trailers, "Kade-Arguments").value_or("");
-      if (auto result = Value(trailers, "Kade-Result"))
-        entry.result = static_cast<unsigned>(Number(*result, "a result"));
-      std::optional<ObjectId> parentTree;
-      if (i > 0) parentTree = ReadCommit(repo, chain.links[i - 1].commit).tree;
-      auto [from, to] = trailers.equal_range("Kade-File");
-      for (auto it = from; it != to; ++it) {
-        std::istringstream words(it->second);
-        std::string action, oldMode, newMode, path;
-        words >> action >> oldMode >> newMode;
-        std::getline(words, path);
-        if (!path.empty() && path[0] == ' ') path.erase(0, 1);
-        kernel::FileChange change;
-        change.dosPath = path;
-        change.action = action == "created"   ? kernel::ChangeAction::Created
-                        : action == "deleted" ? kernel::ChangeAction::Deleted
-                                              : kernel::ChangeAction::Changed;
-        change.oldMode = ModeFrom(oldMode);
-        change.newMode = ModeFrom(newMode);
-        if (parentTree) change.oldBytes = BytesAt(repo, *parentTree, TreePath(path), &trees);
-        change.newBytes = BytesAt(repo, commit.tree, TreePath(path), &trees);
-        entry.files.push_back(std::move(change));
+    for (bool rebuild : {false, true}) {
+      try {
+        entries.clear();
+        git::ChainFile chain = LoadChain(repo, head, rebuild);
+        std::vector<git::ChainRecord> records;
+        for (std::size_t i = chain.list().start; i < chain.size(); ++i) records.push_back(chain.At(i));
+        repo.Prefer(chain.NewestPacks(2));
+        TreeCache trees;
+        for (std::size_t i = records.size(); i-- > 0;) {
+          const git::ChainRecord& link = records[i];
+          if (!link.entry || (i == 0 && std::find(cut.begin(), cut.end(), link.commit) != cut.end())) continue;
+          const git::CommitFacts commit = RecordAgrees(repo, link, i > 0 ? &records[i - 1].commit : nullptr);
+          const auto trailers = Trailers(commit.message);
+          HistoryEntry entry;
+          entry.number = static_cast<unsigned>(link.number);
+          entry.time = commit.time;
+          entry.command = Value(trailers, "Kade-Command").value_or("");
+          entry.arguments = Value(trailers, "Kade-Arguments").value_or("");
+          if (auto result = Value(trailers, "Kade-Result"))
+            entry.result = static_cast<unsigned>(Number(*result, "a result"));
+          std::optional<ObjectId> parentTree;
+          if (i > 0) parentTree = ReadCommit(repo, records[i - 1].commit).tree;
+          auto [from, to] = trailers.equal_range("Kade-File");
+          for (auto it = from; it != to; ++it) {
+            std::istringstream words(it->second);
+            std::string action, oldMode, newMode, path;
+            words >> action >> oldMode >> newMode;
+            std::getline(words, path);
+            if (!path.empty() && path[0] == ' ') path.erase(0, 1);
+            kernel::FileChange change;
+            change.dosPath = path;
+            change.action = action == "created"   ? kernel::ChangeAction::Created
+                            : action == "deleted" ? kernel::ChangeAction::Deleted
+                                                  : kernel::ChangeAction::Changed;
+            change.oldMode = ModeFrom(oldMode);
+            change.newMode = ModeFrom(newMode);
+            if (parentTree) change.oldBytes = BytesAt(repo, *parentTree, TreePath(path), &trees);
+            change.newBytes = BytesAt(repo, commit.tree, TreePath(path), &trees);
+            entry.files.push_back(std::move(change));
+          }
+          entries.push_back(std::move(entry));
+        }
+        break;
+      } catch (const git::StaleChain&) {
+        if (rebuild) throw git::Damaged("its commits do not make a chain");
       }
-      entries.push_back(std::move(entry));
     }
   } catch (const git::Damaged& damaged) {
     *error = DamagedHistory(machine_, damaged.what());

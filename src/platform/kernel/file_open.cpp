@@ -86,20 +86,19 @@ bool MayWrite(const fs::path& target, bool exists) {
   return transaction != nullptr && transaction->options.dryRun;
 }
 
-USHORT OpenExisting(const Resolution& resolution, USHORT existsAction, const Mode& mode, ULONG initialSize,
-                    OpenFile* file, USHORT* action) {
-  const fs::path& target = resolution.host;
+USHORT OpenExisting(USHORT existsAction, const Mode& mode, ULONG initialSize, OpenFile* file, USHORT* action) {
+  const fs::path& target = file->target;
   if (existsAction == OPEN_ACTION_FAIL_IF_EXISTS) return ERROR_OPEN_FAILED;
   // Inside a transaction a file with a pending change is read from its new
   // content.
-  const fs::path content = ContentAsSeen(target);
+  const fs::path& content = ContentAsSeen(target);
   if (mode.write && !MayWrite(target, true)) return ERROR_ACCESS_DENIED;
   // The file checked is the file read: one open, below the drive's folder.
   file->content.Reset(OpenMachineFile(content, O_RDONLY));
   if (!file->content.valid() && mode.read) return errno == EACCES ? ERROR_ACCESS_DENIED : OpenErrorFromErrno(errno);
   if (!file->content.valid()) file->content.Reset(OpenMachineFile(content, O_PATH));
   if (!file->content.valid()) return OpenErrorFromErrno(errno);
-  USHORT rc = AcquireShare(target, mode.share, &file->shareLock, resolution.canonical);
+  USHORT rc = AcquireShare(target, mode.share, &file->shareLock, file->canonical);
   if (rc != NO_ERROR) return rc;
   if (existsAction == OPEN_ACTION_REPLACE_IF_EXISTS) {
     // The new, empty content is put in place at close, even when nothing
@@ -138,12 +137,12 @@ USHORT CreateInTransaction(const fs::path& target, ULONG initialSize, USHORT att
   return NO_ERROR;
 }
 
-USHORT CreateNew(const Resolution& resolution, USHORT newAction, const Mode& mode, ULONG initialSize, USHORT attribute,
-                 OpenFile* file, USHORT* action) {
-  const fs::path& target = resolution.host;
+USHORT CreateNew(USHORT newAction, const Mode& mode, ULONG initialSize, USHORT attribute, OpenFile* file,
+                 USHORT* action) {
+  const fs::path& target = file->target;
   if (newAction != OPEN_ACTION_CREATE_IF_NEW) return ERROR_OPEN_FAILED;
   if (!MayWrite(target, false)) return ERROR_ACCESS_DENIED;
-  USHORT rc = AcquireShare(target, mode.share, &file->shareLock, resolution.canonical);
+  USHORT rc = AcquireShare(target, mode.share, &file->shareLock, file->canonical);
   if (rc != NO_ERROR) return rc;
   if (OpenTransaction() != nullptr) return CreateInTransaction(target, initialSize, attribute, file, action);
   // Created empty at once, so that others see it exists; its content
@@ -194,14 +193,13 @@ USHORT DosOpen(PCSZ fileName, HFILE* handle, USHORT* action, ULONG initialSize, 
 
   Resolution resolution = Resolve(fileName);
   if (resolution.error != NO_ERROR) return resolution.error;
-  const fs::path& target = resolution.host;
-
   ShareGuard guard;
   if (!guard.held()) return ERROR_SHARING_VIOLATION;
-  ParkedShares parked(target);
+  ParkedShares parked(resolution.host);
   OpenFile file;
-  file.target = target;
-  file.canonical = resolution.canonical;
+  file.target = std::move(resolution.host);
+  file.canonical = std::move(resolution.canonical);
+  const fs::path& target = file.target;
   file.share = mode.share;
   file.canRead = mode.read;
   file.canWrite = mode.write;
@@ -210,11 +208,11 @@ USHORT DosOpen(PCSZ fileName, HFILE* handle, USHORT* action, ULONG initialSize, 
   bool created = false;
   if (StatAsSeen(target, &facts) == 0) {
     if (S_ISDIR(facts.st_mode)) return ERROR_ACCESS_DENIED;
-    rc = OpenExisting(resolution, existsAction, mode, initialSize, &file, action);
+    rc = OpenExisting(existsAction, mode, initialSize, &file, action);
   } else if (errno == ENOENT) {
     rc = MissingFileError(target);
     if (rc == ERROR_FILE_NOT_FOUND) {
-      rc = CreateNew(resolution, newAction, mode, initialSize, attribute, &file, action);
+      rc = CreateNew(newAction, mode, initialSize, attribute, &file, action);
       created = rc == NO_ERROR;
     }
   } else {

@@ -28,6 +28,10 @@ enum class Links { OnDrive, None };
 // Opens host below its anchor; -1 with errno set when it cannot.
 int OpenMachineFile(const std::filesystem::path& host, int flags, mode_t mode = 0, Links links = Links::OnDrive);
 
+// Opens relative (components joined by '/') below the mount's state folder
+// (StateDirectory), through no link; -1 with errno set when it cannot.
+int OpenStateFile(const char* relative, int flags, mode_t mode = 0);
+
 // The folder that holds host, opened (O_PATH) below its anchor, and host's
 // last component.
 struct ParentFolder {
@@ -45,6 +49,10 @@ int RenameMachineFile(const std::filesystem::path& from, const std::filesystem::
                       Links links = Links::OnDrive);
 int StatMachineFile(const std::filesystem::path& host, struct stat* facts, bool followLast,
                     Links links = Links::OnDrive);
+// stat of what relative (components joined by '/', "" for the folder
+// itself) names below the drive's folder, reached through no link at all;
+// a link as the last component is reported as the link.
+int StatOnDriveThroughNoLink(char drive, const char* relative, struct stat* facts);
 // Creates the folder and the folders above it that are missing, below the
 // anchor; 0 when it exists (as a folder) afterwards.
 int MakeMachineFolders(const std::filesystem::path& host, Links links = Links::None);

@@ -17,7 +17,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool SameName(const std::string& a, const std::string& b) {
+bool SameName(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i)
     if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
@@ -43,10 +43,16 @@ bool ExistsOnDisk(const fs::path& host) {
 PendingFile* FindPending(const fs::path& host) {
   Transaction* transaction = OpenTransaction();
   if (transaction == nullptr) return nullptr;
-  const std::string name = host.filename().string();
+  // Host paths are made by Resolve, one separator between components, so
+  // their texts compare as the paths do.
+  const std::string_view text = host.native();
+  const std::size_t slash = text.rfind('/');
   for (auto& file : transaction->pending) {
-    if (file->target == host) return file.get();
-    if (file->target.parent_path() == host.parent_path() && SameName(file->target.filename().string(), name))
+    const std::string_view target = file->target.native();
+    if (target == text) return file.get();
+    if (slash != std::string_view::npos && target.size() == text.size() &&
+        target.compare(0, slash + 1, text.substr(0, slash + 1)) == 0 && target.find('/', slash + 1) == target.npos &&
+        SameName(target.substr(slash + 1), text.substr(slash + 1)))
       return file.get();
   }
   return nullptr;
@@ -63,7 +69,7 @@ int StatAsSeen(const fs::path& host, struct stat* facts) {
   return StatMachineFile(host, facts, true);
 }
 
-fs::path ContentAsSeen(const fs::path& host) {
+const fs::path& ContentAsSeen(const fs::path& host) {
   PendingFile* file = FindPending(host);
   return file != nullptr && !file->deleted ? file->newFile : host;
 }

@@ -54,8 +54,9 @@ PendingFile* FindPending(const std::filesystem::path& host);
 // ENOENT for a pending delete.
 int StatAsSeen(const std::filesystem::path& host, struct stat* facts);
 
-// The host file that holds host's content as this process sees it.
-std::filesystem::path ContentAsSeen(const std::filesystem::path& host);
+// The host file that holds host's content as this process sees it: host
+// itself or the pending new file.
+const std::filesystem::path& ContentAsSeen(const std::filesystem::path& host);
 
 // Where the new file of a replacement of target goes: beside it, or in the
 // machine's staging folder in a dry run.

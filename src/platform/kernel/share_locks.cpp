@@ -3,9 +3,9 @@
 #include <fcntl.h>
 #include <sys/file.h>
 
-#include <cctype>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <system_error>
 
 #include "platform/kernel/machine_files.h"
@@ -19,33 +19,38 @@ namespace {
 
 enum LockByte : off_t { kOpen = 0, kRead = 1, kWrite = 2, kDenyRead = 3, kDenyWrite = 4 };
 
-fs::path LockDirectory() {
-  const MountedMachine* machine = Mounted();
-  return machine ? StateDirectory(*machine) / "locks" : fs::path();
-}
+// The lock files live in the state folder's "locks", reached below the
+// state folder's descriptor through no link.
+constexpr char kLockFolder[] = "locks/";
+constexpr char kGuardFile[] = "locks/guard";
 
-// The lock file of a target: one name for every spelling of its path.
-fs::path LockFileOf(const fs::path& target, const fs::path& canonical) {
-  std::string key;
-  if (!canonical.empty()) {
-    key = canonical.string();
-  } else {
+UniqueFd OpenLockFile(const char* relative) { return UniqueFd(OpenStateFile(relative, O_RDWR | O_CREAT, 0600)); }
+
+// The lock file of a target: one name for every spelling of its path. The
+// name is the FNV-1a hash of the path with ASCII letters lowered, the same
+// in every process whatever its locale.
+UniqueFd OpenLockFileOf(const fs::path& target, const fs::path& canonical) {
+  std::string looked;
+  if (canonical.empty()) {
     std::error_code error;
     fs::path real = fs::weakly_canonical(target, error);
-    key = (error ? target : real).string();
+    looked = (error ? target : real).native();
   }
-  std::uint64_t hash = 1469598103934665603ULL;  // FNV-1a
+  const std::string& key = canonical.empty() ? looked : canonical.native();
+  std::uint64_t hash = 1469598103934665603ULL;
   for (char c : key) {
-    hash ^= static_cast<unsigned char>(std::tolower(static_cast<unsigned char>(c)));
+    unsigned char byte = static_cast<unsigned char>(c);
+    if (byte >= 'A' && byte <= 'Z') byte = static_cast<unsigned char>(byte - 'A' + 'a');
+    hash ^= byte;
     hash *= 1099511628211ULL;
   }
-  char name[17];
-  std::snprintf(name, sizeof name, "%016llx", static_cast<unsigned long long>(hash));
-  return LockDirectory() / name;
-}
-
-UniqueFd OpenLockFile(const fs::path& file) {
-  return UniqueFd(OpenMachineFile(file, O_RDWR | O_CREAT, 0600, Links::None));
+  static constexpr char kDigits[] = "0123456789abcdef";
+  char relative[sizeof kLockFolder + 16];
+  std::memcpy(relative, kLockFolder, sizeof kLockFolder - 1);
+  char* digits = relative + sizeof kLockFolder - 1;
+  for (int i = 15; i >= 0; --i, hash >>= 4) digits[i] = kDigits[hash & 0xF];
+  digits[16] = '\0';
+  return OpenLockFile(relative);
 }
 
 // Whether another handle holds the byte.
@@ -71,11 +76,10 @@ bool Take(int fd, off_t byte) {
 }  // namespace
 
 ShareGuard::ShareGuard() {
-  fs::path directory = LockDirectory();
-  if (directory.empty()) return;
+  if (Mounted() == nullptr) return;
   // A fresh open each time: a descriptor inherited over fork would share its
   // lock with the parent.
-  fd_ = OpenLockFile(directory / "guard");
+  fd_ = OpenLockFile(kGuardFile);
   if (fd_.valid() && ::flock(fd_.get(), LOCK_EX) != 0) fd_.Reset();
 }
 
@@ -93,15 +97,15 @@ bool TakeAll(int fd, const ShareRequest& request) {
 }  // namespace
 
 UniqueFd TakeShare(const fs::path& target, const ShareRequest& request, const fs::path& canonical) {
-  if (LockDirectory().empty()) return UniqueFd();
-  UniqueFd fd = OpenLockFile(LockFileOf(target, canonical));
+  if (Mounted() == nullptr) return UniqueFd();
+  UniqueFd fd = OpenLockFileOf(target, canonical);
   if (fd.valid() && !TakeAll(fd.get(), request)) fd.Reset();
   return fd;
 }
 
 USHORT AcquireShare(const fs::path& target, const ShareRequest& request, UniqueFd* lock, const fs::path& canonical) {
-  if (LockDirectory().empty()) return ERROR_PATH_NOT_FOUND;
-  UniqueFd fd = OpenLockFile(LockFileOf(target, canonical));
+  if (Mounted() == nullptr) return ERROR_PATH_NOT_FOUND;
+  UniqueFd fd = OpenLockFileOf(target, canonical);
   if (!fd.valid()) return ERROR_SHARING_VIOLATION;
   bool conflict = (request.read && Held(fd.get(), kDenyRead)) || (request.write && Held(fd.get(), kDenyWrite)) ||
                   (request.denyRead && Held(fd.get(), kRead)) || (request.denyWrite && Held(fd.get(), kWrite));
@@ -112,8 +116,8 @@ USHORT AcquireShare(const fs::path& target, const ShareRequest& request, UniqueF
 }
 
 bool FileInUse(const fs::path& target, const fs::path& canonical) {
-  if (LockDirectory().empty()) return false;
-  UniqueFd fd = OpenLockFile(LockFileOf(target, canonical));
+  if (Mounted() == nullptr) return false;
+  UniqueFd fd = OpenLockFileOf(target, canonical);
   return !fd.valid() || Held(fd.get(), kOpen);
 }
 
