@@ -18,18 +18,14 @@ description:
 version_added: "1.0.0"
 author:
   - kade maintainers (@kade)
+extends_documentation_fragment:
+  - kade.fleet.drives
 options:
   machine:
     description: The machine directory on the managed host, or a virtual machine's disk image file
       (raw, qcow2, VDI, VMDK; needs the package kade-image).
     type: path
     required: true
-  drives:
-    description:
-      - For a disk image whose drives kade finds itself, the partitions of drive letters, each key a letter
-        and its value the partition that gets it, as kade's C(--drive C=2); the others follow on the letters left.
-      - Not for a machine directory, nor for an image with a description stored beside it.
-    type: dict
   product_dir:
     description: The socket layer's directory on the machine.
     type: str
