@@ -5,10 +5,11 @@ The fleet's playbook (playbook.yml) with the module kade_configure over 5
 virtual machines' disk images (qcow2, FAT16, made from the sample machine)
 beside 5 machine directories, one inventory (connection local, forks 10):
 every host changes, and each image's files are those of its twin folder
-configured by hand with kade and the same values. Then kade_settings gives
-two of the images the site's name servers and kade_info reads them back
-(image_settings_playbook.yml): their files are those of their twins given
-the same document with kade apply. The appliance runs under
+configured by hand with kade and the same values. Then, side by side
+(image_settings_playbook.yml), kade_settings gives one image the site's
+domain and name servers, and its files are those of its twin given the same
+document with kade apply; kade_info reads another's settings back, which
+are what the first playbook configured. The appliance runs under
 TCG (LIBGUESTFS_BACKEND_SETTINGS=force_tcg: it hangs at boot under this
 machine's KVM). Prints the recap and the wall time.
 """
@@ -28,7 +29,7 @@ import fleet_test  # noqa: E402  (the fleet test's helpers)
 
 IMAGES = 5
 FOLDERS = 5
-SETTINGS_IMAGES = 2  # the images of the settings play
+DECLARED, READ = 'host-01', 'host-02'  # the images of the settings play
 
 
 def image_files(image, work):
@@ -76,7 +77,7 @@ def main():
             yaml.safe_dump({'all': {'children': {'fleet': {
                 'hosts': hosts,
                 'vars': {'kade': kade, 'ansible_python_interpreter': '/usr/bin/python3'}},
-                'images': {'hosts': {name: None for name in list(hosts)[:SETTINGS_IMAGES]}}}}}, f)
+                'images': {'hosts': {DECLARED: {'role': 'declared'}, READ: {'role': 'read'}}}}}}, f)
         config = os.path.join(work, 'ansible.cfg')
         with open(config, 'w') as f:
             f.write('[defaults]\ninventory = %s\ncollections_path = %s\nforks = 10\nlocal_tmp = %s\n'
@@ -116,22 +117,19 @@ def main():
         document = os.path.join(work, 'site.toml')
         with open(document, 'w') as f:
             f.write('[names]\ndomain = "site.example"\nname-servers = ["10.1.1.2", "10.1.1.3"]\n')
-        for name, host in list(hosts.items())[:SETTINGS_IMAGES]:
-            subprocess.run([kade, 'apply', host['twin'], document], check=True, stdout=subprocess.DEVNULL)
+        subprocess.run([kade, 'apply', hosts[DECLARED]['twin'], document], check=True, stdout=subprocess.DEVNULL)
         settings = os.path.join(os.path.dirname(os.path.abspath(__file__)), 'image_settings_playbook.yml')
         run = subprocess.run(['ansible-playbook', settings], env=env, cwd=work,
                              stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
         counts = fleet_test.recap(run.stdout)
         print('PLAY RECAP' + run.stdout.split('PLAY RECAP')[-1].rstrip())
-        changed = sum(1 for c in counts.values() if c.get('changed'))
-        if run.returncode != 0 or len(counts) != SETTINGS_IMAGES or changed != SETTINGS_IMAGES:
-            fleet_test.fail('settings: %d of %d images changed, status %d' % (changed, SETTINGS_IMAGES, run.returncode),
-                            run.stdout)
-        for name, host in list(hosts.items())[:SETTINGS_IMAGES]:
-            if image_files(host['machine'], work) != folder_files(host['twin']):
-                fleet_test.fail('%s differs from its twin folder given the same settings by hand' % name)
-        print('image fleet test: %d images and %d folders, settings on %d images, %.1f s'
-              % (IMAGES, FOLDERS, SETTINGS_IMAGES, time.monotonic() - started))
+        if (run.returncode != 0 or set(counts) != {DECLARED, READ} or counts[DECLARED].get('changed') != 1
+                or counts[READ].get('changed') != 0 or counts[READ].get('ok') != 2):
+            fleet_test.fail('settings on images: status %d, recap %s' % (run.returncode, counts), run.stdout)
+        if image_files(hosts[DECLARED]['machine'], work) != folder_files(hosts[DECLARED]['twin']):
+            fleet_test.fail('%s differs from its twin folder given the same settings by hand' % DECLARED)
+        print('image fleet test: %d images and %d folders, then kade_settings and kade_info on two images, %.1f s'
+              % (IMAGES, FOLDERS, time.monotonic() - started))
     finally:
         shutil.rmtree(work, ignore_errors=True)
 

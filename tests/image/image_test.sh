@@ -3,10 +3,11 @@
 # machine, against the same job on a machine folder. One group per ctest
 # entry, so that the groups' appliance launches (tens of seconds each under
 # TCG) run side by side:
-#   typical  qcow2 without kade's resources: resources install puts them
-#            there; the typical run's JSON report and files equal the
+#   typical  qcow2: the typical run's JSON report and files equal the
 #            folder's byte for byte, every name 8.3, kade's state beside the
-#            image; history; undo (3 launches)
+#            image; history; undo (2 launches)
+#   resources  raw without kade's resources: resources install puts the
+#            module and the help library there, 8.3 names only (1)
 #   session  raw, read-only file, the socket layer on a second partition
 #            that --drive E=2 letters: configure refused; a dry run of the
 #            NetBIOS session prints the folder's diff; show prints the
@@ -86,11 +87,7 @@ fingerprint() { sha256sum "$1" | cut -d' ' -f1; }
 
 case $group in
 typical)
-  machine folder
-  cp -R "$source/machines/sample" bare && image bare disk.qcow2 qcow2
-  check "resources install on the image" sh -c "'$kade' resources install disk.qcow2 >install.out 2>install.err"
-  printf '%s\n' 'installed C:\KADE\DLL\FENUMRES.DLL' 'installed C:\KADE\KADEHELP.HLP' >install.want
-  check "the module and the help library, not the readable forms FAT cannot name" cmp install.want install.out
+  machine folder && image folder disk.qcow2 qcow2
   cp -R folder before
   "$kade" configure folder --json --script "$source/scripts/typical-run.script" >folder.json
   check "the run on the image" sh -c "'$kade' configure disk.qcow2 --json --script '$source/scripts/typical-run.script' >image.json 2>image.err"
@@ -113,6 +110,18 @@ sys.exit(not (folder.pop("machine") == "folder" and image.pop("machine") == "dis
   check "undo on the image" sh -c "'$kade' undo disk.qcow2 >undo.out 2>undo.err"
   extract disk.qcow2 undone
   check "undo puts back the files as they were" same_files before/C undone
+  ;;
+resources)
+  cp -R "$source/machines/sample" bare && image bare disk.raw raw
+  check "resources install on the image" sh -c "'$kade' resources install disk.raw >install.out 2>install.err"
+  printf '%s\n' 'installed C:\KADE\DLL\FENUMRES.DLL' 'installed C:\KADE\KADEHELP.HLP' >install.want
+  check "the module and the help library, not the readable forms FAT cannot name" cmp install.want install.out
+  extract disk.raw after
+  check "the module's bytes" cmp "$build/share/FENUMRES.DLL" "$(find after -ipath after/KADE/DLL/FENUMRES.DLL)"
+  check "the help library's bytes" cmp "$build/share/KADEHELP.HLP" "$(find after -ipath after/KADE/KADEHELP.HLP)"
+  check "every name on the FAT drive is 8.3, no long-name entry" sh -c "! mdir -/ -a -i '$work/extract.raw@@1M' :: | grep -E ' [^ ]{13,}\$| [^ ]+\\.[^ ]{4,}\$'"
+  check "no new file of the install left behind" sh -c "! find after -iname '~K*' | grep -q ."
+  check "nothing of kade's in the guest" sh -c "! find after -iname '*.kade*' -o -iname 'machine.toml' | grep -q ."
   ;;
 session)
   # The socket layer on a drive E: of its own, which is the image's second
