@@ -31,7 +31,7 @@ set(KADE_PACKAGE_MAINTAINER "kade developers <kade-developers@lists.kade.example
 # front end goes into a package of its own, so that a host without a display
 # installs no Qt.
 set(kade_package_libraries "")
-foreach(library kadeplatform FENUVORN FENUREAD kade_terminal)
+foreach(library kadeplatform FENUVORN FENUREAD kade_json kade_terminal)
   if(TARGET ${library})
     list(APPEND kade_package_libraries ${library})
   endif()

@@ -55,7 +55,8 @@ const Probe kProbes[] = {
 };
 
 // A call written into a layer, by a declaration of its own (void, no
-// parameters: functions that take none, whatever they return): it links
+// parameters: functions that take none, whatever they return; or with the
+// parameters given, as the platform's types are spelt in C++): it links
 // only when the function is in the layer or in one that it uses.
 struct LinkProbe {
   const char* name;
@@ -73,8 +74,8 @@ const LinkProbe kLinkProbes[] = {
     {"pm_calls_nls", "platform/pm", "nls::LoadLeadByteRanges", true},
     {"startup_calls_entry", "startup", "RunLockFile", false},
     {"dialogs_calls_entry", "dialogs", "RunLockFile", false},
-    {"config_calls_dialogs", "config", "TheRunContext", false},
-    {"entry_calls_dialogs", "entry", "TheRunContext", true},
+    {"config_calls_dialogs", "config", "ClickItem(unsigned int, unsigned int)", false},
+    {"entry_calls_dialogs", "entry", "ClickItem(unsigned int, unsigned int)", true},
 };
 
 std::string ReadFile(const fs::path& file) {

@@ -43,7 +43,7 @@ echo "lintian:"; grep -v 'root privileges' "$work/lintian.log" || echo "  nothin
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "kade Depends: $depends"
 echo "kade Installed-Size: $(dpkg-deb -f "$deb" Installed-Size) KiB"
-for library in libc6 libstdc++6 libtomlplusplus3 libnettle8 zlib1g; do
+for library in libc6 libstdc++6 libjsoncpp25 libnettle8 zlib1g; do
   echo "$depends" | grep -q "$library" || fail "Depends lacks $library"
 done
 if echo "$depends" | grep -Eiq 'qt|libx'; then fail "kade depends on Qt or X: $depends"; fi

@@ -30,8 +30,7 @@ void LoadStatusText(const RunState& run, BoundedText<60>& text, ULONG id) {
 
 }  // namespace
 
-DialogHarness::DialogHarness(std::string_view script) : context_(TheRunContext()) {
-  context_ = RunContext{};
+DialogHarness::DialogHarness(std::string_view script) {
   Require(kShare / "FENUMRES.DLL");
   Require(kShare / "KADEHELP.HLP");
   pm::ResetWindowSystem();
@@ -43,9 +42,9 @@ DialogHarness::DialogHarness(std::string_view script) : context_(TheRunContext()
   nls::LoadLeadByteRanges();
 
   host_ = pm::CreateHostFrame("Host configuration", 2);
-  hostParam_ = {&context_, nullptr};
+  hostParam_ = {context_.get(), nullptr};
   WinSetWindowPtr(host_.frame, QWL_USER, &hostParam_);
-  RunState& run = context_.run;
+  RunState& run = context_->run;
   run.AnchorBlock = 1;
   run.OwnerWindow = host_.frame;
   run.InstallDir = "C:\\KADE";
@@ -88,8 +87,8 @@ void DialogHarness::UseScript(std::string_view script) {
 }
 
 ULONG DialogHarness::RunDialog(PFNWP proc, ULONG dialogId, void* createParams, HWND owner) {
-  if (owner == NULLHANDLE) owner = context_.run.OwnerWindow;
-  return ::RunDialog(owner, proc, dialogId, context_, createParams);
+  if (owner == NULLHANDLE) owner = context_->run.OwnerWindow;
+  return ::RunDialog(owner, proc, dialogId, *context_, createParams);
 }
 
 std::string DialogHarness::RunDialogExpectingMismatch(PFNWP proc, ULONG dialogId, void* createParams) {

@@ -44,9 +44,9 @@ class DialogHarness {
 
   TempMachine& machine() { return machine_; }
   // The run's context and its parts, as the code under test is handed them.
-  RunContext& context() { return context_; }
-  RunState& run() { return context_.run; }
-  ConfigModel& model() { return context_.model; }
+  RunContext& context() { return *context_; }
+  RunState& run() { return context_->run; }
+  ConfigModel& model() { return context_->model; }
   const pm::HostFrame& host() const { return host_; }
 
   // Replaces the script (and starts a new transcript).
@@ -72,7 +72,7 @@ class DialogHarness {
   std::vector<pm::PostedMessage> TakePosted() { return pm::TakePostedMessages(); }
 
  private:
-  RunContext& context_;
+  std::unique_ptr<RunContext> context_ = std::make_unique<RunContext>();
   TempMachine machine_;
   pm::HostFrame host_;
   // The host frame's window words: dialogs that their opener runs without

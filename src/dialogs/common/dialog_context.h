@@ -2,9 +2,9 @@
 // RunDialog or RunNestedDialog, which hand it a DialogParam as the creation
 // parameter; the procedure keeps it in its window words at WM_INITDLG
 // (KeepDialogParam) and reaches the run's context with ContextOf and a
-// nested dialog's record with RecordOf. A dialog that its opener did not
-// run this way (the name resolution dialogs, which keep a session of their
-// own) finds the context in the window words of its owner.
+// nested dialog's record with RecordOf. A function that is handed only a
+// window of the module (EditNameResolution, handed the hub dialog as the
+// owner of its dialog) finds the context in that window's words.
 #pragma once
 
 #include <optional>
@@ -27,9 +27,12 @@ struct DialogParam {
 void KeepDialogParam(HWND dialog, MPARAM creation);
 
 // The run's context of dialog, from its window words or else its owner's.
+// Every dialog of the module has one: a dialog without is a fault of the
+// module's own code, and ends the process with a message.
 RunContext& ContextOf(HWND dialog);
 
-// The record that the opener of a nested dialog handed it.
+// The record that the opener of a nested dialog handed it; none ends the
+// process, as above.
 void* RecordPointerOf(HWND dialog);
 template <typename Record>
 Record& RecordOf(HWND dialog) {

@@ -1,9 +1,10 @@
 // The objects of a configuration run that outlive a call of the entry: the
 // run state, the model, the route the user last removed, the drive table,
 // the NetBIOS edit copies, and what the dialogs keep between their messages.
-// They live in one context in static storage, which is handed down; every
-// dialog gets it through its creation parameter and keeps it in its window
-// words (dialogs/common/dialog_context.h).
+// They live in one context in static storage, which only the entry names
+// (entry/cnfgvorn.cpp) and which is handed down from there; every dialog
+// gets it through its creation parameter and keeps it in its window words
+// (dialogs/common/dialog_context.h).
 #pragma once
 
 #include "config/model.h"
@@ -31,13 +32,3 @@ struct RunContext {
   TcpipDialogState tcpip{};
   NetbiosDialogState netbios{};
 };
-
-// The library's one context: the entry hands it down from CNFGVORN.
-RunContext& TheRunContext();
-
-// Its parts by name, as the tests reach them.
-RunState& Run();
-ConfigModel& Model();
-void ClearModel();  // the model to zero: flags 0, texts empty, counts 0
-RouteRecord& RemovedRoute();
-DriveTable& Drives();

@@ -1,6 +1,7 @@
 #include "dialogs/tcpip/name_resolution.h"
 
 #include <cstring>
+#include <optional>
 #include <string_view>
 
 #include "dialogs/common/dialog_context.h"
@@ -49,26 +50,33 @@ constexpr ULONG kAddTitle = 6000;
 constexpr ULONG kAddAfterTitle = 6010;
 constexpr ULONG kChangeTitle = 6020;
 
-// What one call of EditNameResolution works on.
-struct Session {
+// What the caller of EditNameResolution passed, for centring and strings.
+struct CallerWindows {
   HAB anchorBlock = 0;
   HWND ownerWindow = NULLHANDLE;
   HMODULE resourceModule = 0;
-  HostName hostName;
-  bool hostNameFound = false;
-  bool configSysLoaded = false;
-  TextFile configSys;
-  ResolverSettings resolver;
-  bool resolverLoaded = false;
-  TextFile resolverFile;
-  ServerMode mode = ServerMode::AddBefore;
-  ServerText serverText;
 };
 
-Session& State() {
-  static Session session;
-  return session;
-}
+// The record of the name resolution dialog: the names as the files hold
+// them, and after OK as confirmed.
+struct NameSettings {
+  CallerWindows caller;
+  HostName hostName;
+  bool hostNameFound = false;
+  ResolverSettings resolver;
+  bool resolverLoaded = false;
+};
+
+// The record of the name server dialog: its mode and the name server text,
+// and after OK the confirmed text.
+struct NameServerEdit {
+  CallerWindows caller;
+  ServerMode mode = ServerMode::AddBefore;
+  ServerText text;
+};
+
+NameSettings& Names(HWND dialog) { return RecordOf<NameSettings>(dialog); }
+NameServerEdit& Server(HWND dialog) { return RecordOf<NameServerEdit>(dialog); }
 
 void EnableLineCommands(HWND dialog, bool enable) {
   EnableItem(dialog, kAddAfter, enable);
@@ -78,7 +86,8 @@ void EnableLineCommands(HWND dialog, bool enable) {
 
 void InitialiseNames(HWND dialog) {
   WinSetFocus(HWND_DESKTOP, dialog);
-  const ResolverSettings& resolver = State().resolver;
+  const NameSettings& names = Names(dialog);
+  const ResolverSettings& resolver = names.resolver;
   if (resolver.NameServerCount != 0) {
     for (USHORT i = 0; i < resolver.NameServerCount && i < kMaxNameServers; ++i)
       ListInsert(dialog, kServerList, LIT_END, resolver.NameServers[i].c_str());
@@ -87,20 +96,24 @@ void InitialiseNames(HWND dialog) {
     EnableLineCommands(dialog, false);
   }
   SetTextLimit(dialog, kHostNameField, kHostNameLimit);
-  if (State().hostNameFound) WinSetDlgItemText(dialog, kHostNameField, State().hostName.c_str());
+  if (names.hostNameFound) WinSetDlgItemText(dialog, kHostNameField, names.hostName.c_str());
   SetTextLimit(dialog, kDomainField, kDomainLimit);
   WinSetDlgItemText(dialog, kDomainField, resolver.Domain.c_str());
-  CentreDialog(dialog, State().ownerWindow);
+  CentreDialog(dialog, names.caller.ownerWindow);
 }
 
-bool RunServerDialog(HWND dialog, ServerMode mode) {
-  State().mode = mode;
-  return WinDlgBox(HWND_DESKTOP, dialog, NameServerDialogProc, State().resourceModule, kNameServerDialogId, nullptr) ==
-         DID_OK;
+// The name server text after OK of the name server dialog; none after Cancel.
+std::optional<ServerText> RunServerDialog(HWND dialog, ServerMode mode, std::string_view text = {}) {
+  NameServerEdit edit{Names(dialog).caller, mode, {}};
+  edit.text = text;
+  const std::optional<NameServerEdit> confirmed =
+      RunNestedDialog(dialog, NameServerDialogProc, kNameServerDialogId, ContextOf(dialog), edit);
+  if (!confirmed) return std::nullopt;
+  return confirmed->text;
 }
 
-void InsertServer(HWND dialog, LONG line) {
-  ListInsert(dialog, kServerList, line, State().serverText.c_str());
+void InsertServer(HWND dialog, LONG line, const ServerText& text) {
+  ListInsert(dialog, kServerList, line, text.c_str());
   ListSelect(dialog, kServerList, line);
   EnableLineCommands(dialog, true);
 }
@@ -122,14 +135,18 @@ void AddServer(HWND dialog) {
     if (line == LIT_NONE) return;
   }
   if (ServerListFull(dialog)) return;
-  if (RunServerDialog(dialog, ServerMode::AddBefore)) InsertServer(dialog, line);
+  if (const std::optional<ServerText> text = RunServerDialog(dialog, ServerMode::AddBefore)) {
+    InsertServer(dialog, line, *text);
+  }
 }
 
 void AddServerAfter(HWND dialog) {
   if (ServerListFull(dialog)) return;
   LONG line = ListSelection(dialog, kServerList);
   if (line == LIT_NONE) return;
-  if (RunServerDialog(dialog, ServerMode::AddAfter)) InsertServer(dialog, line + 1);
+  if (const std::optional<ServerText> text = RunServerDialog(dialog, ServerMode::AddAfter)) {
+    InsertServer(dialog, line + 1, *text);
+  }
 }
 
 void ChangeServer(HWND dialog) {
@@ -137,9 +154,9 @@ void ChangeServer(HWND dialog) {
   if (line == LIT_NONE) return;
   char text[ServerText::capacity];
   ListItemText(dialog, kServerList, line, text, sizeof text);
-  State().serverText = text;
-  if (RunServerDialog(dialog, ServerMode::Change))
-    WinSendDlgItemMsg(dialog, kServerList, LM_SETITEMTEXT, MPFROMLONG(line), MPFROMP(State().serverText.c_str()));
+  if (const std::optional<ServerText> changed = RunServerDialog(dialog, ServerMode::Change, text)) {
+    WinSendDlgItemMsg(dialog, kServerList, LM_SETITEMTEXT, MPFROMLONG(line), MPFROMP(changed->c_str()));
+  }
 }
 
 void DeleteServer(HWND dialog) {
@@ -168,8 +185,9 @@ void ConfirmNames(HWND dialog) {
     ShowErrorBox(dialog, kMsgBadDomain, kDomainCaption);
     return;
   }
-  State().hostName = host;
-  ResolverSettings& resolver = State().resolver;
+  NameSettings& names = Names(dialog);
+  names.hostName = host;
+  ResolverSettings& resolver = names.resolver;
   resolver.Domain = domain;
   LONG lines = ListCount(dialog, kServerList);
   resolver.NameServerCount = 0;
@@ -182,33 +200,34 @@ void ConfirmNames(HWND dialog) {
   // A resolver file that could not be loaded (its folder missing, the file
   // locked) is not written: say so rather than drop what was typed unseen.
   // The dialog still ends with OK, as the host name is saved.
-  if (!State().resolverLoaded && (!resolver.Domain.empty() || resolver.NameServerCount != 0))
+  if (!names.resolverLoaded && (!resolver.Domain.empty() || resolver.NameServerCount != 0))
     ShowErrorBox(dialog, kMsgResolverNotWritten);
   WinDismissDlg(dialog, DID_OK);
 }
 
 void InitialiseServer(HWND dialog) {
-  const Session& session = State();
-  ULONG title = session.mode == ServerMode::AddBefore  ? kAddTitle
-                : session.mode == ServerMode::AddAfter ? kAddAfterTitle
-                                                       : kChangeTitle;
+  const NameServerEdit& edit = Server(dialog);
+  ULONG title = edit.mode == ServerMode::AddBefore  ? kAddTitle
+                : edit.mode == ServerMode::AddAfter ? kAddAfterTitle
+                                                    : kChangeTitle;
   char text[64];
-  WinLoadString(session.anchorBlock, session.resourceModule, title, sizeof text, text);
+  WinLoadString(edit.caller.anchorBlock, edit.caller.resourceModule, title, sizeof text, text);
   WinSetWindowText(dialog, text);
   SetTextLimit(dialog, kServerField, kServerLimit);
-  if (session.mode == ServerMode::Change) SetItemText(dialog, kServerField, session.serverText.view());
-  CentreDialog(dialog, session.ownerWindow);
+  if (edit.mode == ServerMode::Change) SetItemText(dialog, kServerField, edit.text.view());
+  CentreDialog(dialog, edit.caller.ownerWindow);
 }
 
 void ConfirmServer(HWND dialog) {
   char text[ServerText::capacity];
   QueryItemText(dialog, kServerField, text, sizeof text);
-  State().serverText = text;
-  if (State().serverText.empty()) {
+  ServerText& server = Server(dialog).text;
+  server = text;
+  if (server.empty()) {
     ShowErrorBox(dialog, kMsgFieldEmpty);
     return;
   }
-  if (AddressCheck(State().serverText.view(), dialog) != 0) return;
+  if (AddressCheck(server.view(), dialog) != 0) return;
   WinDismissDlg(dialog, DID_OK);
 }
 
@@ -217,35 +236,34 @@ void ConfirmServer(HWND dialog) {
 USHORT EditNameResolution(HAB anchorBlock, HWND ownerWindow, HWND dialogOwner, HMODULE resourceModule,
                           const char* productDir, const char* bootDrive,
                           HWND /*helpInstance: the run's, as DisplayHelp uses*/) {
-  // Each call starts afresh.
-  Session& session = State();
-  session = Session{};
-  session.anchorBlock = anchorBlock;
-  session.ownerWindow = ownerWindow;
-  session.resourceModule = resourceModule;
+  // Each call starts afresh. The files stay open from the reads to the
+  // writes below, so that no other program changes them meanwhile.
+  NameSettings names;
+  names.caller = {anchorBlock, ownerWindow, resourceModule};
+  TextFile configSys;
+  bool configSysLoaded = false;
+  names.hostNameFound = ReadHostName(bootDrive ? bootDrive : "", &names.hostName, &configSys, &configSysLoaded) == 1;
+  TextFile resolverFile;
+  ReadResolver(productDir ? productDir : "", &names.resolver, &resolverFile, &names.resolverLoaded);
 
-  session.hostNameFound =
-      ReadHostName(bootDrive ? bootDrive : "", &session.hostName, &session.configSys, &session.configSysLoaded) == 1;
-  session.resolver = ResolverSettings{};
-  ReadResolver(productDir ? productDir : "", &session.resolver, &session.resolverFile, &session.resolverLoaded);
-
-  bool confirmed = WinDlgBox(HWND_DESKTOP, dialogOwner, NameResolutionDialogProc, resourceModule,
-                             kNameResolutionDialogId, nullptr) == DID_OK;
+  // The owner, the hub dialog, holds the run's context in its window words.
+  const std::optional<NameSettings> confirmed =
+      RunNestedDialog(dialogOwner, NameResolutionDialogProc, kNameResolutionDialogId, ContextOf(dialogOwner), names);
   // After Cancel both files are left exactly as they were: written back, they
   // would gain the end-of-file mark and have their domain line moved first.
   // A resolver file that the read created goes again.
-  if (session.configSysLoaded) {
+  if (configSysLoaded) {
     if (confirmed) {
-      WriteHostName(session.hostName, &session.configSys);
+      WriteHostName(confirmed->hostName, &configSys);
     } else {
-      ReleaseTextFile(&session.configSys);
+      ReleaseTextFile(&configSys);
     }
   }
-  if (session.resolverLoaded) {
-    if (confirmed || session.resolverFile.created) {
-      WriteResolver(confirmed ? session.resolver : ResolverSettings{}, &session.resolverFile);
+  if (names.resolverLoaded) {
+    if (confirmed || resolverFile.created) {
+      WriteResolver(confirmed ? confirmed->resolver : ResolverSettings{}, &resolverFile);
     } else {
-      ReleaseTextFile(&session.resolverFile);
+      ReleaseTextFile(&resolverFile);
     }
   }
   return confirmed ? 0 : 1;
@@ -253,7 +271,10 @@ USHORT EditNameResolution(HAB anchorBlock, HWND ownerWindow, HWND dialogOwner, H
 
 MRESULT NameResolutionDialogProc(HWND dialog, ULONG message, MPARAM mp1, MPARAM mp2) {
   switch (message) {
-    case WM_INITDLG: InitialiseNames(dialog); return 0;
+    case WM_INITDLG:
+      KeepDialogParam(dialog, mp2);
+      InitialiseNames(dialog);
+      return 0;
     case WM_COMMAND:
       switch (CommandId(mp1)) {
         case kAdd: AddServer(dialog); return 0;
@@ -271,7 +292,10 @@ MRESULT NameResolutionDialogProc(HWND dialog, ULONG message, MPARAM mp1, MPARAM 
 
 MRESULT NameServerDialogProc(HWND dialog, ULONG message, MPARAM mp1, MPARAM mp2) {
   switch (message) {
-    case WM_INITDLG: InitialiseServer(dialog); return 0;
+    case WM_INITDLG:
+      KeepDialogParam(dialog, mp2);
+      InitialiseServer(dialog);
+      return 0;
     case WM_COMMAND:
       switch (CommandId(mp1)) {
         case DID_OK: ConfirmServer(dialog); return 0;

@@ -9,8 +9,11 @@
 #include "platform/pm/pmwin.h"
 
 // ownerWindow is the window the dialogs centre over; dialogOwner owns dialog
-// 6100. bootDrive is the boot drive as text ("C:"). 0 after OK, 1 after
-// Cancel.
+// 6100 and holds the run's context in its window words (the hub dialog).
+// bootDrive is the boot drive as text ("C:"). 0 after OK, 1 after Cancel.
+// What one call works on lives for that call: dialog 6100 gets the names as
+// read as its nested record and gives back the confirmed ones, and hands
+// dialog 7200 its mode and name server text the same way.
 USHORT EditNameResolution(HAB anchorBlock, HWND ownerWindow, HWND dialogOwner, HMODULE resourceModule,
                           const char* productDir, const char* bootDrive, HWND helpInstance);
 

@@ -214,7 +214,7 @@ int RunCalls(const ConfigureOptions& options, RunReport& report, std::ostream& o
     if (!report.WantsDetails()) return;
     report.Messages(recorder.messages());
     report.Files(options.dryRun ? DryRunFileChanges(dryRunChanges)
-                                : ChangesBetween(filesBefore, ReadDriveFiles(options.machine)));
+                                : ChangesBetween(filesBefore, ReadDriveFiles(options.machine, &filesBefore)));
   };
 
   int status = kExitDone;

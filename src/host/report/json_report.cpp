@@ -104,6 +104,8 @@ class JsonReport : public RunReport {
   int Finish(int status) override {
     err_.flush();
     if (!error_.is_null()) error_["message"] = SaidLines(kept_.text());
+    const bool changed = !files_.empty();
+    // Moved, not copied: the files' entries hold their bytes in Base64.
     const json report = {{"kade", kJsonLayoutVersion},
                          {"version", KadeVersion()},
                          {"command", facts_.command},
@@ -111,9 +113,9 @@ class JsonReport : public RunReport {
                          {"dry_run", facts_.dryRun},
                          {"exit_status", status},
                          {"calls", calls_},
-                         {"messages", messages_},
-                         {"files", files_},
-                         {"changed", !files_.empty()},
+                         {"messages", std::move(messages_)},
+                         {"files", std::move(files_)},
+                         {"changed", changed},
                          {"error", error_}};
     PrintJsonLine(report, out_);
     return status;

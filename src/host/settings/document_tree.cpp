@@ -1,11 +1,13 @@
 #include "host/settings/document_tree.h"
 
-#include <json/json.h>
+#include <dlfcn.h>
 
-#include <memory>
-#include <sstream>
+#include <string>
 
 #include <toml++/toml.h>
+
+#include "host/configure/install_layout.h"
+#include "host/settings/json_reader/json_document_reader.h"
 
 namespace host::settings {
 
@@ -45,70 +47,22 @@ DocumentNode FromToml(const toml::node& node) {
   return out;
 }
 
-// Line and column (1-based, counted in bytes) of an offset into text.
-Place PlaceAt(std::string_view text, std::ptrdiff_t offset) {
-  Place place{1, 1};
-  for (std::ptrdiff_t i = 0; i < offset && i < static_cast<std::ptrdiff_t>(text.size()); ++i) {
-    if (text[i] == '\n') {
-      ++place.line;
-      place.column = 1;
-    } else {
-      ++place.column;
-    }
+// The JSON reader module, loaded once for the life of the process; nullptr
+// with *error set when it cannot be.
+using JsonReaderEntry = decltype(&KadeReadJsonDocument);
+JsonReaderEntry LoadJsonReader(std::string* error) {
+  static JsonReaderEntry entry = nullptr;
+  if (entry != nullptr) return entry;
+  const std::string file = (LibraryFolder() / kJsonReaderFile).string();
+  void* handle = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (handle == nullptr) {
+    const char* why = dlerror();
+    *error = "cannot load the JSON reader " + file + ": " + (why ? why : "unknown error");
+    return nullptr;
   }
-  return place;
-}
-
-DocumentNode FromJson(const Json::Value& value, std::string_view text) {
-  DocumentNode out;
-  out.place = PlaceAt(text, value.getOffsetStart());
-  switch (value.type()) {
-    case Json::objectValue:
-      out.kind = DocumentNode::Kind::Table;
-      for (auto it = value.begin(); it != value.end(); ++it) {
-        DocumentNode member = FromJson(*it, text);
-        member.keyPlace = member.place;
-        out.members.push_back({it.name(), std::move(member)});
-      }
-      break;
-    case Json::arrayValue:
-      out.kind = DocumentNode::Kind::Array;
-      for (const Json::Value& item : value) out.items.push_back(FromJson(item, text));
-      break;
-    case Json::stringValue:
-      out.kind = DocumentNode::Kind::String;
-      out.text = value.asString();
-      break;
-    case Json::intValue:
-    case Json::uintValue:
-      out.kind = DocumentNode::Kind::Integer;
-      out.integer = value.isInt64() ? value.asInt64() : static_cast<long long>(value.asUInt64());
-      break;
-    case Json::booleanValue:
-      out.kind = DocumentNode::Kind::Boolean;
-      out.boolean = value.asBool();
-      break;
-    case Json::nullValue: out.otherName = "null"; break;
-    default: out.otherName = "a decimal number"; break;
-  }
-  return out;
-}
-
-// jsoncpp's messages read "* Line 3, Column 5\n  what\n"; the first gives the place.
-TreeResult JsonError(const std::string& errors) {
-  TreeResult result;
-  int line = 1, column = 1;
-  std::string what = errors;
-  if (std::sscanf(errors.c_str(), "* Line %d, Column %d", &line, &column) == 2) {
-    std::size_t start = errors.find('\n');
-    what = start == std::string::npos ? errors : errors.substr(start + 1);
-    while (!what.empty() && (what.front() == ' ')) what.erase(0, 1);
-    std::size_t end = what.find('\n');
-    if (end != std::string::npos) what.erase(end);
-  }
-  result.errorPlace = {line, column};
-  result.error = "not JSON: " + what;
-  return result;
+  entry = reinterpret_cast<JsonReaderEntry>(dlsym(handle, kJsonReaderEntry));
+  if (entry == nullptr) *error = "the JSON reader " + file + " has no entry " + kJsonReaderEntry;
+  return entry;
 }
 
 }  // namespace
@@ -132,21 +86,14 @@ TreeResult ParseDocumentTree(std::string_view text, DocumentFormat format) {
     result.root.place = {1, 1};
     return result;
   }
-  Json::CharReaderBuilder builder;
-  Json::CharReaderBuilder::strictMode(&builder.settings_);
-  builder.settings_["rejectDupKeys"] = true;
-  std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-  Json::Value root;
-  std::string errors;
-  try {
-    if (!reader->parse(text.data(), text.data() + text.size(), &root, &errors)) return JsonError(errors);
-  } catch (const std::exception& error) {
-    // The reader throws where it gives up (values nested beyond its limit).
+  std::string error;
+  JsonReaderEntry read = LoadJsonReader(&error);
+  if (read == nullptr) {
     result.errorPlace = {1, 1};
-    result.error = std::string("not JSON: ") + error.what();
+    result.error = error;
     return result;
   }
-  result.root = FromJson(root, text);
+  read(text, &result);
   return result;
 }
 

@@ -22,20 +22,22 @@ constexpr const char* kResolver = "C:\\VORN\\ETC\\RESOLV";
 constexpr const char* kConfigText = "SET PATH=C:\\OS2\r\nSET HOSTNAME=oldhost\r\nREM end\r\n\x1a";
 constexpr const char* kResolverText = "domain old.org\r\nnameserver 10.0.0.1\r\n\x1a";
 
-USHORT Edit() {
-  return EditNameResolution(::Run().AnchorBlock, ::Run().OwnerWindow, ::Run().OwnerWindow, ::Run().ResourceModule,
-                            ::Run().ProductDir.c_str(), "C:", ::Run().HelpInstance);
-}
-
-std::string LoadString(ULONG id) {
-  char text[100] = {};
-  WinLoadString(::Run().AnchorBlock, ::Run().ResourceModule, id, sizeof text, text);
-  return text;
-}
-
 class NameResolution : public testing::Test {
  protected:
   kadetest::DialogHarness harness;
+
+  // The dialogs as the TCP/IP hub opens them, over the harness's run.
+  USHORT Edit() {
+    const RunState& run = harness.run();
+    return EditNameResolution(run.AnchorBlock, run.OwnerWindow, run.OwnerWindow, run.ResourceModule,
+                              run.ProductDir.c_str(), "C:", run.HelpInstance);
+  }
+
+  std::string LoadString(ULONG id) {
+    char text[100] = {};
+    WinLoadString(harness.run().AnchorBlock, harness.run().ResourceModule, id, sizeof text, text);
+    return text;
+  }
 
   void WithFiles() { harness.machine().File(kConfigSys, kConfigText).File(kResolver, kResolverText); }
 };
