@@ -11,7 +11,10 @@
 #     job (one interface, its address, route and name server, into a fresh
 #     root); a one-entry save against a durable copy of its one file;
 #  3. the history curve: the save after 1, 10, 100 and 1,000 saves, with the
-#     history kept whole (history-limit 1000) and with the bound of 100.
+#     history kept whole (history-limit 1000) and with the bound of 100;
+#     then sixteen saves more on each, every one measured: one of them folds
+#     the fifteen packs before it into its own, so their mean is the cost
+#     with the folding spread over its round, their worst the fold.
 set -eu
 if [ $# -ne 1 ]; then
   echo "usage: $0 BUILD_DIR" >&2
@@ -235,10 +238,42 @@ curve() {  # curve NAME LIMIT: the save after n saves, n = 1, 10, 100, 1000
 }
 curve kept 1000 > "$work/curve.txt"
 curve bound 100 >> "$work/curve.txt"
+# Sixteen saves more after the curve, each of an address of its own (so that
+# what a fold copies is not shared with other saves, as a history of real
+# changes would be): sixteen unmeasured first, so that the packs a fold
+# takes are such saves' too, then sixteen each measured.
+round16() {  # round16 NAME LIMIT: "LIMIT INSTRUCTIONS FLUSHES" for 16 saves
+  k=0
+  while [ $k -lt 32 ]; do
+    s=$(script_for "10.1.3.$((k + 2))")
+    if [ $k -lt 16 ]; then
+      "$kade" configure "$work/$1" --script "$s" > /dev/null 2>&1
+    else
+      rm -rf "$work/$1-probe"; cp -R "$work/$1" "$work/$1-probe"
+      i=$(instructions "$kade" configure "$work/$1-probe" --script "$s")
+      f=$(flushes "$kade" configure "$work/$1" --script "$s")
+      echo "$2 $i $f"
+    fi
+    k=$((k + 1))
+  done
+  rm -rf "$work/$1-probe"
+}
+round16 kept 1000 > "$work/round.txt"
+round16 bound 100 >> "$work/round.txt"
 echo
 echo "| the save after n saves (one entry each) | history-limit | instructions | flushes | wall |"
 echo "|---:|---:|---:|---:|---:|"
 awk '{ printf "| %d | %d | %.2f M | %d | %.1f ms |\n", $2, $1, $3 / 1e6, $4, $5 / 1e6 }' "$work/curve.txt"
+echo
+echo "| saves, each of an address of its own (one of every 16 folds) | history-limit | mean instructions | worst | worst against the 10th | flushes, most |"
+echo "|---:|---:|---:|---:|---:|---:|"
+awk 'NR == FNR { if ($2 == 10) i10[$1] = $3; next }
+  { n[$1]++; sum[$1] += $2; if ($2 > worst[$1]) worst[$1] = $2; if ($3 > most[$1]) most[$1] = $3 }
+  END {
+    for (limit in n)
+      printf "| 1,017 to 1,032 | %d | %.2f M | %.2f M | %.2fx | %d |\n", limit, sum[limit] / n[limit] / 1e6, worst[limit] / 1e6,
+        worst[limit] / i10[limit], most[limit]
+  }' "$work/curve.txt" "$work/round.txt"
 awk '
   $2 == 10 { i10[$1] = $3; f10[$1] = $4 }
   $2 == 1000 { i1000[$1] = $3; f1000[$1] = $4 }

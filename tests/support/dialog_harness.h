@@ -75,8 +75,9 @@ class DialogHarness {
   std::unique_ptr<RunContext> context_ = std::make_unique<RunContext>();
   TempMachine machine_;
   pm::HostFrame host_;
-  // The host frame's window words: dialogs that their opener runs without
-  // their own (the name resolution dialogs) find the run's context there.
+  // The host frame's window words hold the harness's context, as a dialog
+  // of the module holds the run's: a function handed the frame as the owner
+  // of its dialogs (EditNameResolution) finds the context there.
   DialogParam hostParam_{};
   std::unique_ptr<frontends::Transcript> transcript_;
   std::unique_ptr<script::ScriptFrontEnd> frontEnd_;

@@ -90,6 +90,7 @@ std::optional<PackList> ChainFile::ReadPackList(const fs::path& directory) {
   std::string_view rest(text);
   rest.remove_prefix(kPackListHeader.size());
   PackList list;
+  list.packs.reserve(64);
   bool counted = false, started = false;
   while (!rest.empty()) {
     const std::size_t end = rest.find('\n');
@@ -125,10 +126,10 @@ std::optional<ChainFile> ChainFile::Open(const fs::path& directory, const Object
   std::optional<PackList> list = ReadPackList(directory);
   if (!list) return std::nullopt;
   ChainFile chain;
-  chain.file_ = directory / "kade-entries";
+  const fs::path file = directory / "kade-entries";
   // Read-only where the machine is (kade history on a read-only mount).
-  chain.fd_.Reset(::open(chain.file_.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW));
-  if (!chain.fd_.valid()) chain.fd_.Reset(::open(chain.file_.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
+  chain.fd_.Reset(::open(file.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW));
+  if (!chain.fd_.valid()) chain.fd_.Reset(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
   if (!chain.fd_.valid()) return std::nullopt;
   struct stat facts {};
   char header[kRecordsHeader.size()];
@@ -213,44 +214,56 @@ void ChainFile::Compact() {
   whole_ = true;
 }
 
-std::string ChainFile::RecordsText() const {
-  std::string text(kRecordsHeader);
-  text.reserve(text.size() + size() * kRecordBytes);
-  for (std::size_t i = 0; i < size(); ++i) PutRecord(&text, At(i));
-  return text;
-}
-
 std::string ChainFile::PackListText() const {
+  // Built with a few appends a line: every save writes it.
   std::string text(kPackListHeader);
-  text.append("records ").append(std::to_string(size())).append("\nstart ").append(std::to_string(list_.start));
+  text.reserve(text.size() + 40 + 80 * (list_.packs.size() + list_.drops.size()));
+  auto number = [&text](std::size_t value) {
+    char digits[20];
+    std::size_t at = sizeof digits;
+    do digits[--at] = static_cast<char>('0' + value % 10);
+    while ((value /= 10) != 0);
+    text.append(digits + at, sizeof digits - at);
+  };
+  text.append("records ");
+  number(size());
+  text.append("\nstart ");
+  number(list_.start);
   text.push_back('\n');
-  for (const PackRange& range : list_.packs)
-    text.append("pack ")
-        .append(std::to_string(range.level))
-        .append(1, ' ')
-        .append(std::to_string(range.first))
-        .append(1, ' ')
-        .append(std::to_string(range.last))
-        .append(1, ' ')
-        .append(range.pack.empty() ? "-" : range.pack)
-        .append(1, '\n');
-  for (const std::string& pack : list_.drops) text.append("drop ").append(pack).append(1, '\n');
+  for (const PackRange& range : list_.packs) {
+    text.append("pack ");
+    number(range.level);
+    text.push_back(' ');
+    number(range.first);
+    text.push_back(' ');
+    number(range.last);
+    text.push_back(' ');
+    text.append(range.pack.empty() ? "-" : range.pack).push_back('\n');
+  }
+  for (const std::string& pack : list_.drops) text.append("drop ").append(pack).push_back('\n');
   return text;
 }
 
-void ChainFile::AppendInPlace() {
+void ChainFile::WriteInPlace(const fs::path& directory) {
+  const fs::path file = directory / "kade-entries";
   std::string text;
+  if (whole_) {
+    fd_.Reset(::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644));
+    if (!fd_.valid()) throw std::runtime_error("cannot write " + file.string() + ": " + std::strerror(errno));
+    text.assign(kRecordsHeader);
+  }
+  text.reserve(text.size() + added_.size() * kRecordBytes);
   for (const ChainRecord& record : added_) PutRecord(&text, record);
-  const off_t at = static_cast<off_t>(kRecordsHeader.size() + inFile_ * kRecordBytes);
+  const off_t at = whole_ ? 0 : static_cast<off_t>(kRecordsHeader.size() + inFile_ * kRecordBytes);
   for (std::size_t done = 0; done < text.size();) {
     const ssize_t wrote = ::pwrite(fd_.get(), text.data() + done, text.size() - done, at + static_cast<off_t>(done));
     if (wrote < 0 && errno == EINTR) continue;
     if (wrote <= 0)
-      throw std::runtime_error("cannot write " + file_.string() + ": " + std::strerror(wrote < 0 ? errno : ENOSPC));
+      throw std::runtime_error("cannot write " + file.string() + ": " + std::strerror(wrote < 0 ? errno : ENOSPC));
     done += static_cast<std::size_t>(wrote);
   }
   if (::ftruncate(fd_.get(), at + static_cast<off_t>(text.size())) != 0)
-    throw std::runtime_error("cannot write " + file_.string() + ": " + std::strerror(errno));
+    throw std::runtime_error("cannot write " + file.string() + ": " + std::strerror(errno));
 }
 
 }  // namespace host::git

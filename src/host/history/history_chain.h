@@ -1,12 +1,13 @@
 // The chain of kept commits as a save reads it, without walking the history
 // and without reading what it does not need:
 //  - kade-entries: one record of fixed width per commit, oldest first. A save
-//    appends its records in place and reads others by position (the newest,
-//    and the oldest kept entry found by halving), so that its work does not
-//    grow with the entries kept. The records are a cache of what the commits
-//    say: records past the count that kade-packs gives are a failed save's
-//    and are written over; a chain whose last record is not the branch's
-//    head, or a record that does not read back, is rebuilt from the commits.
+//    writes its records in place at the end and reads others by position
+//    (the newest, and the oldest kept entry found by halving), so that its
+//    work does not grow with the entries kept. The records are a cache of
+//    what the commits say, never flushed: records past the count that
+//    kade-packs gives are a failed save's and are written over; a chain
+//    whose last record is not the branch's head, or a record that does not
+//    read back or does not agree with its commit, is rebuilt from the commits.
 //  - kade-packs: the packs and the records whose commits each holds, the
 //    first record kept, the count of records and the packs still to be
 //    removed. Short (packs are folded together, history_store.cpp), written
@@ -77,19 +78,18 @@ class ChainFile {
   // Drops the records before the list's start, so that the file does not
   // grow with the saves: the file is written whole then.
   void Compact();
-  bool whole() const { return whole_; }
-  // The records file's text (for a chain written whole) and the pack list's.
-  std::string RecordsText() const;
+  // The pack list's text.
   std::string PackListText() const;
-  // Writes the added records in place at the end of the branch's chain
-  // (over a failed save's); throws when it cannot.
-  void AppendInPlace();
+  // Writes the records of directory/kade-entries in place, not flushed (a
+  // cache of the commits): the added ones at the end of the branch's chain
+  // (over a failed save's), or all of them for a chain held whole. Throws
+  // when it cannot.
+  void WriteInPlace(const std::filesystem::path& directory);
 
  private:
   ChainFile() = default;
   ChainRecord ReadRecord(std::size_t index) const;
 
-  std::filesystem::path file_;
   kernel::UniqueFd fd_;
   std::size_t inFile_ = 0;  // records read from the file by position
   std::vector<ChainRecord> added_;

@@ -81,6 +81,12 @@ PackBytes WritePack(const std::vector<PackedObject>& objects, const std::vector<
   std::vector<Entry> entries;
   std::set<ObjectId> written;
   PackBytes out;
+  // Room for all at once: a fold copies tens of KB a piece at a time.
+  std::size_t room = 12 + 20;
+  for (const RawObject& object : copied) room += object.bytes.size();
+  for (const PackedObject& object : objects) room += object.object.body.size() + 64;
+  out.pack.reserve(room);
+  entries.reserve(copied.size() + objects.size());
   out.pack = "PACK";
   PutBe32(&out.pack, 2);
   PutBe32(&out.pack, 0);  // the count, once known
@@ -157,15 +163,17 @@ std::string Inflate(const std::uint8_t* data, std::size_t available, std::size_t
 
 namespace {
 
-Mapping MapFile(const std::filesystem::path& file) {
+// file: folder/name; by its text, since a path's parts cost more to make
+// than the mapping.
+Mapping MapFile(const std::string& file, const std::string& name) {
   const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-  if (fd < 0) throw Damaged("cannot open " + file.filename().string() + ": " + std::strerror(errno));
+  if (fd < 0) throw Damaged("cannot open " + name + ": " + std::strerror(errno));
   struct stat facts {};
   void* data = MAP_FAILED;
   if (::fstat(fd, &facts) == 0 && S_ISREG(facts.st_mode) && facts.st_size > 0)
     data = ::mmap(nullptr, static_cast<std::size_t>(facts.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
   ::close(fd);
-  if (data == MAP_FAILED) throw Damaged(file.filename().string() + " is empty or cannot be read");
+  if (data == MAP_FAILED) throw Damaged(name + " is empty or cannot be read");
   return {static_cast<const std::uint8_t*>(data), static_cast<std::size_t>(facts.st_size)};
 }
 
@@ -224,7 +232,8 @@ std::string ApplyDelta(const std::string& base, const std::string& delta) {
 }  // namespace
 
 Pack::Pack(const std::filesystem::path& folder, const std::string& name) : name_(name) {
-  index_ = MapFile(folder / (name + ".idx"));
+  const std::string base = folder.native() + "/" + name;
+  index_ = MapFile(base + ".idx", name + ".idx");
   try {
     if (index_.size < 8 + 1024 + 40 || std::memcmp(index_.data, "\377tOc", 4) != 0 || Be32(index_.data + 4) != 2)
       throw Damaged(name + ".idx is not a pack index");
@@ -232,7 +241,7 @@ Pack::Pack(const std::filesystem::path& folder, const std::string& name) : name_
     if (index_.size < 8 + 1024 + std::size_t{count_} * 28 + 40) throw Damaged(name + ".idx is cut");
     for (int i = 1; i < 256; ++i)
       if (Be32(index_.data + 8 + 4 * i) < Be32(index_.data + 8 + 4 * (i - 1))) throw Damaged(name + ".idx is garbled");
-    pack_ = MapFile(folder / (name + ".pack"));
+    pack_ = MapFile(base + ".pack", name + ".pack");
     if (pack_.size < 32 || std::memcmp(pack_.data, "PACK", 4) != 0) throw Damaged(name + ".pack is not a pack");
   } catch (...) {
     Unmap(index_);

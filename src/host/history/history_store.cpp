@@ -310,6 +310,12 @@ git::ChainFile LoadChain(git::Repository& repo, const std::optional<ObjectId>& h
   return ChainFromLinks(ChainOf(repo, head), git::ChainFile::ReadPackList(repo.directory()));
 }
 
+// A file of a pack by its text (a path's parts cost more to make than the
+// call it is for).
+std::string PackFile(const git::Repository& repo, const std::string& pack, const char* ending) {
+  return repo.PackFolder().native() + "/" + pack + ending;
+}
+
 // The commit of a record, checked against it where a save relies on it:
 // its entry number, and its parent when one is given. A failed save's
 // records that a power loss brought back name commits that never were.
@@ -329,13 +335,13 @@ git::CommitFacts RecordAgrees(git::Repository& repo, const git::ChainRecord& rec
 }
 
 // A save's pack takes in the packs of the saves before it, so that the
-// pack folder (which every run's mount lists) holds few files however
-// many entries are kept: fifteen packs of one level and this save's make
-// one of the next level (a save's, then sixteen saves', then 256 saves').
-// The last level is never folded again: folding it would copy a whole
-// history in one save.
+// pack folder (which every run's mount lists) holds a file for some sixteen
+// saves instead of one for each: fifteen packs of single saves and this
+// save's make one. Folded packs are not folded again: that would copy
+// hundreds of saves' objects in one save (a save's work is to stay near
+// the same however long the history is).
 constexpr std::size_t kFoldedPacks = 16;
-constexpr unsigned kTopLevel = 2;
+constexpr unsigned kTopLevel = 1;
 
 }  // namespace
 
@@ -488,8 +494,8 @@ std::vector<kernel::StagedFile> History::RecordWith(const kernel::TransactionCha
   git::PackList& list = chain.list();
   std::vector<std::string> drops;  // what an earlier save left to remove
   for (const std::string& pack : list.drops)
-    if (::access((repo.PackFolder() / (pack + ".idx")).c_str(), F_OK) == 0 ||
-        ::access((repo.PackFolder() / (pack + ".pack")).c_str(), F_OK) == 0)
+    if (::access(PackFile(repo, pack, ".idx").c_str(), F_OK) == 0 ||
+        ::access(PackFile(repo, pack, ".pack").c_str(), F_OK) == 0)
       drops.push_back(pack);
 
   // The bound: the oldest entries beyond the limit are cut off by git's
@@ -507,24 +513,27 @@ std::vector<kernel::StagedFile> History::RecordWith(const kernel::TransactionCha
       if (oldestKept == 0 || oldestKept >= total) throw git::StaleChain("its chain file counts no such entry");
       const std::size_t base = oldestKept - 1;
       const ObjectId baseCommit = chain.At(base).commit;
+      std::vector<std::string> dropped;
+      for (const git::PackRange& range : list.packs)
+        if (!range.pack.empty() && range.last < base &&
+            std::none_of(list.packs.begin(), list.packs.end(),
+                         [&](const git::PackRange& kept) { return kept.last >= base && kept.pack == range.pack; }) &&
+            std::find(dropped.begin(), dropped.end(), range.pack) == dropped.end())
+          dropped.push_back(range.pack);
+      // What is read here is in the packs of the base and of the oldest kept
+      // entry, and in those that go.
+      std::vector<std::string> look = chain.NewestPacks(2);
+      for (std::size_t at : {base, oldestKept})
+        if (const git::PackRange* range = chain.RangeOf(at); range && !range->pack.empty()) look.push_back(range->pack);
+      look.insert(look.end(), dropped.begin(), dropped.end());
+      repo.Prefer(look);
       // The records are checked against the commits where the cut goes.
       if (oldestKept < before) RecordAgrees(repo, chain.At(oldestKept), &baseCommit);
-      std::vector<std::string> dropped;
       std::vector<git::PackRange> keptRanges;
       for (git::PackRange& range : list.packs)
         if (range.last >= base) keptRanges.push_back(std::move(range));
-      for (const git::PackRange& range : list.packs)
-        if (!range.pack.empty() && range.last < base &&
-            std::none_of(keptRanges.begin(), keptRanges.end(),
-                         [&](const git::PackRange& kept) { return kept.pack == range.pack; }) &&
-            std::find(dropped.begin(), dropped.end(), range.pack) == dropped.end())
-          dropped.push_back(range.pack);
       // What the base's files still need from the packs that go is packed
       // again with this save. The base's pack holds its whole tree.
-      std::vector<std::string> look = chain.NewestPacks(2);
-      if (const git::PackRange* range = chain.RangeOf(base); range && !range->pack.empty()) look.push_back(range->pack);
-      look.insert(look.end(), dropped.begin(), dropped.end());
-      repo.Prefer(look);
       std::map<ObjectId, const git::Object*> added;
       if (base >= before)
         for (const git::PackedObject& object : objects) added.emplace(object.id, &object.object);
@@ -594,11 +603,10 @@ std::vector<kernel::StagedFile> History::RecordWith(const kernel::TransactionCha
     // only once its index is there, and the branch last.
     stage(repo.PackFolder() / (pack.name + ".pack"), pack.pack);
     stage(repo.PackFolder() / (pack.name + ".idx"), pack.index);
-    if (chain.whole()) stage(directory_ / "kade-entries", chain.RecordsText());
     stage(directory_ / "kade-packs", chain.PackListText());
     if (shallow) stage(directory_ / "shallow", *shallow);
     stage(directory_ / "refs" / "heads" / "main", git::Hex(*parent) + "\n");
-    if (!chain.whole()) chain.AppendInPlace();
+    chain.WriteInPlace(directory_);
   } catch (...) {
     for (const kernel::StagedFile& file : staged) ::unlink(file.newFile.c_str());
     staged_.reset();
@@ -721,8 +729,8 @@ void History::DropUnreachable() {
     if (head && *head == staged_->head)
       for (const std::string& pack : staged_->drops) {
         // The index first: without it git and kade no longer look in the pack.
-        ::unlink((repo.PackFolder() / (pack + ".idx")).c_str());
-        ::unlink((repo.PackFolder() / (pack + ".pack")).c_str());
+        ::unlink(PackFile(repo, pack, ".idx").c_str());
+        ::unlink(PackFile(repo, pack, ".pack").c_str());
       }
   } catch (const std::exception&) {
     // A later save drops them.

@@ -6,11 +6,12 @@
 // before. When a file was changed by something other than kade since kade
 // last wrote it, a commit "found" of those files comes first, so that the
 // entry's diff is only its own. A save's objects go into one pack; the pack,
-// the chain file and the branch main are put in place by the kernel's commit
+// the pack list and the branch main are put in place by the kernel's commit
 // itself (the recorder stages them), so files and history agree after a
-// crash. The oldest entries beyond the machine's limit are cut off with
-// git's shallow file: no kept commit is written again, their ids stay, and
-// the commit before the oldest kept entry stays as its base.
+// crash; the chain of kept commits is a cache of them (history_chain.h).
+// The oldest entries beyond the machine's limit are cut off with git's
+// shallow file: no kept commit is written again, their ids stay, and the
+// commit before the oldest kept entry stays as its base.
 //
 // Entry messages carry their facts as trailers:
 //   Kade-Entry: 7

@@ -291,7 +291,8 @@ int FlushMachineFolder(const fs::path& host, Links links) {
   return ::fsync(fd.get());
 }
 
-bool ListMachineFolder(const fs::path& host, std::vector<FolderEntry>* entries, Links links) {
+bool VisitMachineFolder(const fs::path& host,
+                        const std::function<void(std::string_view name, unsigned char type)>& visit, Links links) {
   int fd = OpenMachineFile(host, O_RDONLY | O_DIRECTORY, 0, links);
   if (fd < 0) return false;
   DIR* folder = ::fdopendir(fd);
@@ -300,7 +301,7 @@ bool ListMachineFolder(const fs::path& host, std::vector<FolderEntry>* entries, 
     return false;
   }
   while (struct dirent* entry = ::readdir(folder)) {
-    std::string name = entry->d_name;
+    const std::string_view name = entry->d_name;
     if (name == "." || name == "..") continue;
     unsigned char type = entry->d_type;
     if (type == DT_UNKNOWN) {
@@ -311,10 +312,19 @@ bool ListMachineFolder(const fs::path& host, std::vector<FolderEntry>* entries, 
                : S_ISLNK(facts.st_mode) ? DT_LNK
                                         : DT_UNKNOWN;
     }
-    entries->push_back({std::move(name), type});
+    visit(name, type);
   }
   ::closedir(folder);
   return true;
+}
+
+bool ListMachineFolder(const fs::path& host, std::vector<FolderEntry>* entries, Links links) {
+  return VisitMachineFolder(
+      host,
+      [entries](std::string_view name, unsigned char type) {
+        entries->push_back({std::string(name), type});
+      },
+      links);
 }
 
 std::string MachineFileError(int error) {

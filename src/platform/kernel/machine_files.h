@@ -16,7 +16,9 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/kernel/unique_fd.h"
@@ -67,6 +69,11 @@ struct FolderEntry {
 // opened.
 bool ListMachineFolder(const std::filesystem::path& host, std::vector<FolderEntry>* entries,
                        Links links = Links::OnDrive);
+// The same entries, each given to visit as the folder reports it, copied
+// nowhere: for a walk that keeps few of many (a history's pack folder).
+bool VisitMachineFolder(const std::filesystem::path& host,
+                        const std::function<void(std::string_view name, unsigned char type)>& visit,
+                        Links links = Links::OnDrive);
 
 // The words for an errno of these calls: EXDEV and ELOOP say that the path
 // leads through a link where kade follows none.

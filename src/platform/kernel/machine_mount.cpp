@@ -42,14 +42,19 @@ std::string Refusal(const fs::path& file, int error) {
 
 // The first link below kade's own folder, or nothing: libraries that write
 // there by name (the history's) then find none to follow.
+// Only folders and a link are kept of each listing (the history's pack
+// folder holds many files).
 std::optional<fs::path> LinkBelow(const fs::path& folder, int depth = 0) {
-  std::vector<FolderEntry> entries;
-  if (depth > 16 || !ListMachineFolder(folder, &entries, Links::None)) return std::nullopt;
-  for (const FolderEntry& entry : entries) {
-    if (entry.type == DT_LNK) return folder / entry.name;
-    if (entry.type == DT_DIR)
-      if (std::optional<fs::path> link = LinkBelow(folder / entry.name, depth + 1)) return link;
-  }
+  std::vector<std::string> folders;
+  std::optional<std::string> link;
+  auto visit = [&](std::string_view name, unsigned char type) {
+    if (type == DT_LNK && !link) link.emplace(name);
+    if (type == DT_DIR) folders.emplace_back(name);
+  };
+  if (depth > 16 || !VisitMachineFolder(folder, visit, Links::None)) return std::nullopt;
+  if (link) return folder / *link;
+  for (const std::string& name : folders)
+    if (std::optional<fs::path> below = LinkBelow(folder / name, depth + 1)) return below;
   return std::nullopt;
 }
 

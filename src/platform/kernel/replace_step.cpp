@@ -62,11 +62,11 @@ bool EndsAsNewFile(std::string_view tail) {
 }
 
 // Whether name is some target's new file.
-bool AnyNewFileName(const std::string& name) {
+bool AnyNewFileName(std::string_view name) {
   if (ShortNewFileOwner(name) != 0) return true;
   if (name.size() < 2 || name[0] != '.') return false;
   std::size_t marker = name.rfind(kMarker);
-  return marker != std::string::npos && marker >= 2 && EndsAsNewFile(std::string_view(name).substr(marker));
+  return marker != std::string_view::npos && marker >= 2 && EndsAsNewFile(name.substr(marker));
 }
 
 }  // namespace
@@ -151,13 +151,14 @@ void RemoveStrayReplacements(const fs::path& directory, const std::vector<fs::pa
 }
 
 void RemoveStrayReplacementsIn(const fs::path& directory, const std::vector<fs::path>& kept) {
-  std::vector<FolderEntry> entries;
-  if (!ListMachineFolder(directory, &entries, Links::None)) return;
-  for (const FolderEntry& entry : entries) {
-    if (entry.type != DT_REG || !AnyNewFileName(entry.name)) continue;
-    const fs::path file = directory / entry.name;
+  // Names are looked at as listed: of a folder of many files few are strays.
+  std::vector<fs::path> strays;
+  auto visit = [&](std::string_view name, unsigned char type) {
+    if (type == DT_REG && AnyNewFileName(name)) strays.push_back(directory / name);
+  };
+  if (!VisitMachineFolder(directory, visit, Links::None)) return;
+  for (const fs::path& file : strays)
     if (std::find(kept.begin(), kept.end(), file) == kept.end()) UnlinkMachineFile(file, Links::None);
-  }
 }
 
 }  // namespace kernel
