@@ -20,7 +20,10 @@
 #            guest changes one of its files, and undo refuses, the image's
 #            bytes unchanged (2)
 #   refused  bad inputs found before a launch: not an image, in use (qemu's
-#            lock held by a qemu-io of the test's own) (0)
+#            lock held by a qemu-io of the test's own) (0); then a JFS
+#            image (its files put in by the appliance): the typical run
+#            equals the folder's byte for byte, every name, and leaves a
+#            clean JFS (3: here, in the group that had none)
 #   missing  a stored description names a partition the image lacks;
 #            inspect derives the description and stores it (2)
 #   nofs     no partition with a file system kade can use (1)
@@ -59,7 +62,7 @@ machine() {
   cp -R "$source/machines/sample" "$1"
   "$source/resources/install-resources.sh" "$1/C/KADE" "$build" >/dev/null
 }
-# image MACHINE IMAGE FORMAT [SIZE_MB SECOND_FOLDER]: its C: (and the folder)
+# image MACHINE IMAGE FORMAT [SIZE_MB fat|jfs SECOND_FOLDER]: its C: (and the folder)
 # as the partitions of an image.
 image() { m=$1; shift; sh "$source/tests/image/make-image.sh" "$m/C" "$@"; }
 # Waits up to a few minutes (an appliance's start under TCG, on a loaded
@@ -129,7 +132,7 @@ session)
   # The socket layer on a drive E: of its own, which is the image's second
   # partition (kade would letter it D:).
   machine folder && mkdir folder/E && mv folder/C/VORN folder/E/
-  image folder disk.raw raw 48 folder/E
+  image folder disk.raw raw 48 fat folder/E
   chmod 0444 disk.raw
   before=$(fingerprint disk.raw)
   check "a run refuses a read-only image" status_is 9 ro.err "$kade" configure disk.raw --script "$source/scripts/typical-run.script"
@@ -158,6 +161,19 @@ refused)
   check "in use: the refusal says so" says busy.err 'in use'
   kill "$holder"; wait "$holder" 2>/dev/null || true
   check "in use: unchanged" test "$(fingerprint disk.raw)" = "$before"
+  # JFS keeps every name and its letter case: the folder's files are
+  # compared whole, .keep aside.
+  machine jfs-folder && sh "$source/tests/image/make-image.sh" jfs-folder/C jfs.qcow2 qcow2 48 jfs
+  "$kade" configure jfs-folder --script "$source/scripts/typical-run.script" >jfs-folder.out
+  check "the run on a JFS image" sh -c "'$kade' configure jfs.qcow2 --script '$source/scripts/typical-run.script' >jfs.out 2>jfs.err"
+  check "inspection found JFS" says jfs.qcow2.kade/machine/machine.toml 'C = { partition = 1, kind = "fixed", format = "jfs" }'
+  check "the same calls as on the folder" cmp jfs-folder.out jfs.out
+  guestfish --ro -a jfs.qcow2 -m /dev/sda1 tar-out / jfs.tar
+  mkdir jfs && tar -xf jfs.tar -C jfs
+  check "the same files as the folder run, byte for byte, every name" diff -r -x .keep jfs-folder/C jfs
+  qemu-img convert -O raw jfs.qcow2 jfs.raw
+  dd if=jfs.raw of=jfs.partition bs=1M skip=1 status=none
+  check "the JFS is clean: unmounted and synced before the appliance stopped" sh -c "jfs_fsck -n jfs.partition >fsck.out 2>&1 && grep -q 'Filesystem is clean' fsck.out"
   ;;
 missing)
   machine folder && image folder disk.raw raw
