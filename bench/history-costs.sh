@@ -31,7 +31,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 fresh() {  # fresh NAME SAMPLE: a new copy of a sample machine with its resources
-  rm -rf "$work/$1"
+  rm -rf "${work:?}/$1"
   cp -R "$source/machines/$2" "$work/$1"
   "$source/resources/install-resources.sh" "$work/$1/C/KADE" "$build" > /dev/null
 }
@@ -47,13 +47,19 @@ flushes() {  # flushes COMMAND...: fsync and fdatasync calls
   strace -f -c -o "$work/strace.txt" -e trace=fsync,fdatasync "$@" > /dev/null 2>&1 || true
   awk '$NF == "fsync" || $NF == "fdatasync" { n += $4 } END { print n + 0 }' "$work/strace.txt"
 }
-peak() {  # peak COMMAND...: peak resident memory in KiB
-  if command -v /usr/bin/time > /dev/null; then
+peak() {  # peak PREPARE COMMAND...: peak resident memory in KiB, the median of 5 runs,
+          # each on a machine PREPARE made (it moves by 0.1 to 0.3 MiB from run to run)
+  if ! command -v /usr/bin/time > /dev/null; then
+    echo 0
+    return
+  fi
+  prepare=$1
+  shift
+  for _ in 1 2 3 4 5; do
+    $prepare
     /usr/bin/time -f %M -o "$work/time.txt" "$@" > /dev/null 2>&1 || true
     cat "$work/time.txt"
-  else
-    echo 0
-  fi
+  done | sort -n | sed -n 3p
 }
 now() { date +%s%N; }
 verdict() { awk -v v="$1" -v goal="$2" 'BEGIN { print (v <= goal) ? "met" : "MISSED" }'; }
@@ -70,16 +76,25 @@ no_change() { fresh same sample-tcpip; "$kade" configure "$work/same" --mode bat
 
 first_save; i_first=$(instructions "$kade" configure "$work/first" --mode batch)
 first_save; f_first=$(flushes "$kade" configure "$work/first" --mode batch)
-first_save; m_first=$(peak "$kade" configure "$work/first" --mode batch)
+m_first=$(peak first_save "$kade" configure "$work/first" --mode batch)
 one_entry; i_one=$(instructions "$kade" configure "$work/one" --script "$(script_for 10.1.1.6)")
 one_entry; f_one=$(flushes "$kade" configure "$work/one" --script "$(script_for 10.1.1.6)")
-one_entry; m_one=$(peak "$kade" configure "$work/one" --script "$(script_for 10.1.1.6)")
+m_one=$(peak one_entry "$kade" configure "$work/one" --script "$(script_for 10.1.1.6)")
 one_entry; i_one_json=$(instructions "$kade" configure "$work/one" --script "$(script_for 10.1.1.6)" --json)
 no_change; i_same=$(instructions "$kade" configure "$work/same" --mode batch)
 f_same=$(flushes "$kade" configure "$work/same" --mode batch)
 i_same_json=$(instructions "$kade" configure "$work/same" --mode batch --json)
 fresh same2 sample; "$kade" configure "$work/same2" --script "$(script_for 10.1.1.5)" > /dev/null 2>&1
 i_same_sample=$(instructions "$kade" configure "$work/same2" --script "$(script_for 10.1.1.5)")
+# The full-table machine of kade_runs (every table's 15 slots in use), when
+# the benchmarks are built: its batch run saved once, then again.
+i_same_full=""
+if [ -x "$build/bin/kade_runs" ]; then
+  "$build/bin/kade_runs" --machine "$work/full"
+  "$source/resources/install-resources.sh" "$work/full/machine/C/KADE" "$build" > /dev/null
+  "$kade" configure "$work/full/machine" --mode batch --script "$work/full/close-hub.script" > /dev/null 2>&1
+  i_same_full=$(instructions "$kade" configure "$work/full/machine" --mode batch --script "$work/full/close-hub.script")
+fi
 one_entry; "$kade" configure "$work/one" --script "$(script_for 10.1.1.6)" > /dev/null 2>&1
 i_history=$(instructions "$kade" history "$work/one")
 i_patch=$(instructions "$kade" history "$work/one" --patch)
@@ -104,6 +119,7 @@ row "first save of sample-tcpip (batch), its two entries included" "$i_first" 60
 row "a save that writes one entry (sample, one address changed)" "$i_one" 6000000 "$f_one" "$m_one"
 row "a save that changes nothing (sample-tcpip, batch)" "$i_same" 4500000 "$f_same" -
 row "a save that changes nothing (sample, typical run)" "$i_same_sample" 4500000 - -
+[ -z "$i_same_full" ] || row "a save that changes nothing (the full-table machine, batch)" "$i_same_full" 4500000 - -
 row "kade history (3 entries)" "$i_history" 3000000 0 -
 row "kade history --patch (3 entries)" "$i_patch" 3000000 0 -
 row "kade undo of the newest entry" "$i_undo" 8000000 "$f_undo" -
@@ -161,8 +177,11 @@ while [ $round -lt $((pairs + 2)) ]; do
   for k in 0 1 2; do
     case $(( (round + k) % 3 )) in
       0) t0=$(now); "$kade" configure "$work/first" --mode batch > /dev/null 2>&1; t_kade=$(( $(now) - t0 )) ;;
-      # shellcheck disable=SC2086
-      1) t0=$(now); durable $written; t_copy=$(( $(now) - t0 )) ;;
+      1)
+        t0=$(now)
+        # shellcheck disable=SC2086
+        durable $written
+        t_copy=$(( $(now) - t0 )) ;;
       2) t0=$(now); if [ $have_netplan = yes ]; then netplan_run; fi; t_netplan=$(( $(now) - t0 )) ;;
     esac
   done
@@ -198,7 +217,7 @@ echo
 echo "| paired wall times ($pairs rounds in rotating order, median) | kade | peer | ratio | goal | result |"
 echo "|---|---:|---:|---:|---:|---|"
 printf "| first save (sample-tcpip, batch) against a durable copy of its %s files | %.1f ms | %.1f ms | %.2f | <= 2.00 | %s |\n" \
-  "$(echo $written | wc -w)" "$ms_kade" "$ms_copy" "$r_copy" "$(verdict "$r_copy" 2)"
+  "$(echo "$written" | wc -w)" "$ms_kade" "$ms_copy" "$r_copy" "$(verdict "$r_copy" 2)"
 if [ $have_netplan = yes ]; then
   r_netplan=$(awk '{ print $1 / $3 }' "$work/pairs.txt" | median)
   ms_netplan=$(awk '{ print $3 / 1e6 }' "$work/pairs.txt" | median)

@@ -12,6 +12,9 @@
 // QELSTART.CMD, and those are the files the baseline copies.
 //
 //   kade_runs [--kade PATH] [--pairs N]
+//   kade_runs --machine FOLDER   only makes the machine (FOLDER/machine) and
+//                                its script (FOLDER/close-hub.script), for
+//                                bench/history-costs.sh
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -147,6 +150,9 @@ std::optional<double> MedianPeakMemory(const Process& process, const fs::path& r
   return Median(peaks);
 }
 
+// The batch run opens the TCP/IP hub: the script closes it.
+constexpr const char* kCloseHubScript = "# The batch run opens the TCP/IP hub: close it.\ndialog 300\npress 303\n";
+
 class FullTableMachine {
  public:
   explicit FullTableMachine(const fs::path& work) : root_(work / "machine") {
@@ -184,16 +190,25 @@ class FullTableMachine {
 int main(int argc, char** argv) {
   std::string kade = std::string(KADE_BUILD_DIR) + "/bin/kade";
   int pairs = 30;
+  std::string machineOnly;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--kade" && i + 1 < argc) {
       kade = argv[++i];
     } else if (arg == "--pairs" && i + 1 < argc) {
       pairs = std::max(1, std::atoi(argv[++i]));
+    } else if (arg == "--machine" && i + 1 < argc) {
+      machineOnly = argv[++i];
     } else {
-      std::fprintf(stderr, "usage: %s [--kade PATH] [--pairs N]\n", argv[0]);
+      std::fprintf(stderr, "usage: %s [--kade PATH] [--pairs N] | --machine FOLDER\n", argv[0]);
       return 2;
     }
+  }
+  if (!machineOnly.empty()) {
+    fs::create_directories(machineOnly);
+    FullTableMachine machine(machineOnly);
+    WriteBytes(fs::path(machineOnly) / "close-hub.script", kCloseHubScript);
+    return 0;
   }
 
   const fs::path work = fs::temp_directory_path() / ("kade-runs-" + std::to_string(getpid()));
@@ -203,7 +218,7 @@ int main(int argc, char** argv) {
   try {
     FullTableMachine machine(work);
     const fs::path script = work / "close-hub.script";
-    WriteBytes(script, "# The batch run opens the TCP/IP hub: close it.\ndialog 300\npress 303\n");
+    WriteBytes(script, kCloseHubScript);
     const Process batch{
         {kade, "configure", machine.root().string(), "--mode", "batch", "--script", script.string()}, {}, {}};
 
