@@ -10,12 +10,11 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "platform/kernel/doscalls.h"
 #include "platform/kernel/kernel_test_support.h"
+#include "support/sample_workspace.h"
 #include "support/temp_machine.h"
 
 namespace {
@@ -23,37 +22,14 @@ namespace {
 namespace fs = std::filesystem;
 using namespace kerneltest;
 
-std::string HostBytes(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
-
-// A folder of the test's own outside the machine.
-class Decoy {
- public:
-  Decoy() {
-    std::string name = (fs::temp_directory_path() / "kade-decoy-XXXXXX").string();
-    if (::mkdtemp(name.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    folder_ = name;
-    kadetest::WriteBytes(folder_ / "SECRET.TXT", "precious");
-  }
-  ~Decoy() {
-    std::error_code ignored;
-    fs::remove_all(folder_, ignored);
-  }
-  const fs::path& folder() const { return folder_; }
-
- private:
-  fs::path folder_;
-};
-
 TEST(LinksOut, WhatLiesBehindALinkOutOfTheDriveIsNeverTouched) {
-  Decoy decoy;
+  // The decoy: a folder of the test's own outside the machine.
+  kadetest::Workspace workspace;
+  const fs::path decoy = workspace.File("decoy");
+  kadetest::WriteBytes(decoy / "SECRET.TXT", "precious");
   kadetest::TempMachine machine;
   machine.File("C:\\A.TXT", "A").Dir("C:\\VORN");
-  fs::create_directory_symlink(decoy.folder(), machine.HostPath("C:\\VORN\\OUT"));
+  fs::create_directory_symlink(decoy, machine.HostPath("C:\\VORN\\OUT"));
   machine.Mount();
 
   struct Case {
@@ -81,9 +57,9 @@ TEST(LinksOut, WhatLiesBehindALinkOutOfTheDriveIsNeverTouched) {
   EXPECT_NE(DosCopy("C:\\A.TXT", "C:\\VORN\\OUT\\SECRET.TXT", DCPY_EXISTING, 0), NO_ERROR);
   EXPECT_NE(DosCopy("C:\\VORN\\OUT\\SECRET.TXT", "C:\\COPY.TXT", 0, 0), NO_ERROR);
 
-  EXPECT_EQ(HostBytes(decoy.folder() / "SECRET.TXT"), "precious");
-  EXPECT_FALSE(fs::exists(decoy.folder() / "NEW.TXT"));
-  EXPECT_EQ(std::distance(fs::directory_iterator(decoy.folder()), fs::directory_iterator()), 1);
+  EXPECT_EQ(kadetest::ReadFile(decoy / "SECRET.TXT"), "precious");
+  EXPECT_FALSE(fs::exists(decoy / "NEW.TXT"));
+  EXPECT_EQ(std::distance(fs::directory_iterator(decoy), fs::directory_iterator()), 1);
   EXPECT_FALSE(machine.Exists("C:\\COPY.TXT"));
 }
 
@@ -95,7 +71,8 @@ TEST(WithoutOpenat2, TheFileServicesHoldAsWithIt) {
   const ssize_t length = ::readlink("/proc/self/exe", self, sizeof self - 1);
   ASSERT_GT(length, 0);
   const std::string program(self, static_cast<std::size_t>(length));
-  const fs::path log = fs::temp_directory_path() / ("kade-without-openat2-" + std::to_string(::getpid()) + ".log");
+  kadetest::Workspace workspace;
+  const fs::path log = workspace.File("strace.log");
   // Resolve's own answers for links differ there (a link is a name that
   // leads nowhere, not a path that leaves), which LinksOut checks by what
   // is touched instead.
@@ -106,10 +83,8 @@ TEST(WithoutOpenat2, TheFileServicesHoldAsWithIt) {
                               "' -e trace=openat2 -e inject=openat2:error=ENOSYS '" + program +
                               "' --gtest_filter='" + filter + "' > '" + log.string() + ".out' 2>&1";
   const int status = std::system(command.c_str());
-  const std::string trace = HostBytes(log);
-  const std::string output = HostBytes(log.string() + ".out");
-  fs::remove(log);
-  fs::remove(log.string() + ".out");
+  const std::string trace = kadetest::ReadFile(log);
+  const std::string output = kadetest::ReadFile(log.string() + ".out");
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0) << output;
   EXPECT_NE(trace.find("ENOSYS (Function not implemented) (INJECTED)"), std::string::npos) << trace;
