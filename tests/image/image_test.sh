@@ -15,6 +15,8 @@
 #            inspect derives the description and stores it (2)
 #   nofs     no partition with a file system kade can use (1)
 #   damaged  a FAT partition whose file system is damaged (1)
+#   lost     the drives' server killed in the middle of a run, then the
+#            appliance: kade's run ends and says it failed (2)
 #   kill-fsync1, kill-renameat1, kill-renameat3   kade killed (SIGKILL) at
 #            the commit's first flush, after its journal, and between its
 #            renames: the image stays a sound image
@@ -152,6 +154,46 @@ damaged)
   check "a damaged file system" status_is 9 damaged.err "$kade" configure disk.raw --script "$source/scripts/typical-run.script"
   check "it names the partition and the damage" says damaged.err 'partition 1 .*damaged'
   check "unchanged" test "$(fingerprint disk.raw)" = "$before"
+  ;;
+lost)
+  # The drives' server, then the appliance, gone in the middle of a run:
+  # kade's requests to the drives fail, the run ends, says it failed, and
+  # leaves no process of its own behind.
+  machine folder && image folder disk.qcow2 qcow2
+  for victim in server appliance; do
+    "$kade" configure disk.qcow2 --script "$source/scripts/typical-run.script" >lost.out 2>"lost-$victim.err" &
+    run=$!
+    # The server is the process of kade's that holds the view's device; the
+    # drives are served once it runs.
+    server='' tries=0
+    while [ -z "$server" ] && [ "$tries" -lt 1200 ] && kill -0 "$run" 2>/dev/null; do
+      for child in $(ps -o pid= --ppid "$run"); do
+        ls -l "/proc/$child/fd" 2>/dev/null | grep -q ' /dev/fuse$' && server=$child
+      done
+      [ -n "$server" ] || sleep 0.1
+      tries=$((tries + 1))
+    done
+    if [ "$victim" = server ]; then target=$server; else
+      target=$(ps -o pid=,comm= --ppid "$run" | awk '$2 ~ /^qemu/ {print $1}')
+    fi
+    check "the $victim was found while the run went on" test -n "$target"
+    [ -n "$target" ] && kill -9 "$target"
+    tries=0
+    while kill -0 "$run" 2>/dev/null && [ "$(ps -o stat= -p "$run")" != Z ] && [ "$tries" -lt 600 ]; do
+      sleep 0.1; tries=$((tries + 1))
+    done
+    if ! check "kade ends when the $victim is lost" test "$tries" -lt 600; then
+      # A kade stuck on its drives waits for an answer no signal ends; the
+      # view's connection is ended from outside, so that the test leaves
+      # nothing behind.
+      for c in $(sed -n 's/^[0-9]* [0-9]* 0:\([0-9]*\) .* fuse.*$/\1/p' "/proc/$run/mountinfo" 2>/dev/null | sort -u); do
+        if [ -w "/sys/fs/fuse/connections/$c/abort" ]; then echo 1 >"/sys/fs/fuse/connections/$c/abort"; fi
+      done
+    fi
+    set +e; wait "$run"; status=$?; set -e
+    echo "exit $status when the $victim was lost:"; cat "lost-$victim.err"
+    check "the run says it failed when the $victim is lost" test "$status" -ne 0
+  done
   ;;
 kill-*)
   machine folder && image folder disk.qcow2 qcow2

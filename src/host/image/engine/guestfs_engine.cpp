@@ -10,9 +10,11 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 
+#include <fcntl.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -116,6 +118,7 @@ class GuestfsEngine : public ImageEngine {
       Quiet();
       ::_exit(guestfs_mount_local_run(g_) == -1 ? 1 : 0);
     }
+    LetGoOfTheFuseDevice();
     return {};
   }
 
@@ -139,6 +142,26 @@ class GuestfsEngine : public ImageEngine {
   void Quiet() {
     guestfs_set_error_handler(
         g_, [](guestfs_h*, void*, const char*) {}, nullptr);
+  }
+
+  // The view's device was opened before the fork. While kade holds a copy,
+  // the view outlives its server: were the server to die (the appliance
+  // gone under it, say), a request kade had sent would wait for ever, and
+  // no signal ends such a wait. With the copy pointed at /dev/null, the
+  // server's end ends the view and kade's requests fail; the handle's own
+  // close of the copy later closes /dev/null.
+  static void LetGoOfTheFuseDevice() {
+    const int nothing = ::open("/dev/null", O_RDWR | O_CLOEXEC);
+    if (nothing < 0) return;
+    std::error_code error;
+    for (std::filesystem::directory_iterator it("/proc/self/fd", error), end; !error && it != end;
+         it.increment(error)) {
+      std::error_code unreadable;
+      if (std::filesystem::read_symlink(it->path(), unreadable) != "/dev/fuse") continue;
+      const int fd = std::atoi(it->path().filename().c_str());
+      if (fd != nothing) ::dup3(nothing, fd, O_CLOEXEC);
+    }
+    ::close(nothing);
   }
 
   EngineFailure Failed() const {
