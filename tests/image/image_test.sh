@@ -10,7 +10,10 @@
 #            settings; the image's bytes unchanged (2)
 #   apply    raw: a settings document applied as on the folder (1)
 #   refused  bad inputs found before a launch: not an image, in use (qemu's
-#            lock held by a qemu-io of the test's own) (0)
+#            lock held by a qemu-io of the test's own) (0); then a JFS
+#            image (its files put in by the appliance): the typical run
+#            equals the folder's byte for byte, every name, and leaves a
+#            clean JFS (3: here, in the group that had none)
 #   missing  a stored description names a partition the image lacks;
 #            inspect derives the description and stores it (2)
 #   nofs     no partition with a file system kade can use (1)
@@ -115,6 +118,19 @@ refused)
   check "in use: the refusal says so" says busy.err 'in use'
   kill "$holder"; wait "$holder" 2>/dev/null || true
   check "in use: unchanged" test "$(fingerprint disk.raw)" = "$before"
+  # JFS keeps every name and its letter case: the folder's files are
+  # compared whole, .keep aside.
+  machine jfs-folder && sh "$source/tests/image/make-image.sh" jfs-folder/C jfs.qcow2 qcow2 48 jfs
+  "$kade" configure jfs-folder --script "$source/scripts/typical-run.script" >jfs-folder.out
+  check "the run on a JFS image" sh -c "'$kade' configure jfs.qcow2 --script '$source/scripts/typical-run.script' >jfs.out 2>jfs.err"
+  check "inspection found JFS" says jfs.qcow2.kade/machine/machine.toml 'C = { partition = 1, kind = "fixed", format = "jfs" }'
+  check "the same calls as on the folder" cmp jfs-folder.out jfs.out
+  guestfish --ro -a jfs.qcow2 -m /dev/sda1 tar-out / jfs.tar
+  mkdir jfs && tar -xf jfs.tar -C jfs
+  check "the same files as the folder run, byte for byte, every name" diff -r -x .keep jfs-folder/C jfs
+  qemu-img convert -O raw jfs.qcow2 jfs.raw
+  dd if=jfs.raw of=jfs.partition bs=1M skip=1 status=none
+  check "the JFS is clean: unmounted and synced before the appliance stopped" sh -c "jfs_fsck -n jfs.partition >fsck.out 2>&1 && grep -q 'Filesystem is clean' fsck.out"
   ;;
 missing)
   machine folder && image folder disk.raw raw

@@ -1,23 +1,42 @@
 #!/bin/sh
-# make-image.sh MACHINE_DRIVE_FOLDER IMAGE raw|qcow2 [SIZE_MB]: a disk image
-# with one active primary FAT16 partition holding the folder's files, made
-# without mounting anything (sfdisk, mkfs.fat and mtools work on the file).
-# Only 8.3 names are copied (a FAT of the legacy system has no others; the
-# empty .keep files only keep folders in git).
+# make-image.sh MACHINE_DRIVE_FOLDER IMAGE raw|qcow2 [SIZE_MB [fat|jfs]]: a
+# disk image with one active primary partition holding the folder's files.
+# FAT16 (the default) is made without mounting anything: sfdisk, mkfs.fat and
+# mtools work on the file, and only 8.3 names are copied (a FAT of the legacy
+# system has no others). JFS is made the way the legacy system makes it,
+# case-insensitive (mkfs.jfs -O, which the appliance's own mkfs cannot ask
+# for), on the host's file, and the folder's files, every name, are put in by
+# the appliance (one launch). The empty .keep files only keep folders in git.
 set -eu
-folder=$1 image=$2 format=$3 size=${4:-48}
+folder=$1 image=$2 format=$3 size=${4:-48} filesystem=${5:-fat}
 raw=$image.raw
 rm -f "$raw" "$image"
 truncate -s "${size}M" "$raw"
-printf 'label: dos\nstart=2048, type=6, bootable\n' | sfdisk -q "$raw"
-mkfs.fat -F 16 --offset=2048 -n KADE "$raw" >/dev/null
-export MTOOLS_SKIP_CHECK=1 MTOOLS_NO_VFAT=1
-(cd "$folder" && find . -mindepth 1 -type d | sort) | while read -r d; do
-  mmd -i "$raw@@1M" "::${d#./}"
-done
-short='^[A-Za-z0-9_$~!#%&()@^{}-]{1,8}(\.[A-Za-z0-9_$~!#%&()@^{}-]{1,3})?$'
-(cd "$folder" && find . -type f | sort) | while read -r f; do
-  basename "$f" | grep -Eq "$short" || continue
-  mcopy -i "$raw@@1M" "$folder/${f#./}" "::${f#./}"
-done
+case $filesystem in
+fat)
+  printf 'label: dos\nstart=2048, type=6, bootable\n' | sfdisk -q "$raw"
+  mkfs.fat -F 16 --offset=2048 -n KADE "$raw" >/dev/null
+  export MTOOLS_SKIP_CHECK=1 MTOOLS_NO_VFAT=1
+  (cd "$folder" && find . -mindepth 1 -type d | sort) | while read -r d; do
+    mmd -i "$raw@@1M" "::${d#./}"
+  done
+  short='^[A-Za-z0-9_$~!#%&()@^{}-]{1,8}(\.[A-Za-z0-9_$~!#%&()@^{}-]{1,3})?$'
+  (cd "$folder" && find . -type f | sort) | while read -r f; do
+    basename "$f" | grep -Eq "$short" || continue
+    mcopy -i "$raw@@1M" "$folder/${f#./}" "::${f#./}"
+  done
+  ;;
+jfs)
+  # 35: the legacy system's partition type for JFS.
+  printf 'label: dos\nstart=2048, type=35, bootable\n' | sfdisk -q "$raw"
+  truncate -s "$((size - 1))M" "$raw.jfs"
+  mkfs.jfs -q -O -L KADE "$raw.jfs" >/dev/null
+  dd if="$raw.jfs" of="$raw" bs=1M seek=1 conv=notrunc status=none
+  rm -f "$raw.jfs"
+  tar -C "$folder" --exclude=.keep --owner=0 --group=0 -cf "$raw.tar" .
+  guestfish --rw --format=raw -a "$raw" -m /dev/sda1 tar-in "$raw.tar" /
+  rm -f "$raw.tar"
+  ;;
+*) echo "make-image.sh: no file system $filesystem" >&2; exit 2 ;;
+esac
 if [ "$format" = raw ]; then mv "$raw" "$image"; else qemu-img convert -f raw -O "$format" "$raw" "$image" && rm -f "$raw"; fi

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -19,6 +20,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "host/image/engine/partition_table.h"
 #include "host/image/image_engine.h"
 
 namespace host {
@@ -31,6 +33,7 @@ class GuestfsEngine : public ImageEngine {
     // Errors are taken from the handle where they happen, never printed by
     // it: a lookup of a file that does not exist is one too.
     Quiet();
+    guestfs_set_autosync(g_, 1);
   }
   ~GuestfsEngine() override {
     Close();
@@ -47,44 +50,56 @@ class GuestfsEngine : public ImageEngine {
     return {};
   }
 
+  // The partitions the appliance's kernel lists, their facts from the
+  // table's own sectors (partition_table.h), their file systems by the
+  // appliance's probe: one call for the list, one a sector, one a partition.
   std::vector<PartitionFacts> Partitions(EngineFailure* failure) override {
     std::vector<PartitionFacts> found;
+    devices_.clear();
     char** devices = guestfs_list_partitions(g_);
     if (devices == nullptr) {
       *failure = Failed();
       return found;
     }
     for (char** device = devices; *device != nullptr; ++device) {
+      // /dev/sda1: the disk, then the partition's number.
+      const std::string name = *device;
+      const std::size_t digits = name.find_last_not_of("0123456789") + 1;
+      if (digits < name.size()) devices_[std::stoi(name.substr(digits))] = name;
+      std::free(*device);
+    }
+    std::free(devices);
+    if (devices_.empty()) return found;
+    const std::string disk = devices_.begin()->second.substr(0, devices_.begin()->second.find_last_not_of("0123456789") + 1);
+    const LegacyTable table = ReadLegacyTable([&](std::uint64_t sector) {
+      std::size_t size = 0;
+      std::unique_ptr<char, decltype(&std::free)> bytes(
+          guestfs_pread_device(g_, disk.c_str(), 512, static_cast<int64_t>(sector * 512), &size), &std::free);
+      return bytes ? std::string(bytes.get(), size) : std::string();
+    });
+    for (const auto& [number, device] : devices_) {
       PartitionFacts facts;
-      facts.number = guestfs_part_to_partnum(g_, *device);
-      std::unique_ptr<char, decltype(&std::free)> disk(guestfs_part_to_dev(g_, *device), &std::free);
-      std::unique_ptr<char, decltype(&std::free)> table(disk ? guestfs_part_get_parttype(g_, disk.get()) : nullptr,
-                                                        &std::free);
-      const bool legacyTable = table && std::string(table.get()) == "msdos";
-      facts.primary = !legacyTable || facts.number <= 4;
-      facts.active = legacyTable && disk && guestfs_part_get_bootable(g_, disk.get(), facts.number) == 1;
-      if (legacyTable && disk) facts.tableType = std::max(0, guestfs_part_get_mbr_id(g_, disk.get(), facts.number));
-      if (char* type = guestfs_vfs_type(g_, *device)) {
+      facts.number = number;
+      if (table.found) {
+        facts.primary = number <= 4;
+        for (const TableEntry& entry : table.entries)
+          if (entry.number == number) {
+            facts.active = entry.active;
+            facts.tableType = entry.type;
+          }
+      }
+      if (char* type = guestfs_vfs_type(g_, device.c_str())) {
         facts.fileSystem = type;
         std::free(type);
       }
       found.push_back(facts);
-      std::free(*device);
     }
-    std::free(devices);
     return found;
   }
 
   EngineFailure Mount(int number, const std::string& fileSystem, char letter) override {
-    char** devices = guestfs_list_partitions(g_);
-    if (devices == nullptr) return Failed();
-    std::string device;
-    for (char** it = devices; *it != nullptr; ++it) {
-      if (device.empty() && guestfs_part_to_partnum(g_, *it) == number) device = *it;
-      std::free(*it);
-    }
-    std::free(devices);
-    if (device.empty()) return {"the image has no partition " + std::to_string(number), false};
+    const auto device = devices_.find(number);
+    if (device == devices_.end()) return {"the image has no partition " + std::to_string(number), false};
     // The appliance's root is its own until the first mount: a folder for
     // each drive, then the drive's file system on it.
     const std::string folder = "/" + std::string(1, letter);
@@ -96,7 +111,8 @@ class GuestfsEngine : public ImageEngine {
       type = "msdos";
       options += options.empty() ? "quiet" : ",quiet";
     }
-    if (guestfs_mount_vfs(g_, options.c_str(), type.c_str(), device.c_str(), folder.c_str()) == -1) return Failed();
+    if (guestfs_mount_vfs(g_, options.c_str(), type.c_str(), device->second.c_str(), folder.c_str()) == -1)
+      return Failed();
     return {};
   }
 
@@ -131,8 +147,10 @@ class GuestfsEngine : public ImageEngine {
       server_ = 0;
     }
     if (launched_) {
-      if (!readOnly_ && guestfs_sync(g_) == -1) failure = Failed();
-      if (guestfs_shutdown(g_) == -1 && !failure) failure = Failed();
+      // The stop unmounts every file system in the appliance and syncs
+      // (the handle's autosync, set at its creation): a failure of either
+      // is the stop's.
+      if (guestfs_shutdown(g_) == -1) failure = Failed();
       launched_ = false;
     }
     return failure;
@@ -176,6 +194,7 @@ class GuestfsEngine : public ImageEngine {
   bool launched_ = false;
   bool readOnly_ = false;
   pid_t server_ = 0;
+  std::map<int, std::string> devices_;  // partition number: its device in the appliance
 };
 
 }  // namespace
