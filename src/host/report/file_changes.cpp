@@ -7,10 +7,12 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <system_error>
 
+#include "platform/kernel/machine.h"
 #include "platform/kernel/unique_fd.h"
 
 namespace host {
@@ -91,6 +93,7 @@ struct Reading {
   bool fineTimes = false;     // the drive's file system keeps nanosecond times
   std::uintmax_t device = 0;  // the drive's (a file system mounted below it has its own)
   DriveFiles* files = nullptr;
+  bool upper = false;  // a FAT drive: its names in upper case, as FAT keeps them (its driver shows lower case)
 };
 
 // File systems that keep the kernel's times to the nanosecond: ext2 to 4,
@@ -153,9 +156,12 @@ void ReadFolder(const std::string& folder, const std::string& dosFolder, int dep
       if (::stat(path.c_str(), &facts) != 0 || !S_ISREG(facts.st_mode)) continue;
       type = DT_REG;
     }
-    if (type == DT_DIR) ReadFolder(path, dosFolder + "\\" + name, depth + 1, reading);
+    std::string dosName = name;
+    if (reading.upper)
+      for (char& c : dosName) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (type == DT_DIR) ReadFolder(path, dosFolder + "\\" + dosName, depth + 1, reading);
     else if (type == DT_REG && !IsUnfinishedWrite(name))
-      ReadFile(path, dosFolder + "\\" + name, reading);
+      ReadFile(path, dosFolder + "\\" + dosName, reading);
   }
 }
 
@@ -169,8 +175,9 @@ DriveFiles ReadDriveFiles(const fs::path& machine, const DriveFiles* earlier) {
     const std::string drive = machine.string() + "/" + letter;
     struct stat facts {};
     if (::stat(drive.c_str(), &facts) != 0 || !S_ISDIR(facts.st_mode)) continue;
-    const Reading reading{earlier, Nanoseconds(now), KeepsFineTimes(drive), static_cast<std::uintmax_t>(facts.st_dev),
-                          &files};
+    const bool fat = kernel::MachineMounted() && kernel::CurrentMachine().shortNameDrives.count(letter) != 0;
+    const Reading reading{
+        earlier, Nanoseconds(now), KeepsFineTimes(drive), static_cast<std::uintmax_t>(facts.st_dev), &files, fat};
     ReadFolder(drive, std::string(1, letter) + ":", 0, reading);
   }
   return files;
