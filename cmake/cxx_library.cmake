@@ -37,17 +37,20 @@ if(KADE_CXX_LIBRARY_IN_KADE)
   endif()
   string(REGEX REPLACE "\n+" ";\n" kade_cxx_symbols "${kade_cxx_symbols}")
   set(KADE_CXX_EXPORTS ${CMAKE_BINARY_DIR}/cxx_library.dynamic-list)
-  file(WRITE ${KADE_CXX_EXPORTS} "{\n${kade_cxx_symbols}};\n")
+  file(CONFIGURE OUTPUT ${KADE_CXX_EXPORTS} CONTENT "{\n${kade_cxx_symbols}};\n" @ONLY)
   # All of it but what would bring libm (cmake/cxx_library_without_libm.sh).
   execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=libm.so.6
                   OUTPUT_VARIABLE kade_libm OUTPUT_STRIP_TRAILING_WHITESPACE)
   set(kade_carried ${CMAKE_BINARY_DIR}/libstdc++-carried.a)
   execute_process(COMMAND sh ${CMAKE_SOURCE_DIR}/cmake/cxx_library_without_libm.sh ${KADE_NM} ${CMAKE_AR}
-                          ${KADE_STATIC_CXX_LIBRARY} ${kade_libm} ${kade_carried}
+                          ${KADE_STATIC_CXX_LIBRARY} ${kade_libm} ${kade_carried}.new
                   OUTPUT_VARIABLE kade_left_out RESULT_VARIABLE status)
   if(NOT status EQUAL 0)
     message(FATAL_ERROR "cannot make ${kade_carried} from ${KADE_STATIC_CXX_LIBRARY}")
   endif()
+  # Kept when the same, so that configuring again does not link kade again.
+  file(COPY_FILE ${kade_carried}.new ${kade_carried} ONLY_IF_DIFFERENT)
+  file(REMOVE ${kade_carried}.new)
   message(STATUS "kade carries libstdc++ but:${kade_left_out}")
   set(KADE_STATIC_CXX_LIBRARY ${kade_carried})
 endif()
@@ -59,6 +62,7 @@ function(kade_carries_cxx_library program)
   if(KADE_CXX_LIBRARY_IN_KADE)
     target_link_options(${program} PRIVATE -static-libstdc++ -Wl,--dynamic-list=${KADE_CXX_EXPORTS})
     target_link_libraries(${program} PRIVATE "-Wl,--whole-archive ${KADE_STATIC_CXX_LIBRARY} -Wl,--no-whole-archive")
+    set_property(TARGET ${program} APPEND PROPERTY LINK_DEPENDS ${KADE_STATIC_CXX_LIBRARY} ${KADE_CXX_EXPORTS})
   endif()
 endfunction()
 
