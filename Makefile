@@ -9,11 +9,12 @@ PACKAGES = cmake g++ make pkg-config libgtest-dev libgmock-dev libtomlplusplus-d
            nettle-dev zlib1g-dev libjsoncpp-dev \
            pylint pycodestyle yamllint python3-voluptuous python3-packaging $(IMAGE_PACKAGES)
 # Disk images as machines: libguestfs and its appliance (qemu, a kernel to
-# boot it with, JFS's tools in it), and what the image tests make images with
+# boot it with, JFS's tools in it), what the image tests make images with
 # (JFS as the legacy system makes it, case-insensitive, by the host's mkfs.jfs;
-# guestfish puts files in and takes them out).
+# guestfish puts files in and takes them out), and what they look at the
+# desktop's window on an image with (xwininfo, a screenshot by xwd and netpbm).
 IMAGE_PACKAGES = libguestfs-dev libguestfs0 libguestfs-jfs qemu-system-x86 qemu-utils linux-image-amd64 \
-                 dosfstools mtools fdisk jfsutils guestfish
+                 dosfstools mtools fdisk jfsutils guestfish x11-apps x11-utils netpbm
 
 .PHONY: all deps build run test clean test-sanitize fuzz bench package
 

@@ -73,7 +73,7 @@ install(FILES ${CMAKE_SOURCE_DIR}/scripts/typical-run.script DESTINATION ${KADE_
         COMPONENT kade)
 
 # The Ansible collection kade.fleet (ansible/ holds it: galaxy.yml, its
-# modules and module_utils): built with ansible-galaxy into
+# modules, module_utils and doc_fragments): built with ansible-galaxy into
 # build/ansible/kade-fleet-VERSION.tar.gz (target ansible_collection, which
 # `make package` builds), and installed from that file by ansible-galaxy into
 # /usr/share/ansible/collections, where Ansible finds collections without
@@ -207,10 +207,15 @@ if(KADE_ANSIBLE_PLAYBOOK)
            COMMAND /usr/bin/python3 ${CMAKE_SOURCE_DIR}/tests/fleet/module_test.py
                    ${CMAKE_BINARY_DIR} ${CMAKE_SOURCE_DIR})
   set_tests_properties(fleet_ansible_module PROPERTIES LABELS fleet TIMEOUT 60)
+  # ansible-doc reads the modules as the collection kade.fleet (their shared
+  # option texts are its doc fragments), found through a link in the build.
+  file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/ansible-doc/ansible_collections/kade)
+  file(CREATE_LINK ${CMAKE_SOURCE_DIR}/ansible ${CMAKE_BINARY_DIR}/ansible-doc/ansible_collections/kade/fleet SYMBOLIC)
   add_test(NAME fleet_ansible_doc
-           COMMAND ansible-doc -M ${CMAKE_SOURCE_DIR}/ansible/plugins/modules kade_configure kade_undo kade_settings
-                   kade_info)
+           COMMAND ansible-doc kade.fleet.kade_configure kade.fleet.kade_undo kade.fleet.kade_settings
+                   kade.fleet.kade_info)
   set_tests_properties(fleet_ansible_doc PROPERTIES LABELS fleet
+                       ENVIRONMENT "ANSIBLE_COLLECTIONS_PATH=${CMAKE_BINARY_DIR}/ansible-doc;ANSIBLE_HOME=${CMAKE_BINARY_DIR}/ansible-doc/home"
                        PASS_REGULAR_EXPRESSION "KADE_CONFIGURE.*machine.*steps.*RETURN VALUES.*KADE_UNDO.*entry.*force.*KADE_SETTINGS.*settings.*src.*KADE_INFO")
   # The declarative path: kade.fleet.kade_settings against 24 machines from
   # the random sessions' 8 start states (tests/fleet/settings_fleet_test.py).

@@ -4,7 +4,8 @@
 # boot under it): about 20 s a launch. A group waits for one of a few
 # places for appliances on the machine (appliance_place.sh), so the time
 # limit allows for the wait.
-foreach(group typical session apply refused missing nofs damaged lost kill-fsync1 kill-renameat1 kill-renameat3)
+foreach(group typical resources session frontends apply refused missing nofs damaged lost kill-fsync1 kill-renameat1
+              kill-renameat3)
   add_test(NAME image_${group} COMMAND sh ${CMAKE_SOURCE_DIR}/tests/image/appliance_place.sh
                                        sh ${CMAKE_SOURCE_DIR}/tests/image/image_test.sh
                                        ${CMAKE_BINARY_DIR} ${CMAKE_SOURCE_DIR} ${group})

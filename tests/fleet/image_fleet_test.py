@@ -5,7 +5,11 @@ The fleet's playbook (playbook.yml) with the module kade_configure over 5
 virtual machines' disk images (qcow2, FAT16, made from the sample machine)
 beside 5 machine directories, one inventory (connection local, forks 10):
 every host changes, and each image's files are those of its twin folder
-configured by hand with kade and the same values. The appliance runs under
+configured by hand with kade and the same values. Then, side by side
+(image_settings_playbook.yml), kade_settings gives one image the site's
+domain and name servers, and its files are those of its twin given the same
+document with kade apply; kade_info reads another's settings back, which
+are what the first playbook configured. The appliance runs under
 TCG (LIBGUESTFS_BACKEND_SETTINGS=force_tcg: it hangs at boot under this
 machine's KVM). Prints the recap and the wall time.
 """
@@ -25,6 +29,7 @@ import fleet_test  # noqa: E402  (the fleet test's helpers)
 
 IMAGES = 5
 FOLDERS = 5
+DECLARED, READ = 'host-01', 'host-02'  # the images of the settings play
 
 
 def image_files(image, work):
@@ -71,7 +76,8 @@ def main():
         with open(inventory, 'w') as f:
             yaml.safe_dump({'all': {'children': {'fleet': {
                 'hosts': hosts,
-                'vars': {'kade': kade, 'ansible_python_interpreter': '/usr/bin/python3'}}}}}, f)
+                'vars': {'kade': kade, 'ansible_python_interpreter': '/usr/bin/python3'}},
+                'images': {'hosts': {DECLARED: {'role': 'declared'}, READ: {'role': 'read'}}}}}}, f)
         config = os.path.join(work, 'ansible.cfg')
         with open(config, 'w') as f:
             f.write('[defaults]\ninventory = %s\ncollections_path = %s\nforks = 10\nlocal_tmp = %s\n'
@@ -105,7 +111,25 @@ def main():
         for name, host in list(hosts.items())[:IMAGES]:
             if image_files(host['machine'], work) != folder_files(host['twin']):
                 fleet_test.fail('%s differs from its twin folder configured by hand' % name)
-        print('image fleet test: %d images and %d folders, %.1f s' % (IMAGES, FOLDERS, time.monotonic() - started))
+
+        # kade_settings and kade_info on images; the twins given the same
+        # document by hand.
+        document = os.path.join(work, 'site.toml')
+        with open(document, 'w') as f:
+            f.write('[names]\ndomain = "site.example"\nname-servers = ["10.1.1.2", "10.1.1.3"]\n')
+        subprocess.run([kade, 'apply', hosts[DECLARED]['twin'], document], check=True, stdout=subprocess.DEVNULL)
+        settings = os.path.join(os.path.dirname(os.path.abspath(__file__)), 'image_settings_playbook.yml')
+        run = subprocess.run(['ansible-playbook', settings], env=env, cwd=work,
+                             stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+        counts = fleet_test.recap(run.stdout)
+        print('PLAY RECAP' + run.stdout.split('PLAY RECAP')[-1].rstrip())
+        if (run.returncode != 0 or set(counts) != {DECLARED, READ} or counts[DECLARED].get('changed') != 1
+                or counts[READ].get('changed') != 0 or counts[READ].get('ok') != 2):
+            fleet_test.fail('settings on images: status %d, recap %s' % (run.returncode, counts), run.stdout)
+        if image_files(hosts[DECLARED]['machine'], work) != folder_files(hosts[DECLARED]['twin']):
+            fleet_test.fail('%s differs from its twin folder given the same settings by hand' % DECLARED)
+        print('image fleet test: %d images and %d folders, then kade_settings and kade_info on two images, %.1f s'
+              % (IMAGES, FOLDERS, time.monotonic() - started))
     finally:
         shutil.rmtree(work, ignore_errors=True)
 

@@ -150,6 +150,8 @@ def main():
         os.remove(os.path.join(noresources, 'C', 'KADE', 'DLL', 'FENUMRES.DLL'))
         # A commit that fails (its journal cannot be written) fails the run.
         unsaved = machine(work, 'unsaved', 'sample-tcpip')
+        # (The install left the journal's room, a file, where the folder goes.)
+        os.remove(os.path.join(unsaved, '.kade', 'journal'))
         os.makedirs(os.path.join(unsaved, '.kade', 'journal', 'in-the-way'))
         script = os.path.join(work, 'typical.script')
         with open(script, 'w') as f:
@@ -168,6 +170,16 @@ def main():
         for name, args, message in cases:
             result = run_module(work, args)
             expect(name, result.get('failed') and message in result.get('msg', ''), result)
+        # drives reaches kade as --drive, which a machine directory refuses.
+        for module in ('kade_configure', 'kade_settings', 'kade_info', 'kade_undo'):
+            args = {'machine': s, 'drives': {'C': 2, 'E': 1}}
+            if module == 'kade_settings':
+                args['settings'] = wanted
+            result = run_module(work, args, module=module)
+            cmd = ' '.join(result.get('cmd', []))
+            expect('drives on a machine directory (%s)' % module, result.get('failed')
+                   and '--drive is for a disk image' in result.get('msg', '')
+                   and ' --drive C=2 --drive E=1' in cmd, result)
     finally:
         shutil.rmtree(work, ignore_errors=True)
     for failure in failures:

@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -171,7 +172,7 @@ TEST_F(CommandLine, BashCompletesCommandsOptionsAndTheirValues) {
       {"kade configure m --frontend t", "terminal "},
       {"kade configure m --on-handoff ", "resume stop "},
       {"kade configure m --dry", "--dry-run "},
-      {"kade history m --", "--help --json --patch "},
+      {"kade history m --", "--drive --help --json --patch "},
       {"kade undo m --f", "--force "},
       {"kade resources ", "install "},
   };
@@ -233,6 +234,67 @@ TEST_F(CommandLine, RunsThatCannotGoOnSayWhyInWords) {
       EXPECT_THAT(message, StartsWith("the install directory has no help library"));
     }
   }
+}
+
+// --drive C=N on every command that takes MACHINE: refused, before anything
+// is opened, where it cannot mean anything (a machine folder, whose drives
+// are its folders; an image whose description is stored beside it) and
+// where its value is no letter and partition.
+TEST_F(CommandLine, EveryCommandOnAMachineTakesDriveButOnlyForAnImageWhoseDrivesKadeFinds) {
+  const fs::path folder = session.Machine("sample");
+  fs::remove(folder / "C/KADE/KADEHELP.HLP");
+  // A raw image by its signature, with a description stored beside it.
+  const fs::path image = session.File("disk.raw");
+  std::string sector(512, '\0');
+  sector[510] = '\x55';
+  sector[511] = '\xaa';
+  std::ofstream(image, std::ios::binary) << sector;
+  fs::create_directory(session.File("disk.raw.kade"));
+  std::ofstream(session.File("disk.raw.kade/machine.toml")) << "boot = \"C\"\n[drives]\nC = { partition = 1 }\n";
+  const std::string script = (kSource / "scripts/typical-run.script").string();
+  const std::vector<std::vector<std::string>> commands = {
+      {"configure", "MACHINE", "--script", script},
+      {"history", "MACHINE"},
+      {"undo", "MACHINE"},
+      {"show", "MACHINE"},
+      {"apply", "MACHINE", session.File("settings.toml").string()},
+      {"resources", "install", "MACHINE"},
+  };
+  auto with = [](std::vector<std::string> command, const fs::path& machine, std::vector<std::string> more) {
+    std::replace(command.begin(), command.end(), std::string("MACHINE"), machine.string());
+    command.insert(command.end(), more.begin(), more.end());
+    return command;
+  };
+  struct Case {
+    const char* name;
+    const fs::path* machine;
+    std::vector<std::string> options;
+    const char* said;
+  };
+  const Case cases[] = {
+      {"a machine folder", &folder, {"--drive", "C=2"}, "is a machine folder, whose drives are its folders"},
+      {"a stored description", &image, {"--drive=D=1"}, "disk.raw.kade/machine.toml gives the image's drives"},
+      {"a letter before C", &image, {"--drive", "B=1"}, "--drive takes a letter from C and a partition number"},
+      {"partition 0", &image, {"--drive", "C=0"}, "(not 'C=0')"},
+      {"no number", &image, {"--drive", "C=x"}, "(not 'C=x')"},
+      {"a letter twice", &image, {"--drive", "C=1", "--drive", "c=2"}, "each letter once (not 'c=2')"},
+      {"no value", &image, {"--drive"}, "--drive needs a value"},
+  };
+  const std::string before = ReadFile(image);
+  for (const auto& command : commands) {
+    for (const Case& c : cases) {
+      // The history of an image is read beside it, whatever its letters.
+      if (command[0] == "history" && c.machine == &image && std::string(c.name) == "a stored description") continue;
+      SCOPED_TRACE(command[0] + " on " + c.name);
+      const KadeOutcome run = session.Kade(with(command, *c.machine, c.options));
+      EXPECT_EQ(run.status, 2) << run.err;
+      EXPECT_THAT(run.err, HasSubstr(c.said));
+      EXPECT_EQ(Lines(run.err).size(), 1u) << run.err;
+    }
+  }
+  EXPECT_FALSE(fs::exists(folder / "C/KADE/KADEHELP.HLP"));
+  EXPECT_FALSE(fs::exists(folder / ".kade/history"));
+  EXPECT_EQ(ReadFile(image), before);
 }
 
 // `make run` on a build that is up to date: one line of its own, then the

@@ -163,6 +163,32 @@ TEST_F(KadeJson, ASameLengthChangeIsReported) {
   EXPECT_EQ(report["files"][0]["after"]["size"], saved.size());
 }
 
+// A drive that is a FAT partition of a disk image, whose driver shows the
+// names in lower case: the report, the dry run's and the history spell them
+// as FAT keeps them, as a machine folder does.
+TEST_F(KadeJson, AFatDrivesPathsAreToldInUpperCase) {
+  const fs::path machine = session.Machine("sample");
+  fs::rename(machine / "C/STARTUP.CMD", machine / "C/startup.cmd");
+  fs::rename(machine / "C/VORN", machine / "C/vorn");
+  std::ofstream(machine / "machine.toml")
+      << "boot = \"C\"\npath = 'C:\\OS2;C:\\KADE'\n[drives]\nC = { partition = 1, format = \"fat\" }\n";
+  const std::string script = (kSource / "scripts/typical-run.script").string();
+  const std::vector<std::string> wanted = {"C:\\KADE\\PROTOCOL.INI", "C:\\STARTUP.CMD", "C:\\VORN\\BIN\\QELCONFG.INI",
+                                           "C:\\VORN\\BIN\\QELSTART.CMD", "C:\\VORN\\BIN\\SETUP.CMD"};
+  for (const char* run : {"--dry-run", "--json"}) {
+    SCOPED_TRACE(run);
+    std::vector<std::string> arguments = {"configure", machine.string(), "--script", script, "--json"};
+    if (std::string(run) == "--dry-run") arguments.push_back(run);
+    std::vector<std::string> reported;
+    const json report = Run(arguments);
+    EXPECT_EQ(report["error"], nullptr);
+    for (const json& file : report["files"]) reported.push_back(file["path"]);
+    EXPECT_THAT(reported, testing::UnorderedElementsAreArray(wanted));
+  }
+  const KadeOutcome history = session.Kade({"history", machine.string(), "--json"});
+  for (const std::string& path : wanted) EXPECT_THAT(history.out, HasSubstr(json(path).dump())) << history.out;
+}
+
 TEST_F(KadeJson, AHandOffIsReportedWithItsCall) {
   const fs::path machine = session.Machine("sample");
   const json report =

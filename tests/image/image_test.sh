@@ -3,12 +3,22 @@
 # machine, against the same job on a machine folder. One group per ctest
 # entry, so that the groups' appliance launches (tens of seconds each under
 # TCG) run side by side:
-#   typical  qcow2: the typical run equals the folder's byte for byte, every
-#            name 8.3, kade's state beside the image; history; undo (2 launches)
-#   session  raw, read-only file: configure refused; a dry run of the NetBIOS
-#            session prints the folder's diff; show prints the folder's
-#            settings; the image's bytes unchanged (2)
-#   apply    raw: a settings document applied as on the folder (1)
+#   typical  qcow2: the typical run's JSON report and files equal the
+#            folder's byte for byte, every name 8.3, kade's state beside the
+#            image; history; undo (2 launches)
+#   resources  raw without kade's resources: resources install puts the
+#            module and the help library there, 8.3 names only (1)
+#   session  raw, read-only file, the socket layer on a second partition
+#            that --drive E=2 letters: configure refused; a dry run of the
+#            NetBIOS session prints the folder's diff; show prints the
+#            folder's settings; the image's bytes unchanged (2)
+#   frontends  raw, read-only file: a dry run on the terminal (tmux) shows
+#            the main dialog and ends with Esc; one on the desktop (Xvfb)
+#            shows its window, and ends with status 10 when the display goes;
+#            the screens are kept in build/Testing/image-frontends (2)
+#   apply    raw: a settings document applied as on the folder; then the
+#            guest changes one of its files, and undo refuses, the image's
+#            bytes unchanged (2)
 #   refused  bad inputs found before a launch: not an image, in use (qemu's
 #            lock held by a qemu-io of the test's own) (0); then a JFS
 #            image (its files put in by the appliance): the typical run
@@ -17,7 +27,8 @@
 #   missing  a stored description names a partition the image lacks;
 #            inspect derives the description and stores it (2)
 #   nofs     no partition with a file system kade can use (1)
-#   damaged  a FAT partition whose file system is damaged (1)
+#   damaged  a FAT partition whose file system is damaged (1); a qcow2 image
+#            whose header alone is damaged (0: qemu refuses it at once)
 #   lost     the drives' server killed in the middle of a run, then the
 #            appliance: kade's run ends and says it failed (2)
 #   kill-fsync1, kill-renameat1, kill-renameat3   kade killed (SIGKILL) at
@@ -51,7 +62,17 @@ machine() {
   cp -R "$source/machines/sample" "$1"
   "$source/resources/install-resources.sh" "$1/C/KADE" "$build" >/dev/null
 }
-image() { sh "$source/tests/image/make-image.sh" "$1/C" "$2" "$3"; }
+# image MACHINE IMAGE FORMAT [SIZE_MB fat|jfs SECOND_FOLDER]: its C: (and the folder)
+# as the partitions of an image.
+image() { m=$1; shift; sh "$source/tests/image/make-image.sh" "$m/C" "$@"; }
+# Waits up to a few minutes (an appliance's start under TCG, on a loaded
+# machine) for the command to succeed.
+eventually() {
+  tries=0
+  until "$@" >/dev/null 2>&1; do
+    tries=$((tries + 1)); [ "$tries" -lt 600 ] || return 1; sleep 0.5
+  done
+}
 # The files of the image's first partition, in folder $2.
 extract() {
   qemu-img convert -O raw "$1" "$work/extract.raw"
@@ -73,10 +94,17 @@ case $group in
 typical)
   machine folder && image folder disk.qcow2 qcow2
   cp -R folder before
-  "$kade" configure folder --script "$source/scripts/typical-run.script" >folder.out
-  check "the run on the image" sh -c "'$kade' configure disk.qcow2 --script '$source/scripts/typical-run.script' >image.out 2>image.err"
+  "$kade" configure folder --json --script "$source/scripts/typical-run.script" >folder.json
+  check "the run on the image" sh -c "'$kade' configure disk.qcow2 --json --script '$source/scripts/typical-run.script' >image.json 2>image.err"
   check "a line of progress while the appliance starts" says image.err '^kade: starting the appliance that opens disk.qcow2'
-  check "the same calls as on the folder" cmp folder.out image.out
+  check "the same JSON report as on the folder: calls, messages, files and their bytes" python3 -c '
+import json, sys
+folder, image = (json.load(open(f)) for f in ("folder.json", "image.json"))
+for key in sorted(set(folder) | set(image)):
+    if key != "machine" and folder.get(key) != image.get(key):
+        print("%s: folder %s, image %s" % (key, json.dumps(folder.get(key))[:2000], json.dumps(image.get(key))[:2000]))
+sys.exit(not (folder.pop("machine") == "folder" and image.pop("machine") == "disk.qcow2" and folder == image
+              and image["changed"] and len(image["files"]) == 5))' 
   extract disk.qcow2 after
   check "the same files as the folder run, byte for byte" same_files folder/C after
   check "every name on the FAT drive is 8.3, no long-name entry" sh -c "! mdir -/ -a -i '$work/extract.raw@@1M' :: | grep -E ' [^ ]{13,}\$| [^ ]+\\.[^ ]{4,}\$'"
@@ -88,20 +116,35 @@ typical)
   extract disk.qcow2 undone
   check "undo puts back the files as they were" same_files before/C undone
   ;;
+resources)
+  cp -R "$source/machines/sample" bare && image bare disk.raw raw
+  check "resources install on the image" sh -c "'$kade' resources install disk.raw >install.out 2>install.err"
+  printf '%s\n' 'installed C:\KADE\DLL\FENUMRES.DLL' 'installed C:\KADE\KADEHELP.HLP' >install.want
+  check "the module and the help library, not the readable forms FAT cannot name" cmp install.want install.out
+  extract disk.raw after
+  check "the module's bytes" cmp "$build/share/FENUMRES.DLL" "$(find after -ipath after/KADE/DLL/FENUMRES.DLL)"
+  check "the help library's bytes" cmp "$build/share/KADEHELP.HLP" "$(find after -ipath after/KADE/KADEHELP.HLP)"
+  check "every name on the FAT drive is 8.3, no long-name entry" sh -c "! mdir -/ -a -i '$work/extract.raw@@1M' :: | grep -E ' [^ ]{13,}\$| [^ ]+\\.[^ ]{4,}\$'"
+  check "no new file of the install left behind" sh -c "! find after -iname '~K*' | grep -q ."
+  check "nothing of kade's in the guest" sh -c "! find after -iname '*.kade*' -o -iname 'machine.toml' | grep -q ."
+  ;;
 session)
-  machine folder && image folder disk.raw raw
+  # The socket layer on a drive E: of its own, which is the image's second
+  # partition (kade would letter it D:).
+  machine folder && mkdir folder/E && mv folder/C/VORN folder/E/
+  image folder disk.raw raw 48 fat folder/E
   chmod 0444 disk.raw
   before=$(fingerprint disk.raw)
   check "a run refuses a read-only image" status_is 9 ro.err "$kade" configure disk.raw --script "$source/scripts/typical-run.script"
   check "the refusal says why" says ro.err 'read-only'
   set +e
-  "$kade" configure folder --dry-run --script "$source/scripts/netbios-run.script" >folder.diff 2>folder.err; folder=$?
-  "$kade" configure disk.raw --dry-run --script "$source/scripts/netbios-run.script" >image.diff 2>image.err; image=$?
+  "$kade" configure folder --product-dir 'E:\VORN' --dry-run --script "$source/scripts/netbios-run.script" >folder.diff 2>folder.err; folder=$?
+  "$kade" configure disk.raw --drive E=2 --product-dir 'E:\VORN' --dry-run --script "$source/scripts/netbios-run.script" >image.diff 2>image.err; image=$?
   set -e
   check "the dry run works on the read-only image, as on the folder" test "$folder" -eq 0 -a "$image" -eq 0
-  check "the same diff as on the folder" cmp folder.diff image.diff
-  "$kade" show folder >folder.toml 2>/dev/null
-  check "show reads the read-only image as the folder" sh -c "'$kade' show disk.raw >image.toml 2>show.err && cmp folder.toml image.toml"
+  check "the same diff as on the folder, E: the second partition" sh -c "cmp folder.diff image.diff && grep -q '^+++ E:.VORN.BIN.QELCONFG.INI' image.diff"
+  "$kade" show folder --product-dir 'E:\VORN' >folder.toml 2>/dev/null
+  check "show reads the read-only image as the folder" sh -c "'$kade' show disk.raw --drive E=2 --product-dir 'E:\\VORN' >image.toml 2>show.err && cmp folder.toml image.toml"
   check "the image's bytes unchanged" test "$(fingerprint disk.raw)" = "$before"
   ;;
 refused)
@@ -170,6 +213,13 @@ damaged)
   check "a damaged file system" status_is 9 damaged.err "$kade" configure disk.raw --script "$source/scripts/typical-run.script"
   check "it names the partition and the damage" says damaged.err 'partition 1 .*damaged'
   check "unchanged" test "$(fingerprint disk.raw)" = "$before"
+  # A qcow2 image whose header alone is damaged: a cluster size of 4 bytes.
+  image folder header.qcow2 qcow2
+  printf '\000\000\000\002' | dd of=header.qcow2 bs=1 seek=20 conv=notrunc 2>/dev/null
+  before=$(fingerprint header.qcow2)
+  check "a damaged qcow2 header" status_is 9 header.err "$kade" configure header.qcow2 --script "$source/scripts/typical-run.script"
+  check "it says what qemu finds wrong" says header.err 'header.qcow2: the image cannot be opened: qemu cannot read it as qcow2: Unsupported cluster size'
+  check "a damaged qcow2 header: unchanged" test "$(fingerprint header.qcow2)" = "$before"
   ;;
 lost)
   # The drives' server, then the appliance, gone in the middle of a run:
@@ -249,6 +299,44 @@ kill-*)
   check "all old or all new after the next run" test "$settled" != mixed
   check "no new file of a save left behind" sh -c "! find settled -iname '~K*' | grep -q ."
   ;;
+frontends)
+  machine folder && image folder disk.raw raw
+  chmod 0444 disk.raw
+  before=$(fingerprint disk.raw)
+  shots=$build/Testing/image-frontends
+  rm -rf "$shots" && mkdir -p "$shots"
+  # The terminal: the main dialog, then Esc.
+  tmux_server=kade-image-$$
+  trap 'tmux -L "$tmux_server" kill-server 2>/dev/null || true; rm -rf "$work"' EXIT
+  tmux -L "$tmux_server" new-session -d -x 80 -y 25 \
+    "env -u DISPLAY -u WAYLAND_DISPLAY TERM=xterm-256color '$kade' configure disk.raw --dry-run 2>terminal.err; echo \"kade exited \$?\"; sleep 600"
+  screen() { tmux -L "$tmux_server" capture-pane -p | grep -q "$1"; }
+  check "the terminal shows the main dialog of the image's machine" eventually screen 'Socket Access Configuration'
+  tmux -L "$tmux_server" capture-pane -p >"$shots/terminal.txt"
+  tmux -L "$tmux_server" send-keys Escape
+  check "Esc ends the run" eventually screen 'kade exited 0'
+  tmux -L "$tmux_server" kill-server
+  # The desktop: its window, then the display goes.
+  # A display of its own, away from :0 and the low numbers that others'
+  # servers take and let go while the appliance starts.
+  n=$((200 + $$ % 500))
+  while [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
+  display=:$n
+  Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp 2>xvfb.err &
+  xvfb=$!
+  eventually xwininfo -root -display "$display"
+  DISPLAY=$display "$kade" configure disk.raw --dry-run --frontend desktop --transcript desktop.jsonl >desktop.out 2>desktop.err &
+  run=$!
+  check "the desktop opens the main dialog" eventually grep -q '"event":"open","dialog":200' desktop.jsonl
+  sleep 2  # for the window to be drawn
+  xwd -root -silent -display "$display" | xwdtopnm 2>/dev/null | pnmtopng >"$shots/desktop.png" 2>/dev/null
+  check "a window of the main dialog is on the screen" sh -c "xwininfo -root -tree -display '$display' | grep -q '\"Socket Access Configuration\"'"
+  kill "$xvfb"; wait "$xvfb" 2>/dev/null || true
+  set +e; wait "$run"; lost=$?; set -e
+  check "the display lost ends the run with status 10" test "$lost" -eq 10
+  cp desktop.jsonl desktop.err xvfb.err "$shots/"
+  check "the image's bytes unchanged" test "$(fingerprint disk.raw)" = "$before"
+  ;;
 apply)
   machine folder && image folder disk.raw raw
   printf '[[interfaces]]\nadapter = 0\naddress = "10.1.1.5"\nnetmask = "255.255.255.0"\n\n[names]\nhost-name = "vm1"\ndomain = "fleet.example"\n' >settings.toml
@@ -257,6 +345,14 @@ apply)
   check "the same files changed as on the folder" cmp folder.out image.out
   extract disk.raw after
   check "the same files as the folder's apply, byte for byte" same_files folder/C after
+  # The guest changes a file of the save since (mtools on the image, as the
+  # guest's own system would write it): undo refuses, the image as it was.
+  printf 'nameserver 10.9.9.9\r\n' >guest.txt
+  MTOOLS_NO_VFAT=1 mcopy -o -i disk.raw@@1M guest.txt ::VORN/ETC/RESOLV
+  before=$(fingerprint disk.raw)
+  check "undo refuses a file the guest changed since" status_is 7 undo.err "$kade" undo disk.raw
+  check "it names the file" says undo.err 'C:\\VORN\\ETC\\RESOLV was changed by another program'
+  check "undo refused: the image's bytes unchanged" test "$(fingerprint disk.raw)" = "$before"
   ;;
 *) echo "unknown group $group" >&2; exit 2 ;;
 esac

@@ -22,6 +22,21 @@ def find_kade(module):
     return found
 
 
+def check_machine(module):
+    """The machine is a machine directory or a disk image file."""
+    machine = module.params['machine']
+    if not os.path.isdir(machine) and not os.path.isfile(machine):
+        module.fail_json(msg='machine %s is not a directory, nor a disk image file' % machine, cmd=[])
+
+
+def drive_options(module):
+    """kade's --drive options of the module's option drives (letter: partition), in letter order."""
+    options = []
+    for letter, number in sorted((module.params.get('drives') or {}).items()):
+        options += ['--drive', '%s=%s' % (letter, number)]
+    return options
+
+
 def check_entry_numbers(module):
     """Arguments 5 to 8 of the module's entry are 16-bit numbers."""
     for name in ('netbios', 'tcpip', 'tcpip_expected', 'item212'):

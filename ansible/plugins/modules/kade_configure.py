@@ -25,6 +25,8 @@ description:
 version_added: "1.0.0"
 author:
   - kade maintainers (@kade)
+extends_documentation_fragment:
+  - kade.fleet.drives
 options:
   machine:
     description: The machine directory on the managed host (with C(machine.toml) and one folder per drive),
@@ -168,7 +170,8 @@ import os
 
 from ansible.module_utils.basic import AnsibleModule
 from ansible_collections.kade.fleet.plugins.module_utils.kade_report import (
-    check_entry_numbers, diff_of, find_kade, machine_codepage, run_kade, without_bytes)
+    check_entry_numbers, check_machine, diff_of, drive_options, find_kade, machine_codepage, run_kade,
+    without_bytes)
 
 
 def kade_command(module, kade, script_file):
@@ -177,7 +180,7 @@ def kade_command(module, kade, script_file):
            '--mode', p['mode'],
            '--product-dir', p['product_dir'], '--install-dir', p['install_dir'],
            '--netbios', str(p['netbios']), '--tcpip', str(p['tcpip']),
-           '--tcpip-expected', str(p['tcpip_expected']), '--item212', str(p['item212'])]
+           '--tcpip-expected', str(p['tcpip_expected']), '--item212', str(p['item212'])] + drive_options(module)
     if script_file is not None:
         cmd += ['--script', script_file]
     if module.check_mode:
@@ -220,13 +223,13 @@ def main():
             tcpip_expected=dict(type='int', default=0),
             item212=dict(type='int', default=1),
             kade=dict(type='str', default='kade'),
+            drives=dict(type='dict'),
         ),
         mutually_exclusive=[('script', 'steps')],
         supports_check_mode=True,
     )
     p = module.params
-    if not os.path.isdir(p['machine']) and not os.path.isfile(p['machine']):
-        module.fail_json(msg='machine %s is not a directory, nor a disk image file' % p['machine'], cmd=[])
+    check_machine(module)
     check_entry_numbers(module)
 
     script_file = p['script']

@@ -1,6 +1,6 @@
 #!/usr/bin/python
 # -*- coding: utf-8 -*-
-# Returns a machine directory's settings as `kade show MACHINE --json` reads
+# Returns a machine's settings (a machine directory or a disk image) as `kade show MACHINE --json` reads
 # them through the configuration module's own readers. Changes nothing.
 
 from __future__ import absolute_import, division, print_function
@@ -18,9 +18,12 @@ description:
 version_added: "1.0.0"
 author:
   - kade maintainers (@kade)
+extends_documentation_fragment:
+  - kade.fleet.drives
 options:
   machine:
-    description: The machine directory on the managed host.
+    description: The machine directory on the managed host, or a virtual machine's disk image file
+      (raw, qcow2, VDI, VMDK; needs the package kade-image).
     type: path
     required: true
   product_dir:
@@ -79,7 +82,7 @@ cmd:
 import json
 
 from ansible.module_utils.basic import AnsibleModule
-from ansible_collections.kade.fleet.plugins.module_utils.kade_report import find_kade
+from ansible_collections.kade.fleet.plugins.module_utils.kade_report import check_machine, drive_options, find_kade
 
 
 def main():
@@ -88,11 +91,13 @@ def main():
             machine=dict(type='path', required=True),
             product_dir=dict(type='str', default='C:\\VORN'),
             kade=dict(type='str', default='kade'),
+            drives=dict(type='dict'),
         ),
         supports_check_mode=True,
     )
     p = module.params
-    cmd = [find_kade(module), 'show', p['machine'], '--json', '--product-dir', p['product_dir']]
+    check_machine(module)
+    cmd = [find_kade(module), 'show', p['machine'], '--json', '--product-dir', p['product_dir']] + drive_options(module)
     rc, out, err = module.run_command(cmd)
     try:
         shown = json.loads(out)

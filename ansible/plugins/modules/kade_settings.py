@@ -1,6 +1,6 @@
 #!/usr/bin/python
 # -*- coding: utf-8 -*-
-# Makes a machine directory of the managed host hold a settings document:
+# Makes a machine of the managed host (a directory or a disk image) hold a settings document:
 # `kade apply MACHINE FILE --json`, the document given as a dict (written to
 # a JSON file) or as a file on the managed host. Arguments go to kade as a
 # list, never through a shell.
@@ -25,9 +25,12 @@ description:
 version_added: "1.0.0"
 author:
   - kade maintainers (@kade)
+extends_documentation_fragment:
+  - kade.fleet.drives
 options:
   machine:
-    description: The machine directory on the managed host.
+    description: The machine directory on the managed host, or a virtual machine's disk image file
+      (raw, qcow2, VDI, VMDK; needs the package kade-image).
     type: path
     required: true
   settings:
@@ -143,7 +146,7 @@ import os
 
 from ansible.module_utils.basic import AnsibleModule
 from ansible_collections.kade.fleet.plugins.module_utils.kade_report import (
-    check_entry_numbers, diff_of, find_kade, machine_codepage, run_kade, without_bytes)
+    check_entry_numbers, check_machine, diff_of, drive_options, find_kade, machine_codepage, run_kade, without_bytes)
 
 
 def main():
@@ -160,14 +163,14 @@ def main():
             tcpip_expected=dict(type='int', default=0),
             item212=dict(type='int', default=1),
             kade=dict(type='str', default='kade'),
+            drives=dict(type='dict'),
         ),
         mutually_exclusive=[('settings', 'src')],
         required_one_of=[('settings', 'src')],
         supports_check_mode=True,
     )
     p = module.params
-    if not os.path.isdir(p['machine']):
-        module.fail_json(msg='machine %s is not a directory' % p['machine'], cmd=[])
+    check_machine(module)
     check_entry_numbers(module)
     document = p['src']
     if p['settings'] is not None:
@@ -177,7 +180,7 @@ def main():
     cmd = [find_kade(module), 'apply', p['machine'], document, '--json',
            '--mode', p['mode'], '--product-dir', p['product_dir'], '--install-dir', p['install_dir'],
            '--netbios', str(p['netbios']), '--tcpip', str(p['tcpip']),
-           '--tcpip-expected', str(p['tcpip_expected']), '--item212', str(p['item212'])]
+           '--tcpip-expected', str(p['tcpip_expected']), '--item212', str(p['item212'])] + drive_options(module)
     if module.check_mode:
         cmd.append('--dry-run')
     report, rc, err = run_kade(module, cmd)

@@ -23,9 +23,12 @@ description:
 version_added: "1.0.0"
 author:
   - kade maintainers (@kade)
+extends_documentation_fragment:
+  - kade.fleet.drives
 options:
   machine:
-    description: The machine directory on the managed host.
+    description: The machine directory on the managed host, or a virtual machine's disk image file
+      (raw, qcow2, VDI, VMDK; needs the package kade-image).
     type: path
     required: true
   entry:
@@ -85,11 +88,9 @@ stderr:
   type: str
 '''
 
-import os
-
 from ansible.module_utils.basic import AnsibleModule
 from ansible_collections.kade.fleet.plugins.module_utils.kade_report import (
-    diff_of, find_kade, machine_codepage, run_kade, without_bytes)
+    check_machine, diff_of, drive_options, find_kade, machine_codepage, run_kade, without_bytes)
 
 
 def main():
@@ -99,15 +100,15 @@ def main():
             entry=dict(type='int'),
             force=dict(type='bool', default=False),
             kade=dict(type='str', default='kade'),
+            drives=dict(type='dict'),
         ),
         supports_check_mode=True,
     )
     p = module.params
-    if not os.path.isdir(p['machine']):
-        module.fail_json(msg='machine %s is not a directory' % p['machine'], cmd=[])
+    check_machine(module)
     if p['entry'] is not None and p['entry'] < 1:
         module.fail_json(msg='entry must be the number of a save (1 or more), not %d' % p['entry'], cmd=[])
-    cmd = [find_kade(module), 'undo', p['machine']]
+    cmd = [find_kade(module), 'undo', p['machine']] + drive_options(module)
     if p['entry'] is not None:
         cmd.append(str(p['entry']))
     if p['force']:

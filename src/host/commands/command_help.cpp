@@ -144,8 +144,27 @@ std::string UsageText() {
   return text;
 }
 
+namespace {
+
+// "usage: kade SYNOPSIS", its options that pass the 79th column on lines of
+// their own, under the first one.
+std::string UsageLine(const CommandHelp& command) {
+  std::string line = "usage: kade " + command.synopsis;
+  const std::size_t indent = std::string("usage: kade ").size() + command.name.size() + 1;
+  std::string text;
+  while (line.size() > 79) {
+    const std::size_t cut = line.rfind(" [", 79);
+    if (cut == std::string::npos || cut <= indent) break;
+    text += line.substr(0, cut) + "\n";
+    line = std::string(indent, ' ') + line.substr(cut + 1);
+  }
+  return text + line + "\n";
+}
+
+}  // namespace
+
 std::string CommandHelpText(const CommandHelp& command) {
-  std::string text = "usage: kade " + command.synopsis + "\n\n" + Wrapped(command.summary, 0);
+  std::string text = UsageLine(command) + "\n" + Wrapped(command.summary, 0);
   if (!command.options.empty()) text += "\nOptions:\n" + OptionsText(command.options);
   text += DetailsText(command.details);
   text += "\nExit status:\n" + ExitStatusText();

@@ -22,6 +22,15 @@ OptionHelp Chosen(std::string names, std::string value, std::vector<std::string>
 
 OptionHelp HelpOption() { return Switch("-h, --help", "this text"); }
 
+// Every command that takes MACHINE takes it.
+OptionHelp DriveOption(
+    const std::string& where = "; not for a machine folder, nor for an image with a description stored beside it") {
+  return Valued("--drive", "C=N", ValueKind::Text,
+                "on a disk image whose drives kade finds: give drive letter C to partition N, the others following "
+                "on the letters left (once for each letter)" +
+                    where);
+}
+
 CommandHelp Configure() {
   return {
       "configure",
@@ -73,6 +82,7 @@ CommandHelp Configure() {
                  "each program it did not start"),
           Valued("--program-result", "N", ValueKind::Number,
                  "with --dry-run: the exit code taken for a program the run would start (default 0, success)"),
+          DriveOption(),
           HelpOption(),
       },
       {
@@ -102,12 +112,13 @@ CommandHelp Configure() {
 CommandHelp History() {
   return {
       "history",
-      "history MACHINE [--patch] [--json]",
+      "history MACHINE [--patch] [--json] [--drive C=N]...",
       "Lists the saves kept in MACHINE/.kade/history, newest first: number, time, arguments, result and the "
       "files each one changed.",
       {
           Switch("--patch", "also show each save's changes as a unified diff"),
           Switch("--json", "print one JSON object instead of the lines"),
+          DriveOption(),
           HelpOption(),
       },
       {"Every save is kept (a git repository; the newest 100, or history-limit in machine.toml). A folder that "
@@ -118,12 +129,13 @@ CommandHelp History() {
 CommandHelp Undo() {
   return {
       "undo",
-      "undo MACHINE [N] [--force] [--dry-run] [--json]",
+      "undo MACHINE [N] [--force] [--dry-run] [--json] [--drive C=N]...",
       "Puts back the files of save N (default: the newest) as they were before it, as a save of its own.",
       {
           Switch("--force", "put the files back even where something changed them since"),
           Switch("--dry-run", "print what would be put back; change nothing"),
           Switch("--json", "print one JSON object instead of the lines"),
+          DriveOption(),
           HelpOption(),
       },
       {"It refuses (exit status 7), naming the file, where another program or a later save changed one of the "
@@ -134,12 +146,13 @@ CommandHelp Undo() {
 CommandHelp Show() {
   return {
       "show",
-      "show MACHINE [--json] [--product-dir DIR]",
+      "show MACHINE [--json] [--product-dir DIR] [--drive C=N]...",
       "Prints the machine's settings as a settings document (TOML; JSON with --json), read through the "
       "module's own readers: what the module would load.",
       {
           Switch("--json", "print the document as JSON, with the read-only keys and the problems found"),
           Valued("--product-dir", "DIR", ValueKind::Text, "the socket layer's directory, default C:\\VORN"),
+          DriveOption(),
           HelpOption(),
       },
       {"It changes nothing on the machine, takes no run lock and reads what is committed while another run holds "
@@ -158,6 +171,7 @@ CommandHelp Apply() {
           Switch("--plan", "print the session's steps as a script (replay it with configure --script); change nothing"),
           Switch("--dry-run", "print the diff of what the save would write; change nothing"),
           Switch("--json", "print one JSON object: the changes, the plan, the files and whether anything changed"),
+          DriveOption(),
           HelpOption(),
       },
       {"A key the document leaves out stays as it is; an entry with state = \"absent\" is removed; a list given "
@@ -174,16 +188,19 @@ CommandHelp Apply() {
 CommandHelp ResourcesInstall() {
   return {
       "resources install",
-      "resources install MACHINE [--install-dir DIR] [--json]",
+      "resources install MACHINE [--install-dir DIR] [--json] [--drive C=N]...",
       "Copies kade's resource module and help library into the machine's install directory "
       "(DLL\\FENUMRES.DLL and KADEHELP.HLP).",
       {
           Valued("--install-dir", "DIR", ValueKind::Text, "the install directory, default C:\\KADE"),
           Switch("--json", "print one JSON object: the files, and whether any of them changed"),
+          DriveOption(),
           HelpOption(),
       },
       {"Each file is printed as installed PATH, or as unchanged PATH where the machine holds its bytes already "
-       "(it is then not written), so that a fleet can run it every time."},
+       "(it is then not written), so that a fleet can run it every time. The files are written as a save is: "
+       "all of them or none. On a FAT drive of a disk image, whose names are 8.3, the readable forms "
+       "(FENUMRES.TOML, KADEHELP.TOML) are left out."},
   };
 }
 
@@ -196,8 +213,7 @@ CommandHelp Inspect() {
       "primary partition first, then the logical drives, then the other primaries), and PATH, code page and "
       "country from the boot drive's CONFIG.SYS.",
       {
-          Valued("--drive", "C=N", ValueKind::Text,
-                 "give drive letter C to partition N; the others follow on the letters left"),
+          DriveOption(" (--store keeps them so)"),
           Switch("--store", "keep the description in IMAGE.kade/machine.toml, which every later run takes as edited"),
           Switch("--json", "print one JSON object: the image's format, its partitions and the description"),
           HelpOption(),

@@ -77,6 +77,10 @@ const std::map<std::string, ValueSetter>& ValueOptions() {
          o.frontEnd = frontEnd->kind;
          return "";
        }},
+      {"--drive",
+       [](ConfigureOptions& o, const std::string& v) -> std::string {
+         return ReadDriveOverride(v, &o.drives) ? "" : DriveOptionError(v);
+       }},
       {"--on-handoff",
        [](ConfigureOptions& o, const std::string& v) -> std::string {
          if (v == "stop") o.onHandOff = OnHandOff::Stop;

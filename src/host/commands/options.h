@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "host/commands/drive_option.h"
 #include "platform/os2def.h"
 
 namespace host {
@@ -36,6 +37,7 @@ struct ConfigureOptions {
   // Run as usual, commit nothing, print what would change.
   bool dryRun = false;
   USHORT programResult = 0;  // the exit code a dry run assumes for a program it does not start
+  DriveOverrides drives;     // --drive C=2, for a disk image
 };
 
 // What the command line asks for: a configuration run, the usage text, or

@@ -1,11 +1,8 @@
 #include "host/commands/resources_command.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
+#include <cctype>
 #include <cstring>
+#include <set>
 #include <fstream>
 #include <iterator>
 #include <ostream>
@@ -14,10 +11,15 @@
 
 #include "abi/module_interface.h"
 #include "host/commands/command_help.h"
+#include "host/commands/drive_option.h"
+#include "host/commands/machine_file_bytes.h"
 #include "host/configure/configure_run.h"
 #include "host/configure/install_layout.h"
+#include "host/image/image_run.h"
+#include "host/report/error_words.h"
 #include "host/report/json_fields.h"
 #include "platform/kernel/machine.h"
+#include "platform/kernel/transaction.h"
 
 namespace host {
 
@@ -41,38 +43,6 @@ constexpr ResourceFile kResourceFiles[] = {
 struct Unmount {
   ~Unmount() { kernel::UnmountMachine(); }
 };
-
-// Writes bytes to a new file beside target and renames it over target, so
-// that target is never seen half written. Returns what went wrong.
-std::string WriteWhole(const fs::path& target, const std::string& bytes) {
-  std::error_code error;
-  fs::create_directories(target.parent_path(), error);
-  if (error) return "cannot create " + target.parent_path().string() + ": " + error.message();
-  // Named as the kernel names its new files, so that a mount removes a
-  // leftover of an interrupted install.
-  std::string pattern =
-      (target.parent_path() / ("." + target.filename().string() + ".kade-" + std::to_string(::getpid()) + "-XXXXXX"))
-          .string();
-  const int fd = ::mkstemp(pattern.data());
-  if (fd < 0) return "cannot write in " + target.parent_path().string() + ": " + std::strerror(errno);
-  std::size_t written = 0;
-  bool ok = true;
-  while (ok && written < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
-    if (n < 0 && errno == EINTR) continue;
-    ok = n > 0;
-    if (ok) written += static_cast<std::size_t>(n);
-  }
-  const int savedErrno = errno;
-  ok = ok && ::fchmod(fd, 0644) == 0 && ::fsync(fd) == 0;
-  ::close(fd);
-  if (!ok || ::rename(pattern.c_str(), target.c_str()) != 0) {
-    const std::string why = std::strerror(ok ? errno : savedErrno);
-    ::unlink(pattern.c_str());
-    return "cannot write " + target.string() + ": " + why;
-  }
-  return "";
-}
 
 }  // namespace
 
@@ -100,6 +70,10 @@ std::optional<ResourcesInstallOptions> ParseResourcesCommand(const std::vector<s
     }
     if (argument == "--json") {
       options.json = true;
+      continue;
+    }
+    if (TakeDriveOption(arguments, &i, &options.drives, error)) {
+      if (!error->empty()) return std::nullopt;
       continue;
     }
     if (argument.rfind("-", 0) == 0 && argument.size() > 1) {
@@ -135,7 +109,7 @@ class InstallReport {
   int Fail(int status, const std::string& what) {
     err_ << "kade: " << what << "\n";
     error_ = {{"message", what}};
-    return Finish(status);
+    return status;
   }
   int Finish(int status) {
     if (options_.json)
@@ -160,6 +134,60 @@ class InstallReport {
   Json error_ = nullptr;
 };
 
+// The drive letter of a DOS path; the boot drive's for a path without one.
+char DriveOf(const std::string& dosPath) {
+  if (dosPath.size() >= 2 && dosPath[1] == ':')
+    return static_cast<char>(std::toupper(static_cast<unsigned char>(dosPath[0])));
+  return kernel::CurrentMachine().bootDrive;
+}
+
+// The files written through the kernel, as one transaction: a new file
+// beside each (an 8.3 name on a FAT drive), flushed, and renamed over it at
+// the commit, so that the install is all old or all new.
+int InstallOn(const fs::path& folder, const ResourcesInstallOptions& options,
+              const std::vector<std::pair<const ResourceFile*, std::string>>& contents, InstallReport& report) {
+  if (kernel::MountOutcome mounted = kernel::MountMachineFor(folder, kernel::MountPurpose::Run);
+      !mounted.error.empty())
+    return report.Fail(mounted.busy ? kExitBusy : kExitUsage, mounted.error);
+  Unmount unmount;
+  std::string directory = options.installDir;
+  while (!directory.empty() && (directory.back() == '\\' || directory.back() == '/')) directory.pop_back();
+  const std::set<char>& shortNames = kernel::CurrentMachine().shortNameDrives;
+  kernel::BeginTransaction({});
+  std::vector<std::pair<std::string, bool>> files;  // DOS path, written
+  for (const auto& [file, bytes] : contents) {
+    const std::string dosPath = directory + std::string(file->installPath);
+    std::optional<fs::path> target = kernel::ResolveMachinePath(dosPath);
+    // A readable form whose name FAT cannot hold is left out there.
+    if (!target && !file->required && shortNames.count(DriveOf(dosPath)) != 0) continue;
+    if (!target) {
+      kernel::AbandonTransaction();
+      return report.Fail(kExitUsage, dosPath + " is not a path on the machine " + options.machine.string());
+    }
+    // A file that holds these bytes already is left as it is, times and all.
+    USHORT rc = NO_ERROR;
+    if (CurrentBytes(dosPath, &rc) == bytes) {
+      files.emplace_back(dosPath, false);
+      continue;
+    }
+    std::error_code error;
+    fs::create_directories(target->parent_path(), error);
+    if (error) {
+      kernel::AbandonTransaction();
+      return report.Fail(kExitUsage, "cannot create " + target->parent_path().string() + ": " + error.message());
+    }
+    if (rc = PutBytes(dosPath, bytes); rc != NO_ERROR) {
+      kernel::AbandonTransaction();
+      return report.Fail(kExitSaveFailed, "cannot write " + dosPath + ": " + ErrorWords(rc) + "; nothing installed");
+    }
+    files.emplace_back(dosPath, true);
+  }
+  if (kernel::TransactionEnd end = kernel::EndTransaction(); !end.error.empty())
+    return report.Fail(kExitSaveFailed, "the files could not be saved: " + end.error + "; nothing installed");
+  for (const auto& [dosPath, written] : files) report.File(dosPath, written);
+  return kExitDone;
+}
+
 }  // namespace
 
 int RunResourcesInstall(const ResourcesInstallOptions& options, std::ostream& out, std::ostream& err) {
@@ -171,31 +199,16 @@ int RunResourcesInstall(const ResourcesInstallOptions& options, std::ostream& ou
     std::ifstream in(source / file.name, std::ios::binary);
     if (!in) {
       if (!file.required) continue;
-      return report.Fail(kExitCannotRun, (source / file.name).string() + " is missing: kade is not installed whole");
+      return report.Finish(
+          report.Fail(kExitCannotRun, (source / file.name).string() + " is missing: kade is not installed whole"));
     }
     contents.emplace_back(&file, std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
   }
 
-  if (kernel::MountOutcome mounted = kernel::MountMachineFor(options.machine, kernel::MountPurpose::Run);
-      !mounted.error.empty())
-    return report.Fail(mounted.busy ? kExitBusy : kExitUsage, mounted.error);
-  Unmount unmount;
-  std::string directory = options.installDir;
-  while (!directory.empty() && (directory.back() == '\\' || directory.back() == '/')) directory.pop_back();
-  for (const auto& [file, bytes] : contents) {
-    const std::string dosPath = directory + std::string(file->installPath);
-    std::optional<fs::path> target = kernel::ResolveMachinePath(dosPath);
-    if (!target) return report.Fail(kExitUsage, dosPath + " is not a path on the machine " + options.machine.string());
-    // A file that holds these bytes already is left as it is, times and all.
-    std::ifstream present(*target, std::ios::binary);
-    if (present && std::string(std::istreambuf_iterator<char>(present), std::istreambuf_iterator<char>()) == bytes) {
-      report.File(dosPath, false);
-      continue;
-    }
-    if (std::string problem = WriteWhole(*target, bytes); !problem.empty()) return report.Fail(kExitUsage, problem);
-    report.File(dosPath, true);
-  }
-  return report.Finish(kExitDone);
+  auto fail = [&report](int status, const std::string& message) { return report.Fail(status, message); };
+  return report.Finish(OnMachine(options.machine, false, options.drives, err, fail, [&](const fs::path& folder) {
+    return InstallOn(folder, options, contents, report);
+  }));
 }
 
 }  // namespace host

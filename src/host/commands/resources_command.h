@@ -1,8 +1,9 @@
-// `kade resources install MACHINE [--install-dir 'C:\KADE']`: copies kade's
+// `kade resources install MACHINE [--install-dir 'C:\KADE'] [--drive C=N]...`: copies kade's
 // resource module and help library (from its resource folder, see
 // install_layout.h) into the machine's install directory, as the module
 // looks for them there: DLL\FENUMRES.DLL and KADEHELP.HLP, with their
-// readable TOML forms beside them when kade has those.
+// readable TOML forms beside them when kade has those (but on a FAT drive,
+// whose names are 8.3). MACHINE may be a disk image.
 #pragma once
 
 #include <filesystem>
@@ -11,12 +12,15 @@
 #include <string>
 #include <vector>
 
+#include "host/commands/drive_option.h"
+
 namespace host {
 
 struct ResourcesInstallOptions {
   std::filesystem::path machine;
   std::string installDir = "C:\\KADE";
   bool json = false;  // one JSON object on standard output instead of the lines
+  DriveOverrides drives;  // --drive C=2, for a disk image
 };
 
 // The arguments after "resources"; nothing with error set when they are bad.

@@ -300,7 +300,7 @@ int RunConfigure(const ConfigureOptions& options, std::ostream& out, std::ostrea
                    : MakeTextReport(reportOut, err);
   auto fail = [&report](int status, const std::string& message) { return report->Fail(status, message); };
   return report->Finish(
-      OnMachine(options.machine, options.dryRun, {}, report->Said(), fail, [&](const std::filesystem::path& folder) {
+      OnMachine(options.machine, options.dryRun, options.drives, report->Said(), fail, [&](const std::filesystem::path& folder) {
         ConfigureOptions onFolder = options;
         onFolder.machine = folder;
         return RunCalls(onFolder, *report, reportOut, report->Said());

@@ -9,6 +9,7 @@
 #include <ostream>
 
 #include "abi/module_interface.h"
+#include "host/commands/machine_file_bytes.h"
 #include "host/configure/configure_run.h"
 #include "host/history/history_json.h"
 #include "host/history/history_store.h"
@@ -62,31 +63,6 @@ std::string Summary(const HistoryEntry& entry) {
   return line;
 }
 
-// The bytes of a machine file now; nothing when it does not exist. *rc: why
-// it could not be read (NO_ERROR when it was, or does not exist).
-std::optional<std::string> CurrentBytes(const std::string& dosPath, USHORT* rc) {
-  HFILE handle = 0;
-  USHORT action = 0;
-  *rc = DosOpen(dosPath.c_str(), &handle, &action, 0, FILE_NORMAL, OPEN_ACTION_OPEN_IF_EXISTS | OPEN_ACTION_FAIL_IF_NEW,
-                OPEN_ACCESS_READONLY | OPEN_SHARE_DENYNONE, 0);
-  if (*rc != NO_ERROR) {
-    // A file that is not there fails the open with 110 (fail if new).
-    if (*rc == ERROR_FILE_NOT_FOUND || *rc == ERROR_PATH_NOT_FOUND || *rc == ERROR_OPEN_FAILED) *rc = NO_ERROR;
-    return std::nullopt;
-  }
-  std::string bytes;
-  char buffer[32768];
-  for (;;) {
-    USHORT got = 0;
-    *rc = DosRead(handle, buffer, sizeof buffer, &got);
-    if (*rc != NO_ERROR || got == 0) break;
-    bytes.append(buffer, got);
-  }
-  DosClose(handle);
-  if (*rc != NO_ERROR) return std::nullopt;
-  return bytes;
-}
-
 // Why a machine file cannot be read or written, in words; the file system
 // is named when it is mounted read-only (the kernel says "access denied").
 std::string Why(USHORT rc, const fs::path& machine) {
@@ -113,31 +89,16 @@ std::vector<std::string> LaterChanges(const std::vector<HistoryEntry>& entries, 
 
 // Writes (or, for nothing, deletes) a machine file through the kernel, so
 // that the transaction holds it.
-USHORT PutBack(const std::string& dosPath, const std::optional<std::string>& bytes) {
-  if (!bytes) return DosDelete(dosPath.c_str(), 0);
-  HFILE handle = 0;
-  USHORT action = 0;
-  USHORT rc = DosOpen(dosPath.c_str(), &handle, &action, 0, FILE_NORMAL,
-                      OPEN_ACTION_REPLACE_IF_EXISTS | OPEN_ACTION_CREATE_IF_NEW,
-                      OPEN_ACCESS_WRITEONLY | OPEN_SHARE_DENYREADWRITE, 0);
-  if (rc != NO_ERROR) return rc;
-  for (std::size_t done = 0; rc == NO_ERROR && done < bytes->size();) {
-    USHORT length = static_cast<USHORT>(std::min<std::size_t>(bytes->size() - done, 32768));
-    USHORT written = 0;
-    rc = DosWrite(handle, bytes->data() + done, length, &written);
-    done += written;
-  }
-  USHORT closed = DosClose(handle);
-  return rc != NO_ERROR ? rc : closed;
-}
-
 }  // namespace
 
 std::optional<HistoryOptions> ParseHistoryCommand(const std::vector<std::string>& arguments, std::string* error) {
   HistoryOptions options;
   bool machineGiven = false;
-  for (const std::string& argument : arguments) {
-    if (argument == "--patch") {
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    const std::string& argument = arguments[i];
+    if (TakeDriveOption(arguments, &i, &options.drives, error)) {
+      if (!error->empty()) return std::nullopt;
+    } else if (argument == "--patch") {
       options.patch = true;
     } else if (argument == "--json") {
       options.json = true;
@@ -162,8 +123,11 @@ std::optional<HistoryOptions> ParseHistoryCommand(const std::vector<std::string>
 std::optional<UndoOptions> ParseUndoCommand(const std::vector<std::string>& arguments, std::string* error) {
   UndoOptions options;
   bool machineGiven = false;
-  for (const std::string& argument : arguments) {
-    if (argument == "--force") {
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    const std::string& argument = arguments[i];
+    if (TakeDriveOption(arguments, &i, &options.drives, error)) {
+      if (!error->empty()) return std::nullopt;
+    } else if (argument == "--force") {
       options.force = true;
     } else if (argument == "--dry-run") {
       options.dryRun = true;
@@ -200,6 +164,7 @@ int RunHistory(const HistoryOptions& options, std::ostream& out, std::ostream& e
     if (options.json) json.Print(kExitUsage, message, out);
     return kExitUsage;
   };
+  if (std::string problem = DriveOptionProblem(options.machine, options.drives); !problem.empty()) return fail(problem);
   std::error_code missing;
   // An image's history is beside it: read without opening the image.
   const fs::path folder = StateMachineFolder(options.machine);
@@ -319,7 +284,7 @@ int UndoWith(const UndoOptions& options, RunReport& report, std::ostream& out, s
   };
   kernel::BeginTransaction(transaction);
   for (const kernel::FileChange& file : undone->files) {
-    if (USHORT rc = PutBack(file.dosPath, file.oldBytes); rc != NO_ERROR) {
+    if (USHORT rc = PutBytes(file.dosPath, file.oldBytes); rc != NO_ERROR) {
       kernel::AbandonTransaction();
       return report.Fail(kExitSaveFailed,
                          file.dosPath + " cannot be put back (" + Why(rc, options.machine) + "); undo changed nothing");
@@ -346,7 +311,7 @@ int RunUndo(const UndoOptions& options, std::ostream& out, std::ostream& err) {
                                           ? MakeJsonReport({"undo", options.machine.string(), options.dryRun}, out, err)
                                           : MakeTextReport(out, err);
   auto fail = [&report](int status, const std::string& message) { return report->Fail(status, message); };
-  return report->Finish(OnMachine(options.machine, options.dryRun, {}, err, fail, [&](const fs::path& folder) {
+  return report->Finish(OnMachine(options.machine, options.dryRun, options.drives, err, fail, [&](const fs::path& folder) {
     UndoOptions onFolder = options;
     onFolder.machine = folder;
     return UndoWith(onFolder, *report, out, err);

@@ -19,12 +19,15 @@
 #include <string>
 #include <vector>
 
+#include "host/commands/drive_option.h"
+
 namespace host {
 
 struct HistoryOptions {
   std::filesystem::path machine;
   bool patch = false;
-  bool json = false;  // one JSON object instead of the lines
+  bool json = false;     // one JSON object instead of the lines
+  DriveOverrides drives;  // --drive C=2: taken, an image's history is read beside it
 };
 
 struct UndoOptions {
@@ -33,6 +36,7 @@ struct UndoOptions {
   bool force = false;
   bool dryRun = false;
   bool json = false;  // kade's JSON report, as for configure
+  DriveOverrides drives;
 };
 
 // Parse the arguments after the command word; nothing with error set when

@@ -195,17 +195,6 @@ std::optional<Chain> Repository::ReadChain() const {
   return chain;
 }
 
-std::string Repository::ChainText(const Chain& chain) {
-  std::string text(kChainHeader);
-  text.reserve(text.size() + 100 * (chain.links.size() + chain.drops.size()));
-  for (const ChainLink& link : chain.links) {
-    text.append(Hex(link.commit)).append(1, ' ').append(std::to_string(link.entry)).append(1, ' ');
-    text.append(link.pack.empty() ? "-" : link.pack).append(1, '\n');
-  }
-  for (const std::string& pack : chain.drops) text.append("drop ").append(pack).append(1, '\n');
-  return text;
-}
-
 Pack* Repository::Opened(const std::string& name) {
   std::unique_ptr<Pack>& pack = packs_[name];
   if (!pack) pack = std::make_unique<Pack>(PackFolder(), name);

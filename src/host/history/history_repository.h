@@ -1,9 +1,9 @@
 // The bare git repository of a machine's history as files: its objects
 // (loose, as older kade and libgit2 wrote them, or in packs), the branch
 // main, the shallow file that cuts off dropped entries, and the chain file
-// (kade-entries) that lists the kept commits so that a save never walks the
-// history. Plain reads and writes; what a save stages is put in place by the
-// kernel's commit.
+// as older kade wrote it (kade-entries, a line per kept commit; now
+// history_chain.h). Plain reads and writes; what a save stages is put in
+// place by the kernel's commit.
 #pragma once
 
 #include <filesystem>
@@ -47,9 +47,9 @@ class Repository {
   std::optional<ObjectId> Branch() const;
   // The commits whose parents are cut off (git's shallow file).
   std::vector<ObjectId> Shallow() const;
-  // The chain file; nothing when it is missing or not kade's.
+  // The chain file as older kade wrote it; nothing when it is missing or
+  // of another kind.
   std::optional<Chain> ReadChain() const;
-  static std::string ChainText(const Chain& chain);
 
   // An object from a pack or a loose file; Damaged when it is missing,
   // cut, garbled or oversized.

@@ -16,6 +16,7 @@
 #include "host/commands/exit_status.h"
 #include "host/configure/install_layout.h"
 #include "host/image/image_description.h"
+#include "host/image/qemu_open_check.h"
 
 namespace host {
 
@@ -229,6 +230,10 @@ ImageOpening OpenImageMachine(const ImageRequest& request, std::ostream& err) {
         loaded.description->partitions.empty())
       return Refused(kExitUsage, (folder / "machine.toml").string() +
                                      ": the drives of a disk image are given by partition, as C = { partition = 1 }");
+    if (!request.overrides.empty())
+      return Refused(kExitUsage, (folder / "machine.toml").string() +
+                                     " gives the image's drives: --drive is for an image whose drives kade finds "
+                                     "(edit the file, or remove it)");
     stored = loaded.description;
   }
   for (const fs::path& own : {folder, folder / "machine", folder / "appliance"})
@@ -245,7 +250,11 @@ ImageOpening OpenImageMachine(const ImageRequest& request, std::ostream& err) {
       return Refused(kExitBusy, image.string() +
                                     " is in use by another program (a running virtual machine?): "
                                     "stop it, then run kade again");
-    return Refused(kExitBadImage, image.string() + ": the image cannot be opened: " + failure.message);
+    // The appliance's failure does not say what is wrong with the image;
+    // qemu-img does.
+    const std::string why = QemuOpenProblem(image, format);
+    return Refused(kExitBadImage, image.string() + ": the image cannot be opened: " +
+                                      (why.empty() ? failure.message : "qemu cannot read it as " + format + ": " + why));
   }
   EngineFailure failure;
   machine.partitions_ = machine.engine_->Partitions(&failure);

@@ -20,6 +20,10 @@ using MachineFailure = std::function<int(int status, const std::string& message)
 int OnMachine(const std::filesystem::path& machine, bool readOnly, const std::map<char, int>& overrides,
               std::ostream& err, const MachineFailure& fail, const MachineBody& body);
 
+// What is wrong with --drive given for machine: a machine folder's drives
+// are its folders (empty when nothing is).
+std::string DriveOptionProblem(const std::filesystem::path& machine, const std::map<char, int>& overrides);
+
 // The folder where a command that only reads kade's own state (the
 // history) finds it: an image's is beside the image, read without opening it.
 std::filesystem::path StateMachineFolder(const std::filesystem::path& machine);

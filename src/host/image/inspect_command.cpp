@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "host/commands/drive_option.h"
 #include "host/commands/exit_status.h"
 #include "host/image/image_description.h"
 #include "host/image/image_machine.h"
@@ -14,20 +15,6 @@ namespace host {
 namespace fs = std::filesystem;
 
 namespace {
-
-// "C=2": a drive letter and a partition number.
-bool ReadOverride(const std::string& text, std::map<char, int>* overrides) {
-  if (text.size() < 3 || text[1] != '=' || !std::isalpha(static_cast<unsigned char>(text[0]))) return false;
-  int number = 0;
-  for (std::size_t i = 2; i < text.size(); ++i) {
-    if (!std::isdigit(static_cast<unsigned char>(text[i])) || number > 1000) return false;
-    number = number * 10 + (text[i] - '0');
-  }
-  const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
-  if (number == 0 || letter < 'C' || overrides->count(letter) != 0) return false;
-  (*overrides)[letter] = number;
-  return true;
-}
 
 const char* KindName(kernel::DriveKind kind) {
   return kind == kernel::DriveKind::Remote ? "remote" : kind == kernel::DriveKind::Removable ? "removable" : "fixed";
@@ -44,11 +31,8 @@ std::optional<InspectOptions> ParseInspectCommand(const std::vector<std::string>
       options.store = true;
     } else if (argument == "--json") {
       options.json = true;
-    } else if (argument == "--drive") {
-      if (i + 1 == arguments.size() || !ReadOverride(arguments[++i], &options.overrides)) {
-        *error = "--drive takes a letter from C and a partition number, as --drive C=2 (each letter once)";
-        return std::nullopt;
-      }
+    } else if (TakeDriveOption(arguments, &i, &options.overrides, error)) {
+      if (!error->empty()) return std::nullopt;
     } else if (!argument.empty() && argument[0] == '-') {
       *error = "unknown option '" + argument + "' for inspect";
       return std::nullopt;

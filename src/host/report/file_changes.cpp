@@ -7,10 +7,12 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <system_error>
 
+#include "platform/kernel/machine.h"
 #include "platform/kernel/unique_fd.h"
 
 namespace host {
@@ -90,6 +92,7 @@ struct Reading {
   std::int64_t began = 0;  // nanoseconds since the epoch
   bool fineTimes = false;  // the drive's file system keeps nanosecond times
   DriveFiles* files = nullptr;
+  bool upper = false;  // a FAT drive: its names in upper case, as FAT keeps them (its driver shows lower case)
 };
 
 // File systems that keep the kernel's times to the nanosecond: ext2 to 4,
@@ -152,9 +155,12 @@ void ReadFolder(const std::string& folder, const std::string& dosFolder, int dep
       if (::stat(path.c_str(), &facts) != 0 || !S_ISREG(facts.st_mode)) continue;
       type = DT_REG;
     }
-    if (type == DT_DIR) ReadFolder(path, dosFolder + "\\" + name, depth + 1, reading);
+    std::string dosName = name;
+    if (reading.upper)
+      for (char& c : dosName) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (type == DT_DIR) ReadFolder(path, dosFolder + "\\" + dosName, depth + 1, reading);
     else if (type == DT_REG && !IsUnfinishedWrite(name))
-      ReadFile(path, dosFolder + "\\" + name, reading);
+      ReadFile(path, dosFolder + "\\" + dosName, reading);
   }
 }
 
@@ -169,7 +175,8 @@ DriveFiles ReadDriveFiles(const fs::path& machine, const DriveFiles* earlier) {
     struct stat facts {};
     if (::stat(drive.c_str(), &facts) != 0 || !S_ISDIR(facts.st_mode)) continue;
     // A drive is one file system (a folder mounted below it is not kade's to know of).
-    const Reading reading{earlier, Nanoseconds(now), KeepsFineTimes(drive), &files};
+    const bool fat = kernel::MachineMounted() && kernel::CurrentMachine().shortNameDrives.count(letter) != 0;
+    const Reading reading{earlier, Nanoseconds(now), KeepsFineTimes(drive), &files, fat};
     ReadFolder(drive, std::string(1, letter) + ":", 0, reading);
   }
   return files;

@@ -331,7 +331,7 @@ int RunApply(const ApplyOptions& options, std::ostream& out, std::ostream& err) 
   const ConfigureOptions& o = options.configure;
   auto fail = [&](int status, const std::string& what) { return ApplyReport(options, out, err).Fail(status, what); };
   // A disk image that a plan or a dry run reads is opened read-only.
-  return OnMachine(o.machine, options.plan || o.dryRun, {}, err, fail, [&](const std::filesystem::path& folder) {
+  return OnMachine(o.machine, options.plan || o.dryRun, o.drives, err, fail, [&](const std::filesystem::path& folder) {
     ApplyOptions onFolder = options;
     onFolder.configure.machine = folder;
     return ApplyOnFolder(onFolder, out, err);

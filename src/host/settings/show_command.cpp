@@ -15,7 +15,9 @@ std::optional<ShowOptions> ParseShowCommand(const std::vector<std::string>& argu
   bool haveMachine = false;
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string& a = arguments[i];
-    if (a == "--json") {
+    if (TakeDriveOption(arguments, &i, &options.drives, error)) {
+      if (!error->empty()) return std::nullopt;
+    } else if (a == "--json") {
       options.json = true;
     } else if (a == "--product-dir") {
       if (i + 1 >= arguments.size()) {
@@ -89,7 +91,7 @@ int RunShow(const ShowOptions& options, std::ostream& out, std::ostream& err) {
     return status;
   };
   // A disk image is opened read-only: show writes nothing.
-  return OnMachine(options.machine, true, {}, err, fail, [&](const std::filesystem::path& folder) {
+  return OnMachine(options.machine, true, options.drives, err, fail, [&](const std::filesystem::path& folder) {
     ShowOptions onFolder = options;
     onFolder.machine = folder;
     return ShowFolder(onFolder, out, err);

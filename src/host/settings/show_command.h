@@ -1,4 +1,4 @@
-// `kade show MACHINE [--json] [--product-dir DIR]`: the machine's settings
+// `kade show MACHINE [--json] [--product-dir DIR] [--drive C=N]...`: the machine's settings
 // as a settings document, read through the module's own readers. It
 // changes nothing on the machine and takes no run lock.
 #pragma once
@@ -9,12 +9,15 @@
 #include <string>
 #include <vector>
 
+#include "host/commands/drive_option.h"
+
 namespace host::settings {
 
 struct ShowOptions {
   std::filesystem::path machine;
   std::string productDir = "C:\\VORN";
   bool json = false;
+  DriveOverrides drives;  // --drive C=2, for a disk image
 };
 
 std::optional<ShowOptions> ParseShowCommand(const std::vector<std::string>& arguments, std::string* error);

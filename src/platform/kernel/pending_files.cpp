@@ -144,7 +144,15 @@ std::string DosPathOf(const fs::path& host) {
   auto part = relative.begin();
   if (part == relative.end()) return host.string();
   std::string text = part->string() + ":";
-  for (++part; part != relative.end(); ++part) text += "\\" + part->string();
+  // FAT keeps its names in upper case, which the guest's driver shows in
+  // lower case; the machine spells them as FAT keeps them.
+  const bool fat = text.size() == 2 && machine->description.shortNameDrives.count(text[0]) != 0;
+  for (++part; part != relative.end(); ++part) {
+    std::string name = part->string();
+    if (fat)
+      for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    text += "\\" + name;
+  }
   if (text.size() == 2) text += "\\";
   return text;
 }

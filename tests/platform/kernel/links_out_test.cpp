@@ -79,7 +79,9 @@ TEST(WithoutOpenat2, TheFileServicesHoldAsWithIt) {
   const std::string filter =
       "FileOpen.*:ShareModes.*:ReplaceStep.*:Transaction.*:Journals/*:LinksOut.*:"
       "PathResolution.MapsMachinePathsToHostFiles:PathResolution.PathInformation";
-  const std::string command = "strace -f -o '" + log.string() +
+  // LeakSanitizer cannot run under ptrace; a sanitizer build checks leaks in
+  // the parent's own run of these suites.
+  const std::string command = "ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\" strace -f -o '" + log.string() +
                               "' -e trace=openat2 -e inject=openat2:error=ENOSYS '" + program +
                               "' --gtest_filter='" + filter + "' > '" + log.string() + ".out' 2>&1";
   const int status = std::system(command.c_str());

@@ -2,6 +2,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <fstream>
 #include <vector>
 
 #include "platform/kernel/doscalls.h"
@@ -80,6 +81,27 @@ TEST_F(FatDrive, ALongNameIsRefused) {
   Opened longOnD = Open("D:\\LONGNAME.TEXT", kCreateNew, OPEN_ACCESS_WRITEONLY | OPEN_SHARE_DENYWRITE);
   EXPECT_EQ(longOnD.rc, NO_ERROR);
   DosClose(longOnD.handle);
+}
+
+// The guest's driver shows FAT's names in lower case; a change is told as
+// FAT keeps the name, in upper case, as on a machine folder. Another drive
+// keeps its names as they are.
+TEST_F(FatDrive, AChangeIsToldByItsNameInUpperCase) {
+  fs::create_directories(machine.root() / "C/vorn/bin");
+  { std::ofstream(machine.root() / "C/vorn/bin/qelconfg.ini") << "old"; }
+  { std::ofstream(machine.root() / "D/lower.txt") << "old"; }
+  kernel::BeginTransaction({});
+  for (const char* name : {"C:\\VORN\\BIN\\QELCONFG.INI", "D:\\LOWER.TXT"}) {
+    Opened file = Open(name, kOpenExisting, OPEN_ACCESS_READWRITE | OPEN_SHARE_DENYWRITE);
+    ASSERT_EQ(file.rc, NO_ERROR) << name;
+    EXPECT_EQ(Write(file.handle, "new"), NO_ERROR);
+    DosClose(file.handle);
+  }
+  const kernel::TransactionEnd end = kernel::EndTransaction();
+  ASSERT_EQ(end.error, "");
+  ASSERT_EQ(end.changes.files.size(), 2u);
+  EXPECT_EQ(end.changes.files[0].dosPath, "C:\\VORN\\BIN\\QELCONFG.INI");
+  EXPECT_EQ(end.changes.files[1].dosPath, "D:\\lower.txt");
 }
 
 // The new file of a rewrite is an 8.3 name too, and one that a process left
