@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -58,8 +61,7 @@ std::string Text(const LegacyTable& table) {
   if (!table.found) return "none";
   std::ostringstream out;
   for (const TableEntry& e : table.entries)
-    out << e.number << (e.primary ? "p" : "l") << (e.active ? "*" : "") << ":" << std::hex << e.type << std::dec
-        << " ";
+    out << e.number << (e.primary ? "p" : "l") << (e.active ? "*" : "") << ":" << std::hex << e.type << std::dec << " ";
   return out.str();
 }
 
@@ -75,7 +77,8 @@ TEST(PartitionTable, ReadsTheSectorsAsLinuxDoes) {
   };
   const Case cases[] = {
       {"one active FAT16 primary", {{0, TableSector({{0x80, 0x06, 2048, 4096}})}}, "1p*:6 "},
-      {"an empty slot keeps its number", {{0, TableSector({{0, 0x06, 2048, 100}, {}, {0x80, 0x35, 4096, 100}})}},
+      {"an empty slot keeps its number",
+       {{0, TableSector({{0, 0x06, 2048, 100}, {}, {0x80, 0x35, 4096, 100}})}},
        "1p:6 3p*:35 "},
       {"logical partitions from 5, in the chain's order; the extended one is no drive",
        {{0, TableSector({{0x80, 0x07, 2048, 1000}, {0, 0x0f, 4096, 9000}})},
@@ -93,8 +96,7 @@ TEST(PartitionTable, ReadsTheSectorsAsLinuxDoes) {
        "5l:6 "},
       {"no signature: no table", {{0, TableSector({{0x80, 0x06, 2048, 4096}}, false)}}, "none"},
       {"a FAT boot sector, no table: the whole disk is the file system", {{0, fatBootSector}}, "none"},
-      {"a GPT's protective entry: not a table of the legacy kind", {{0, TableSector({{0, 0xee, 1, 100000}})}},
-       "none"},
+      {"a GPT's protective entry: not a table of the legacy kind", {{0, TableSector({{0, 0xee, 1, 100000}})}}, "none"},
       {"an unreadable disk", {}, "none"},
   };
   for (const Case& c : cases) {
@@ -106,10 +108,9 @@ TEST(PartitionTable, ReadsTheSectorsAsLinuxDoes) {
 // A table made by sfdisk (util-linux, whose numbers are the kernel's): its
 // dump names each partition by number with its type and boot flag.
 TEST(PartitionTable, AgreesWithSfdiskOnATableWithLogicalPartitions) {
-  const std::filesystem::path disk = std::filesystem::temp_directory_path() / ("kade-table-" + std::to_string(getpid()));
-  {
-    std::ofstream(disk, std::ios::binary).put('\0');
-  }
+  const std::filesystem::path disk =
+      std::filesystem::temp_directory_path() / ("kade-table-" + std::to_string(getpid()));
+  { std::ofstream(disk, std::ios::binary).put('\0'); }
   std::filesystem::resize_file(disk, 64 * 1024 * 1024);
   const std::string layout =
       "label: dos\n"

@@ -70,7 +70,8 @@ class GuestfsEngine : public ImageEngine {
     }
     std::free(devices);
     if (devices_.empty()) return found;
-    const std::string disk = devices_.begin()->second.substr(0, devices_.begin()->second.find_last_not_of("0123456789") + 1);
+    const std::string disk =
+        devices_.begin()->second.substr(0, devices_.begin()->second.find_last_not_of("0123456789") + 1);
     const LegacyTable table = ReadLegacyTable([&](std::uint64_t sector) {
       std::size_t size = 0;
       std::unique_ptr<char, decltype(&std::free)> bytes(

@@ -79,10 +79,11 @@ LegacyTable ReadLegacyTable(const std::function<std::string(std::uint64_t)>& rea
   for (int slot = 0; slot < 4; ++slot) {
     const RawEntry e = Entry(sector, slot);
     if (e.size == 0) continue;
-    if (Extended(e))
-      ReadChain(readSector, e.start, e.size, &table, &next);
-    else
+    if (!Extended(e)) {
       table.entries.push_back({slot + 1, true, e.boot == 0x80, static_cast<int>(e.type)});
+      continue;
+    }
+    ReadChain(readSector, e.start, e.size, &table, &next);
   }
   return table;
 }

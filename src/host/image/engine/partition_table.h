@@ -21,7 +21,7 @@ struct TableEntry {
 };
 
 struct LegacyTable {
-  bool found = false;  // false: no table of the legacy kind (none, GPT, a file system's boot sector)
+  bool found = false;               // false: no table of the legacy kind (none, GPT, a file system's boot sector)
   std::vector<TableEntry> entries;  // the data partitions, not the extended ones
 };
 
