@@ -59,8 +59,11 @@ TEST_P(FileChangesEdit, AChangeOfTheSameLengthIsFound) {
   const DriveFiles before = ReadDriveFiles(machine_);
   ASSERT_EQ(before.files.size(), 2u);
   EXPECT_EQ(before.settled.count("C:\\KEPT.TXT"), edit.settledFirst ? 1u : 0u);
-  if (edit.sameFile) Overwrite("C/DIR/A.TXT", "FIRST");
-  else Write("C/DIR/A.TXT", "FIRST");
+  if (edit.sameFile) {
+    Overwrite("C/DIR/A.TXT", "FIRST");
+  } else {
+    Write("C/DIR/A.TXT", "FIRST");
+  }
 
   const std::vector<FileChange> changes = ChangesBetween(before, ReadDriveFiles(machine_, &before));
   ASSERT_EQ(changes.size(), 1u);

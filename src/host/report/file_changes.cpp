@@ -89,8 +89,9 @@ constexpr std::int64_t kSettledAge = 50'000'000;
 // What one reading works with.
 struct Reading {
   const DriveFiles* earlier = nullptr;
-  std::int64_t began = 0;  // nanoseconds since the epoch
-  bool fineTimes = false;  // the drive's file system keeps nanosecond times
+  std::int64_t began = 0;     // nanoseconds since the epoch
+  bool fineTimes = false;     // the drive's file system keeps nanosecond times
+  std::uintmax_t device = 0;  // the drive's (a file system mounted below it has its own)
   DriveFiles* files = nullptr;
   bool upper = false;  // a FAT drive: its names in upper case, as FAT keeps them (its driver shows lower case)
 };
@@ -124,7 +125,7 @@ void ReadFile(const std::string& path, const std::string& dosPath, const Reading
   FileStamp stamp;
   ReadBytes bytes = Contents(path, &stamp);
   const bool read = stamp.inode != 0 && stamp.size == bytes.size;  // whole, and not changed while read
-  if (reading.fineTimes && read && stamp.changed < reading.began - kSettledAge)
+  if (reading.fineTimes && stamp.device == reading.device && read && stamp.changed < reading.began - kSettledAge)
     reading.files->settled.emplace(dosPath, stamp);
   reading.files->files.emplace(dosPath, std::move(bytes));
 }
@@ -168,15 +169,15 @@ void ReadFolder(const std::string& folder, const std::string& dosFolder, int dep
 
 DriveFiles ReadDriveFiles(const fs::path& machine, const DriveFiles* earlier) {
   DriveFiles files;
-  timespec now {};
+  timespec now{};
   ::clock_gettime(CLOCK_REALTIME, &now);
   for (char letter = 'A'; letter <= 'Z'; ++letter) {
     const std::string drive = machine.string() + "/" + letter;
     struct stat facts {};
     if (::stat(drive.c_str(), &facts) != 0 || !S_ISDIR(facts.st_mode)) continue;
-    // A drive is one file system (a folder mounted below it is not kade's to know of).
     const bool fat = kernel::MachineMounted() && kernel::CurrentMachine().shortNameDrives.count(letter) != 0;
-    const Reading reading{earlier, Nanoseconds(now), KeepsFineTimes(drive), &files, fat};
+    const Reading reading{
+        earlier, Nanoseconds(now), KeepsFineTimes(drive), static_cast<std::uintmax_t>(facts.st_dev), &files, fat};
     ReadFolder(drive, std::string(1, letter) + ":", 0, reading);
   }
   return files;

@@ -101,6 +101,6 @@ TreeResult ReadJson(std::string_view text) {
 }  // namespace host::settings
 
 extern "C" __attribute__((visibility("default"))) void KadeReadJsonDocument(std::string_view text,
-                                                                           host::settings::TreeResult* result) {
+                                                                            host::settings::TreeResult* result) {
   *result = host::settings::ReadJson(text);
 }
