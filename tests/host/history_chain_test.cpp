@@ -23,20 +23,10 @@ namespace {
 
 namespace fs = std::filesystem;
 using kadehost::kSource;
+using kadehost::Shell;
 using testing::HasSubstr;
 using testing::Not;
 using testing::StartsWith;
-
-std::string Shell(const std::string& command, int* status = nullptr) {
-  std::string output;
-  FILE* pipe = ::popen(command.c_str(), "r");
-  if (pipe == nullptr) return output;
-  char buffer[4096];
-  for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) output.append(buffer, got);
-  const int rc = ::pclose(pipe);
-  if (status) *status = rc;
-  return output;
-}
 
 std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> lines;

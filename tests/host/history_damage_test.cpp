@@ -25,21 +25,10 @@ namespace {
 
 namespace fs = std::filesystem;
 using kadehost::kSource;
+using kadehost::Shell;
 using testing::HasSubstr;
 
 std::string Script(const char* name) { return (kSource / "scripts" / name).string(); }
-
-// What a shell command prints; its status in *status.
-std::string Shell(const std::string& command, int* status = nullptr) {
-  std::string output;
-  FILE* pipe = ::popen(command.c_str(), "r");
-  if (pipe == nullptr) return output;
-  char buffer[4096];
-  for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) output.append(buffer, got);
-  const int rc = ::pclose(pipe);
-  if (status) *status = rc;
-  return output;
-}
 
 class DamagedHistory : public ::testing::Test {
  public:

@@ -16,6 +16,10 @@ const std::filesystem::path kFixtures = TEST_FIXTURE_DIR;
 // The bytes of a file; empty when it cannot be read.
 std::string ReadFile(const std::filesystem::path& file);
 
+// What a shell command prints on its standard output; its wait status in
+// *status.
+std::string Shell(const std::string& command, int* status = nullptr);
+
 struct KadeOutcome {
   int status = -1;
   std::string out;
