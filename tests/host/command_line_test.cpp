@@ -26,20 +26,13 @@ using nlohmann::json;
 using testing::HasSubstr;
 using testing::StartsWith;
 
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
-
 // The exit statuses of a help text: "N meaning" per status, the wrapped
 // lines of a meaning joined.
 std::vector<std::string> ExitStatusesOf(const std::string& help) {
   std::vector<std::string> rows;
   const std::size_t start = help.find("Exit status:\n");
   if (start == std::string::npos) return rows;
-  for (const std::string& line : Lines(help.substr(start + 13))) {
+  for (const std::string& line : LinesOf(help.substr(start + 13))) {
     std::smatch m;
     if (std::regex_match(line, m, std::regex(R"(  (\d+) +(.*))"))) {
       rows.push_back(m[1].str() + " " + m[2].str());
@@ -57,7 +50,7 @@ std::vector<std::string> ReadmeExitStatuses() {
   const std::size_t end = readme.find("<!-- /exit-statuses -->");
   std::vector<std::string> rows;
   if (start == std::string::npos || end == std::string::npos) return rows;
-  for (const std::string& line : Lines(readme.substr(start, end - start))) {
+  for (const std::string& line : LinesOf(readme.substr(start, end - start))) {
     std::smatch m;
     if (std::regex_match(line, m, std::regex(R"(\| (\d+) \| (.*) \|)"))) rows.push_back(m[1].str() + " " + m[2].str());
   }
@@ -104,10 +97,10 @@ TEST_F(CommandLine, EveryCommandExplainsItselfAndTheManPageSaysTheSame) {
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.err, "");
     EXPECT_THAT(help.out, StartsWith(c.usage));
-    for (const std::string& line : Lines(help.out)) EXPECT_LE(line.size(), 79u) << line;
+    for (const std::string& line : LinesOf(help.out)) EXPECT_LE(line.size(), 79u) << line;
     EXPECT_EQ(ExitStatusesOf(help.out), table);
     // Every option of the command is in the man page.
-    for (const std::string& line : Lines(help.out)) {
+    for (const std::string& line : LinesOf(help.out)) {
       std::smatch m;
       if (!std::regex_search(line, m, std::regex(R"(^  (-[-a-z0-9]+(, --[-a-z0-9]+)?))"))) continue;
       EXPECT_NE(man.find(".TP\n" + m[1].str()), std::string::npos) << line;
@@ -227,7 +220,7 @@ TEST_F(CommandLine, RunsThatCannotGoOnSayWhyInWords) {
     const json parsed = json::parse(report.out);
     ASSERT_TRUE(parsed["error"].is_object()) << report.out;
     const std::string message = parsed["error"]["message"];
-    for (const std::string& line : Lines(report.err)) {
+    for (const std::string& line : LinesOf(report.err)) {
       EXPECT_THAT(message, HasSubstr(line.substr(line.rfind("kade: ", 0) == 0 ? 6 : 0)));
     }
     if (c.arguments[0] == "configure" && c.status != 2) {
@@ -289,7 +282,7 @@ TEST_F(CommandLine, EveryCommandOnAMachineTakesDriveButOnlyForAnImageWhoseDrives
       const KadeOutcome run = session.Kade(with(command, *c.machine, c.options));
       EXPECT_EQ(run.status, 2) << run.err;
       EXPECT_THAT(run.err, HasSubstr(c.said));
-      EXPECT_EQ(Lines(run.err).size(), 1u) << run.err;
+      EXPECT_EQ(LinesOf(run.err).size(), 1u) << run.err;
     }
   }
   EXPECT_FALSE(fs::exists(folder / "C/KADE/KADEHELP.HLP"));
@@ -306,7 +299,7 @@ TEST_F(CommandLine, MakeRunSaysWhatItDoesInOneLineAndBuildsQuietly) {
   const int status = std::system(command.c_str());
   const std::string said = ReadFile(out);
   ASSERT_EQ(status, 0) << said;
-  const std::vector<std::string> lines = Lines(said);
+  const std::vector<std::string> lines = LinesOf(said);
   ASSERT_FALSE(lines.empty());
   EXPECT_THAT(lines[0], StartsWith("make run: building kade in " + kBuild.string() + " (quietly)"));
   for (const std::string& line : lines) {

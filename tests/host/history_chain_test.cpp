@@ -24,16 +24,10 @@ namespace {
 namespace fs = std::filesystem;
 using kadehost::kSource;
 using kadehost::Shell;
+using kadehost::LinesOf;
 using testing::HasSubstr;
 using testing::Not;
 using testing::StartsWith;
-
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
 
 class LongHistory : public ::testing::Test {
  public:
@@ -79,7 +73,7 @@ class LongHistory : public ::testing::Test {
   // kade history lists exactly the entries newest down to oldest, and git
   // has each of them under the id it had when it was made.
   void ExpectKept(std::size_t newest, std::size_t oldest) {
-    const std::vector<std::string> lines = Lines(session.Kade({"history", machine.string()}).out);
+    const std::vector<std::string> lines = LinesOf(session.Kade({"history", machine.string()}).out);
     ASSERT_EQ(lines.size(), newest - oldest + 1);
     EXPECT_THAT(lines.front(), StartsWith(std::to_string(newest) + "  "));
     EXPECT_THAT(lines.back(), StartsWith(std::to_string(oldest) + "  "));
@@ -132,7 +126,7 @@ TEST_F(LongHistory, FoldedPacksAndTheCutKeepEveryKeptIdAndGitReadsThemAll) {
     git_tree* tree = nullptr;
     ASSERT_EQ(git_commit_tree(&tree, commit), 0);
     walk(tree);
-    listed += Lines(Git("ls-tree -r --name-only " + ids[n])).size();
+    listed += LinesOf(Git("ls-tree -r --name-only " + ids[n])).size();
     git_tree_free(tree);
     git_commit_free(commit);
   }
@@ -185,7 +179,7 @@ TEST_F(LongHistory, AChainThatDisagreesWithTheCommitsIsRebuiltFromThem) {
        [&](LongHistory& t) {
          std::string text = "kade-entries 1\n";
          for (const std::string& line :
-              Lines(t.Git("log --reverse --format='%H %(trailers:key=Kade-Entry,valueonly)' main")))
+              LinesOf(t.Git("log --reverse --format='%H %(trailers:key=Kade-Entry,valueonly)' main")))
            text += line.substr(0, 40) + " " + (line.size() > 41 ? line.substr(41) : "0") + " -\n";
          std::ofstream(t.history / records, std::ios::trunc) << text;
          fs::remove(t.history / packs);
@@ -199,7 +193,7 @@ TEST_F(LongHistory, AChainThatDisagreesWithTheCommitsIsRebuiltFromThem) {
     ASSERT_NO_FATAL_FAILURE(ExpectKept(8, 4));
     ASSERT_NO_FATAL_FAILURE(Saves(3));
     ASSERT_NO_FATAL_FAILURE(ExpectKept(11, 7));
-    EXPECT_EQ(Lines(Git("log --format=%H main")).size(), 6u) << "the kept entries and their base";
+    EXPECT_EQ(LinesOf(Git("log --format=%H main")).size(), 6u) << "the kept entries and their base";
   }
 }
 

@@ -23,18 +23,12 @@ namespace {
 
 namespace fs = std::filesystem;
 using kadehost::kSource;
+using kadehost::LinesOf;
 using kadehost::MachineFiles;
 using testing::HasSubstr;
 using testing::StartsWith;
 
 std::string Script(const char* name) { return (kSource / "scripts" / name).string(); }
-
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
 
 class HistoryAndUndo : public ::testing::Test {
  protected:
@@ -75,7 +69,7 @@ TEST_F(HistoryAndUndo, SaveSaveUndoAndUndoOfTheUndo) {
 
   kadehost::KadeOutcome history = Kade({"history"});
   ASSERT_EQ(history.status, 0) << history.err;
-  std::vector<std::string> lines = Lines(history.out);
+  std::vector<std::string> lines = LinesOf(history.out);
   ASSERT_EQ(lines.size(), 2u) << history.out;
   EXPECT_THAT(lines[0], StartsWith("2  "));
   EXPECT_THAT(lines[0], HasSubstr("configure mode 0 (normal) result 1"));
@@ -85,7 +79,7 @@ TEST_F(HistoryAndUndo, SaveSaveUndoAndUndoOfTheUndo) {
   kadehost::KadeOutcome undo = Kade({"undo"});
   ASSERT_EQ(undo.status, 0) << undo.err;
   EXPECT_EQ(kadehost::FilesOf(machine), first);
-  lines = Lines(Kade({"history"}).out);
+  lines = LinesOf(Kade({"history"}).out);
   ASSERT_EQ(lines.size(), 3u);
   EXPECT_THAT(lines[0], StartsWith("3  "));
   EXPECT_THAT(lines[0], HasSubstr("undo 2"));
@@ -100,7 +94,7 @@ TEST_F(HistoryAndUndo, SaveSaveUndoAndUndoOfTheUndo) {
   EXPECT_THAT(refused.err, HasSubstr("save 3 ("));
   EXPECT_THAT(refused.err, HasSubstr("save 2 (C:\\VORN\\BIN\\QELCONFG.INI"));
   EXPECT_EQ(kadehost::FilesOf(machine), second);
-  EXPECT_EQ(Lines(Kade({"history"}).out).size(), 4u);
+  EXPECT_EQ(LinesOf(Kade({"history"}).out).size(), 4u);
   ASSERT_EQ(Kade({"undo", "1", "--force"}).status, 0) << "save 1 is undone from the files as they are now";
   MachineFiles now = kadehost::FilesOf(machine);
   for (const char* created :
@@ -120,7 +114,7 @@ TEST_F(HistoryAndUndo, RefusesWhereAnotherProgramChangedAFileUnlessForced) {
   EXPECT_THAT(refused.err, HasSubstr("C:\\VORN\\BIN\\QELSTART.CMD was changed by another program"));
   EXPECT_THAT(refused.err, Not(HasSubstr("QELCONFG.INI"))) << "only the edited file is named";
   EXPECT_EQ(kadehost::FilesOf(machine), edited);
-  EXPECT_EQ(Lines(Kade({"history"}).out).size(), 2u);
+  EXPECT_EQ(LinesOf(Kade({"history"}).out).size(), 2u);
 
   kadehost::KadeOutcome preview = Kade({"undo", "--force", "--dry-run"});
   EXPECT_EQ(preview.status, 0) << preview.err;
@@ -157,7 +151,7 @@ TEST_F(HistoryAndUndo, KeepsTheNewestEntriesOfItsLimitAndTheirIds) {
   ASSERT_EQ(Kade({"undo"}).status, 0);
   const std::string entry3 = Git("rev-parse main");
   EXPECT_THAT(Git("log --format=%H"), HasSubstr(entry2)) << "entry 2 keeps its id when entry 1 is dropped";
-  std::vector<std::string> lines = Lines(Kade({"history"}).out);
+  std::vector<std::string> lines = LinesOf(Kade({"history"}).out);
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_THAT(lines[0], StartsWith("3  "));
   EXPECT_THAT(lines[1], StartsWith("2  "));
@@ -167,7 +161,7 @@ TEST_F(HistoryAndUndo, KeepsTheNewestEntriesOfItsLimitAndTheirIds) {
 
   ASSERT_EQ(Kade({"undo", "3"}).status, 0) << "the oldest kept entry still knows what came before it";
   EXPECT_EQ(kadehost::FilesOf(machine), second);
-  lines = Lines(Kade({"history"}).out);
+  lines = LinesOf(Kade({"history"}).out);
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_THAT(lines[0], StartsWith("4  "));
   EXPECT_THAT(Git("log --format=%H"), HasSubstr(entry3)) << "entry 3 keeps its id when entry 2 is dropped";
@@ -261,6 +255,6 @@ TEST_F(HistoryAndUndo, PruningRemovesOnlyWhatTheDroppedEntriesLeft) {
   ASSERT_EQ(Kade({"undo"}).status, 0) << "drops the entries before it";
   EXPECT_EQ(Git("cat-file -t " + loose.substr(0, 40)), "blob\n");
   EXPECT_EQ(Git("cat-file -t " + foreign.substr(0, 40)), "blob\n");
-  EXPECT_EQ(Lines(Kade({"history"}).out).size(), 1u);
+  EXPECT_EQ(LinesOf(Kade({"history"}).out).size(), 1u);
   EXPECT_EQ(Git("fsck --strict --no-dangling >/dev/null 2>&1 && echo whole"), "whole\n");
 }

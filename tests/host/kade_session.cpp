@@ -38,6 +38,13 @@ std::string Shell(const std::string& command, int* status) {
   return output;
 }
 
+std::vector<std::string> LinesOf(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
 namespace {
 
 std::string ShellQuoted(const std::string& argument) {

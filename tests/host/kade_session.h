@@ -20,6 +20,9 @@ std::string ReadFile(const std::filesystem::path& file);
 // *status.
 std::string Shell(const std::string& command, int* status = nullptr);
 
+// The lines of a text, without their line ends.
+std::vector<std::string> LinesOf(const std::string& text);
+
 struct KadeOutcome {
   int status = -1;
   std::string out;
